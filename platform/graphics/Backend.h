@@ -1,0 +1,65 @@
+#pragma once
+// The seam between our graphics types and the platform that renders them. ov_graphics declares
+// the backend; ov_qt implements it over Qt and provides DefaultGraphicsBackend(), so every
+// program that links ov_graphics draws through Qt without any set-up call.
+//
+// Threading: bitmaps, bitmap canvases and image codecs may be used on worker threads. Font
+// services (glyph outlines, metrics, families, text drawing) are safest on the GUI thread: the
+// Qt backend serialises them with a lock, so concurrent calls are safe but do not run in
+// parallel.
+//
+// The Qt backend needs a QGuiApplication for fonts. When none exists it creates one on first
+// use (with the "offscreen" platform unless QT_QPA_PLATFORM is set or a display is available);
+// a program that makes its own QApplication must do so before its first drawing call.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Types.h"
+#include "platform/graphics/GraphicsTypes.h"
+
+namespace ov {
+
+class TBitmap;
+class TCanvas;
+class TFont;
+class TPathData;
+
+class TGraphicsBackend {
+ public:
+  virtual ~TGraphicsBackend() = default;
+
+  // A canvas drawing into bmp; bmp must outlive it (TBitmap::Canvas owns the one it makes).
+  virtual std::unique_ptr<TCanvas> CreateBitmapCanvas(TBitmap& bmp) = 0;
+
+  // Outline of one character, placed with the top-left of its line box at (0, 0) and the
+  // baseline at y = FontAscent(font). Replaces path's entries; false (path empty) when the
+  // font has no glyph for ch. Whitespace has a glyph with an empty outline (true, empty path).
+  virtual bool GlyphOutline(const TFont& font, char32_t ch, TPathData& path) = 0;
+  // Distance from the top of the line box to the baseline, in pixels.
+  virtual float FontAscent(const TFont& font) = 0;
+  virtual float FontDescent(const TFont& font) = 0;
+  // (advance width, line height = ascent + descent); (0, 0) when there is no glyph for ch.
+  virtual TSizeF GlyphAdvance(const TFont& font, char32_t ch) = 0;
+  // Advance width and line height of a UTF-8 string.
+  virtual float TextWidth(const TFont& font, const std::string& text) = 0;
+  virtual float TextHeight(const TFont& font, const std::string& text) = 0;
+
+  // Installed font families, sorted as the platform lists them.
+  virtual std::vector<std::string> FontFamilies() = 0;
+
+  // Decodes PNG/JPEG/GIF/BMP (told by content) into bmp; EFormatError on anything else.
+  virtual void DecodeImage(const std::string& bytes, TBitmap& bmp) = 0;
+  virtual std::string EncodePNG(const TBitmap& bmp) = 0;
+};
+
+// The backend in use: the one installed by SetGraphicsBackend, else the default (Qt).
+TGraphicsBackend& GraphicsBackend();
+// Installs another backend (tests, tools); nullptr goes back to the default. Not owned.
+void SetGraphicsBackend(TGraphicsBackend* backend);
+// Defined by ov_qt.
+TGraphicsBackend& DefaultGraphicsBackend();
+
+}  // namespace ov

@@ -1,0 +1,150 @@
+#pragma once
+// TCanvas: the drawing surface the engine paints on. The base class owns the state every
+// canvas shares (matrix, clip rectangles, fill, stroke, font, scene counter, display scale)
+// and funnels each drawing call into one protected virtual, so that the raster canvas
+// (platform/qt) and the recording canvas (tests) implement the same operations.
+//
+// Rules:
+// - Coordinates given to the drawing calls are in canvas space and pass through the current
+//   matrix (row vectors: device = p * Matrix). SetMatrix replaces the matrix; callers compose.
+// - Stroke widths scale with the matrix (no cosmetic pens); dash lengths are multiples of the
+//   stroke thickness.
+// - Opacity (clamped to 0..1) multiplies the alpha of the paint.
+// - A bitmap canvas draws only between BeginScene and EndScene; outside a scene the raster
+//   canvas ignores drawing calls. BeginScene nests (counter) and answers false, drawing
+//   nothing, for an empty (0-size) bitmap.
+// - SaveState captures matrix, clip, fill, stroke and font; RestoreState never raises.
+// - A canvas may refuse a gradient fill with EInvalidCallingConditions; the engine then
+//   retries with a solid fill of the first gradient colour. The raster canvas never refuses.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Types.h"
+#include "platform/graphics/Brushes.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/GraphicsTypes.h"
+#include "platform/graphics/PathData.h"
+
+namespace ov {
+
+class TBitmap;
+
+// One IntersectClipRect call: the rectangle as given and the matrix in force at the time.
+struct TCanvasClipRect {
+  TRectF Rect;
+  TMatrix Matrix;
+};
+
+// What SaveState captures.
+class TCanvasSaveState {
+ public:
+  TMatrix Matrix;
+  std::vector<TCanvasClipRect> Clips;
+  TBrush Fill;
+  TStrokeBrush Stroke;
+  TFont Font;
+};
+
+class TCanvas {
+ public:
+  TCanvas();
+  virtual ~TCanvas();
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
+
+  // --- scenes
+  bool BeginScene();
+  void EndScene();  // unmatched calls are ignored
+  int GetBeginSceneCount() const { return FSceneCount; }
+
+  // Size of the surface in device pixels (0 when unknown).
+  virtual int GetWidth() const { return 0; }
+  virtual int GetHeight() const { return 0; }
+  // Display scale of the scene (device pixels per logical unit); 0 or negative counts as 1.
+  float GetScale() const { return FScale; }
+  void SetScale(float scale) { FScale = scale > 0 ? scale : 1; }
+  // Whether this is a GPU canvas (text then goes through FillText). Never for our canvases.
+  virtual bool IsGPU() const { return false; }
+
+  // --- state
+  std::unique_ptr<TCanvasSaveState> SaveState() const;
+  void RestoreState(const TCanvasSaveState& state) noexcept;
+
+  const TMatrix& GetMatrix() const { return FMatrix; }
+  void SetMatrix(const TMatrix& m);
+  // Intersects the clip with r taken under the current matrix (so it may be a rotated
+  // rectangle on the device); it stays until a RestoreState brings back an earlier clip.
+  void IntersectClipRect(const TRectF& r);
+  const std::vector<TCanvasClipRect>& GetClipRects() const { return FClips; }
+
+  TBrush& GetFill() { return FFill; }
+  void SetFill(const TBrush& b) { FFill.Assign(b); }
+  TStrokeBrush& GetStroke() { return FStroke; }
+  void SetStroke(const TStrokeBrush& b) { FStroke.Assign(b); }
+  TFont& GetFont() { return FFont; }
+  void SetFont(const TFont& f) { FFont.Assign(f); }
+
+  // --- drawing
+  // Sets every pixel (inside the clip) to color, replacing what was there. Bitmap scenes
+  // clear to transparent 0.
+  void Clear(TAlphaColor color);
+  void FillPath(const TPathData& path, float opacity);
+  void DrawPath(const TPathData& path, float opacity);
+  void FillRect(const TRectF& r, float xRadius, float yRadius, TCorners corners, float opacity,
+                TCornerType cornerType = ctRound);
+  void DrawRect(const TRectF& r, float xRadius, float yRadius, TCorners corners, float opacity,
+                TCornerType cornerType = ctRound);
+  void FillEllipse(const TRectF& r, float opacity);
+  void DrawEllipse(const TRectF& r, float opacity);
+  void DrawLine(const TPointF& p1, const TPointF& p2, float opacity);
+  // Design-time frame: a 1-unit dashed rectangle in color, whatever the stroke is.
+  void DrawDashRect(const TRectF& r, float xRadius, float yRadius, TCorners corners, float opacity,
+                    TAlphaColor color);
+  // srcRect of bmp (pixels) into dstRect. Smooth (bilinear) filtering unless highSpeed, which
+  // picks the nearest pixel (for tiles and DisableInterpolation).
+  void DrawBitmap(const TBitmap& bmp, const TRectF& srcRect, const TRectF& dstRect, float opacity,
+                  bool highSpeed = false);
+  // Text in the canvas font and fill, laid out in r.
+  void FillText(const TRectF& r, const std::string& text, bool wordWrap, float opacity,
+                TFillTextFlags flags, TTextAlign hAlign, TTextAlign vAlign = taCenter);
+  // Advance width and line height of text in the canvas font (logical units, unrounded).
+  virtual float TextWidth(const std::string& text);
+  virtual float TextHeight(const std::string& text);
+
+  // Pure geometry: p in the path's own coordinates, the path's fill mode; the canvas matrix
+  // takes no part (the engine hands in paths already in the space of p).
+  bool PtInPath(const TPointF& p, const TPathData& path) const { return path.PtInPath(p); }
+
+ protected:
+  virtual bool DoBeginScene() { return true; }
+  virtual void DoEndScene() {}
+  // Matrix or clip changed (also after RestoreState).
+  virtual void DoStateChanged() {}
+  virtual void DoClear(TAlphaColor color) = 0;
+  virtual void DoFillPath(const TPathData& path, float opacity, const TBrush& brush) = 0;
+  virtual void DoDrawPath(const TPathData& path, float opacity, const TStrokeBrush& stroke) = 0;
+  // Defaults build a path and call DoFillPath/DoDrawPath.
+  virtual void DoFillRect(const TRectF& r, float xRadius, float yRadius, TCorners corners,
+                          float opacity, TCornerType cornerType);
+  virtual void DoDrawRect(const TRectF& r, float xRadius, float yRadius, TCorners corners,
+                          float opacity, TCornerType cornerType);
+  virtual void DoDrawLine(const TPointF& p1, const TPointF& p2, float opacity);
+  virtual void DoDrawBitmap(const TBitmap& bmp, const TRectF& srcRect, const TRectF& dstRect,
+                            float opacity, bool highSpeed) = 0;
+  virtual void DoFillText(const TRectF& r, const std::string& text, bool wordWrap, float opacity,
+                          TFillTextFlags flags, TTextAlign hAlign, TTextAlign vAlign) = 0;
+
+  TMatrix FMatrix;
+  std::vector<TCanvasClipRect> FClips;
+  TBrush FFill{bkSolid, 0xFF000000};
+  TStrokeBrush FStroke{bkSolid, 0xFF000000};
+  TFont FFont;
+  int FSceneCount = 0;
+  float FScale = 1;
+};
+
+inline float ClampOpacity(float o) { return o < 0 ? 0 : (o > 1 ? 1 : (o == o ? o : 0)); }
+
+}  // namespace ov

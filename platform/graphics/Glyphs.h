@@ -1,0 +1,43 @@
+#pragma once
+// Glyph services used by text layout, and the installed font families.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Types.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/PathData.h"
+
+namespace ov {
+
+// Outline of ch in font: top-left of the line box at (0, 0), baseline at y = GetFontAscent(font).
+// False and an empty path when the font has no glyph for ch.
+bool GetGlyphOutline(const TFont& font, char32_t ch, TPathData& path);
+// Outline of a whole UTF-8 string laid out on one line from (0, 0) by the glyph advances.
+void GetTextOutline(const TFont& font, const std::string& text, TPathData& path);
+// Baseline of the font: distance from the top of the line box, in pixels.
+float GetFontAscent(const TFont& font);
+// (advance width, line height); (0, 0) when there is no glyph for ch.
+TSizeF GetGlyphAdvance(const TFont& font, char32_t ch);
+
+// Installed font families, built once: the platform's list with adjacent duplicates that differ
+// only in case removed. IndexOf ignores case; -1 when absent.
+class TFontFamilies {
+ public:
+  static const TFontFamilies& Instance();
+  explicit TFontFamilies(const std::vector<std::string>& names);
+
+  int Count() const { return int(FNames.size()); }
+  const std::string& operator[](int index) const { return FNames.at(size_t(index)); }
+  const std::vector<std::string>& Names() const { return FNames; }
+  int IndexOf(const std::string& family) const;
+  bool Contains(const std::string& family) const { return IndexOf(family) >= 0; }
+
+ private:
+  std::vector<std::string> FNames;
+};
+
+// Decodes UTF-8 into code points; malformed bytes become U+FFFD.
+std::u32string Utf8ToUtf32(const std::string& text);
+
+}  // namespace ov
