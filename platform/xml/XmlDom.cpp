@@ -210,6 +210,21 @@ bool CanHaveChildren(xmlNodePtr n) {
   return n->type == XML_ELEMENT_NODE || n->type == XML_DOCUMENT_NODE || n->type == XML_DOCUMENT_FRAG_NODE;
 }
 
+// The kinds that can be placed under an element (or, partly, the document).
+bool IsInsertable(xmlElementType t) {
+  switch (t) {
+    case XML_ELEMENT_NODE:
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_ENTITY_REF_NODE:
+    case XML_PI_NODE:
+    case XML_COMMENT_NODE:
+      return true;
+    default:
+      return false;
+  }
+}
+
 xmlNodePtr FindChildElement(xmlNodePtr parent, std::string_view localName) {
   for (xmlNodePtr c = parent->children; c != nullptr; c = c->next)
     if (IsElement(c) && StripPrefix(C(c->name)) == localName) return c;
@@ -823,8 +838,16 @@ IXMLNode IXMLNode::InsertChild(const IXMLNode& node, _xmlNode* replacing) {
   xmlNodePtr n = CheckedNode();
   xmlNodePtr src = node.CheckedNode();
   if (!CanHaveChildren(n)) throw EInvalidOperation("Cannot insert a child into this node");
-  if (src->type == XML_ATTRIBUTE_NODE || src->type == XML_DOCUMENT_NODE || src->type == XML_HTML_DOCUMENT_NODE)
+  if (!IsInsertable(src->type))
     throw EInvalidOperation(std::string("Cannot insert a node of type ") + XMLNodeTypeName(MapType(src->type)));
+  if (n->type == XML_DOCUMENT_NODE) {
+    // A document holds one element plus comments and processing instructions.
+    if (src->type != XML_ELEMENT_NODE && src->type != XML_COMMENT_NODE && src->type != XML_PI_NODE)
+      throw EInvalidOperation("Only elements, comments and processing instructions can be document children");
+    xmlNodePtr root = xmlDocGetRootElement(reinterpret_cast<xmlDocPtr>(n));
+    if (src->type == XML_ELEMENT_NODE && root != nullptr && root != replacing && root != src)
+      throw EInvalidOperation("A document has only one document element");
+  }
 
   xmlNodePtr child;
   if (node.FTree != FTree) {
@@ -1005,7 +1028,7 @@ IXMLNode IXMLDocument::CreateElement(std::string_view name, std::string_view nam
 IXMLNode IXMLDocument::ImportNode(const IXMLNode& node, bool deep) {
   const TXMLDocumentState& state = State();
   xmlNodePtr src = node.CheckedNode();
-  if (src->type == XML_ATTRIBUTE_NODE || src->type == XML_DOCUMENT_NODE || src->type == XML_HTML_DOCUMENT_NODE)
+  if (!IsInsertable(src->type))
     throw EInvalidOperation(std::string("Cannot import a node of type ") + XMLNodeTypeName(MapType(src->type)));
   xmlNodePtr copy = xmlDocCopyNode(src, state.Tree->Doc, deep ? 1 : 0);
   if (copy == nullptr) throw EInvalidOperation("Cannot copy node");

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace ov {
 namespace {
@@ -204,6 +206,28 @@ TEST(XmlDom, ParseErrorsCarryTheMessageAndLine) {
 
   for (const char* bad : {"", "not xml", "<svg>", "<a></b>", "<svg x='1' x='2'/>", "<svg>&undefined;</svg>"})
     EXPECT_FALSE(ParseFailure(bad).empty()) << bad;
+}
+
+TEST(XmlDom, ConcurrentParsesReportTheirOwnErrors) {
+  // Each thread's document breaks on a different line; errors must not cross threads.
+  std::vector<std::string> failures(4);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &failures] {
+      const std::string text = "<svg>" + std::string(static_cast<size_t>(t) + 1, '\n') + "<g></svg>";
+      const std::string expected = "(line " + std::to_string(t + 2) + ",";
+      for (int i = 0; i < 200; ++i) {
+        const std::string message = ParseFailure(text);
+        if (message.find(expected) == std::string::npos) {
+          failures[static_cast<size_t>(t)] = message;
+          return;
+        }
+        LoadXMLData("<svg><g/></svg>");
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (const std::string& f : failures) EXPECT_EQ(f, "");
 }
 
 TEST(XmlDom, FailedLoadKeepsThePreviousContent) {
@@ -420,6 +444,8 @@ TEST(XmlDom, ImportAndReplaceAChildFromAnotherDocument) {
   EXPECT_EQ(g.GetFirstChild(), imported);
   EXPECT_THROW(imported.AppendChild(g), EInvalidOperation);
   EXPECT_THROW(g.AppendChild(g), EInvalidOperation);
+  EXPECT_THROW(doc.GetNode().AppendChild(imported), EInvalidOperation);  // a second root
+  EXPECT_THROW(g.AppendChild(g.GetAttributeNodes().First()), EInvalidOperation);  // nil node
 }
 
 TEST(XmlDom, HandlesOutliveTheirDocumentHandle) {
