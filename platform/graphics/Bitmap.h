@@ -17,10 +17,6 @@ namespace ov {
 
 class TCanvas;
 
-// Premultiplied <-> straight ARGB conversion of one pixel.
-uint32_t PremultiplyAlpha(TAlphaColor c);
-TAlphaColor UnpremultiplyAlpha(uint32_t p);
-
 class TBitmap {
  public:
   TBitmap();  // empty, 0 x 0

@@ -3,24 +3,10 @@
 
 #include <cstdint>
 
+#include "platform/core/Colors.h"
 #include "platform/core/Set.h"
 
-#if __has_include("platform/core/Colors.h")
-#include "platform/core/Colors.h"
-#endif
-
 namespace ov {
-
-// ARGB, 8 bits per channel, not premultiplied (0xAARRGGBB). Same alias as platform/core/Colors.h.
-using TAlphaColor = uint32_t;
-
-inline constexpr uint8_t AlphaOf(TAlphaColor c) { return uint8_t(c >> 24); }
-inline constexpr uint8_t RedOf(TAlphaColor c) { return uint8_t(c >> 16); }
-inline constexpr uint8_t GreenOf(TAlphaColor c) { return uint8_t(c >> 8); }
-inline constexpr uint8_t BlueOf(TAlphaColor c) { return uint8_t(c); }
-inline constexpr TAlphaColor MakeAlphaColor(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
-  return (TAlphaColor(a) << 24) | (TAlphaColor(r) << 16) | (TAlphaColor(g) << 8) | TAlphaColor(b);
-}
 
 // Mouse cursor identifiers: 0 is the default cursor, the others are negative, as the streamed
 // documents store them.

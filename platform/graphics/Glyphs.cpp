@@ -1,0 +1,87 @@
+#include "platform/graphics/Glyphs.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/graphics/Backend.h"
+
+namespace ov {
+
+namespace {
+
+bool SameTextIgnoreCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+bool GetGlyphOutline(const TFont& font, char32_t ch, TPathData& path) {
+  return GraphicsBackend().GlyphOutline(font, ch, path);
+}
+
+void GetTextOutline(const TFont& font, const std::string& text, TPathData& path) {
+  path.Clear();
+  float x = 0;
+  TPathData glyph;
+  for (char32_t ch : Utf8ToUtf32(text)) {
+    if (GetGlyphOutline(font, ch, glyph) && !glyph.IsEmpty()) {
+      glyph.Translate(x, 0);
+      path.AddPath(glyph);
+    }
+    x += GetGlyphAdvance(font, ch).Width;
+  }
+}
+
+float GetFontAscent(const TFont& font) { return GraphicsBackend().FontAscent(font); }
+
+TSizeF GetGlyphAdvance(const TFont& font, char32_t ch) { return GraphicsBackend().GlyphAdvance(font, ch); }
+
+const TFontFamilies& TFontFamilies::Instance() {
+  static const TFontFamilies instance(GraphicsBackend().FontFamilies());
+  return instance;
+}
+
+TFontFamilies::TFontFamilies(const std::vector<std::string>& names) {
+  FNames.reserve(names.size());
+  for (const auto& n : names)
+    if (FNames.empty() || !SameTextIgnoreCase(FNames.back(), n)) FNames.push_back(n);
+}
+
+int TFontFamilies::IndexOf(const std::string& family) const {
+  for (size_t i = 0; i < FNames.size(); ++i)
+    if (SameTextIgnoreCase(FNames[i], family)) return int(i);
+  return -1;
+}
+
+std::u32string Utf8ToUtf32(const std::string& text) {
+  std::u32string out;
+  out.reserve(text.size());
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  size_t n = text.size(), i = 0;
+  while (i < n) {
+    unsigned char c = s[i];
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    bool ok = len > 0 && i + size_t(len) <= n;
+    for (int k = 1; ok && k < len; ++k) {
+      if ((s[i + size_t(k)] & 0xC0) != 0x80) ok = false;
+      else cp = (cp << 6) | (s[i + size_t(k)] & 0x3F);
+    }
+    // Reject overlong forms, surrogates and values past U+10FFFF.
+    if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+               (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF))
+      ok = false;
+    if (ok) {
+      out.push_back(cp);
+      i += size_t(len);
+    } else {
+      out.push_back(0xFFFD);
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace ov

@@ -1,0 +1,216 @@
+// The Qt implementation of the graphics backend: bitmap canvases, glyph services, installed
+// font families and image codecs.
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainterPath>
+#include <QThread>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "platform/core/Exceptions.h"
+#include "platform/graphics/Backend.h"
+#include "platform/graphics/Glyphs.h"
+#include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtConvert.h"
+#include "platform/qt/QtFonts.h"
+
+namespace ov {
+
+// ---------------------------------------------------------------------------------------------
+// Qt start-up
+
+void EnsureGuiApplication() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (QCoreApplication::instance()) return;
+    // Without a display a command-line program or a test still needs fonts: use the
+    // offscreen platform unless the user chose one.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "nimbar";
+    static char* argv[] = {name, nullptr};
+    // Kept for the life of the process on purpose: tearing Qt down during static
+    // destruction races with other static objects that still hold fonts.
+    new QGuiApplication(argc, argv);
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fonts
+
+std::recursive_mutex& FontMutex() {
+  static std::recursive_mutex m;
+  return m;
+}
+
+const QRawFont& RawFontFor(const TFont& font) {
+  using TKey = std::tuple<std::string, uint64_t, float>;
+  thread_local std::map<TKey, QRawFont> cache;
+  TKey key{font.GetFamily(), font.GetStyle().Bits(), font.GetSize()};
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  if (cache.size() > 256) cache.clear();  // bounded: documents rarely use many sizes
+  QRawFont raw = QRawFont::fromFont(ToQFont(font, int(std::lround(font.GetSize()))));
+  if (raw.isValid()) raw.setPixelSize(font.GetSize());
+  return cache.emplace(key, raw).first->second;
+}
+
+namespace {
+
+// Glyph index of ch, 0 when the font has none.
+quint32 GlyphIndex(const QRawFont& raw, char32_t ch) {
+  if (!raw.isValid()) return 0;
+  QString s = QString::fromUcs4(&ch, 1);
+  QList<quint32> idx = raw.glyphIndexesForString(s);
+  return idx.size() == 1 ? idx[0] : 0;
+}
+
+float StringWidth(const QRawFont& raw, const std::string& text) {
+  if (!raw.isValid() || text.empty()) return 0;
+  QList<quint32> idx = raw.glyphIndexesForString(ToQString(text));
+  QList<QPointF> adv = raw.advancesForGlyphIndexes(idx, QRawFont::UseDesignMetrics);
+  double w = 0;
+  for (const QPointF& a : adv) w += a.x();
+  return float(w);
+}
+
+class TQtGraphicsBackend final : public TGraphicsBackend {
+ public:
+  std::unique_ptr<TCanvas> CreateBitmapCanvas(TBitmap& bmp) override { return std::make_unique<TQtCanvas>(bmp); }
+
+  bool GlyphOutline(const TFont& font, char32_t ch, TPathData& path) override {
+    path.Clear();
+    EnsureGuiApplication();
+    std::lock_guard<std::recursive_mutex> lock(FontMutex());
+    const QRawFont& raw = RawFontFor(font);
+    quint32 g = GlyphIndex(raw, ch);
+    if (g == 0) return false;
+    QPainterPath qp = raw.pathForGlyph(g);
+    float ascent = float(raw.ascent());
+    TPointF start;
+    for (int i = 0, n = qp.elementCount(); i < n; ++i) {
+      QPainterPath::Element e = qp.elementAt(i);
+      TPointF p(float(e.x), float(e.y) + ascent);  // baseline at y = ascent
+      switch (e.type) {
+        case QPainterPath::MoveToElement:
+          // Qt leaves figures implicitly closed; ours close explicitly before the next one.
+          if (!path.IsEmpty() && path.Points().back().Kind != ppClose) path.ClosePath();
+          path.MoveTo(p);
+          break;
+        case QPainterPath::LineToElement:
+          path.LineTo(p);
+          break;
+        case QPainterPath::CurveToElement: {
+          QPainterPath::Element c2 = qp.elementAt(i + 1), end = qp.elementAt(i + 2);
+          path.CurveTo(p, {float(c2.x), float(c2.y) + ascent}, {float(end.x), float(end.y) + ascent});
+          i += 2;
+          break;
+        }
+        case QPainterPath::CurveToDataElement:
+          break;
+      }
+    }
+    if (!path.IsEmpty() && path.Points().back().Kind != ppClose) path.ClosePath();
+    path.SetFillMode(fmNonZero);  // font outlines are designed for the non-zero rule
+    return true;
+  }
+
+  float FontAscent(const TFont& font) override {
+    EnsureGuiApplication();
+    std::lock_guard<std::recursive_mutex> lock(FontMutex());
+    const QRawFont& raw = RawFontFor(font);
+    return raw.isValid() ? float(raw.ascent()) : font.GetSize() * 0.8f;
+  }
+
+  float FontDescent(const TFont& font) override {
+    EnsureGuiApplication();
+    std::lock_guard<std::recursive_mutex> lock(FontMutex());
+    const QRawFont& raw = RawFontFor(font);
+    return raw.isValid() ? float(raw.descent()) : font.GetSize() * 0.2f;
+  }
+
+  TSizeF GlyphAdvance(const TFont& font, char32_t ch) override {
+    EnsureGuiApplication();
+    std::lock_guard<std::recursive_mutex> lock(FontMutex());
+    const QRawFont& raw = RawFontFor(font);
+    quint32 g = GlyphIndex(raw, ch);
+    if (g == 0) return {};
+    QList<QPointF> adv = raw.advancesForGlyphIndexes(QList<quint32>{g}, QRawFont::UseDesignMetrics);
+    float w = adv.isEmpty() ? 0.0f : float(adv[0].x());
+    return {w, float(raw.ascent() + raw.descent())};
+  }
+
+  float TextWidth(const TFont& font, const std::string& text) override {
+    EnsureGuiApplication();
+    std::lock_guard<std::recursive_mutex> lock(FontMutex());
+    return StringWidth(RawFontFor(font), text);
+  }
+
+  // Line height (ascent + descent) for any text, also the empty one, as for a one-line label.
+  float TextHeight(const TFont& font, const std::string&) override {
+    EnsureGuiApplication();
+    std::lock_guard<std::recursive_mutex> lock(FontMutex());
+    const QRawFont& raw = RawFontFor(font);
+    return raw.isValid() ? float(raw.ascent() + raw.descent()) : font.GetSize();
+  }
+
+  std::vector<std::string> FontFamilies() override {
+    EnsureGuiApplication();
+    std::lock_guard<std::recursive_mutex> lock(FontMutex());
+    std::vector<std::string> out;
+    for (const QString& f : QFontDatabase::families()) out.push_back(FromQString(f));
+    return out;
+  }
+
+  void DecodeImage(const std::string& bytes, TBitmap& bmp) override {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    // Refuse absurd sizes before decoding (a hostile header can ask for gigabytes).
+    QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > qint64(1) << 28)
+      throw EFormatError("Image too large: " + std::to_string(size.width()) + " x " + std::to_string(size.height()));
+    QImage img;
+    if (!reader.read(&img) || img.isNull())
+      throw EFormatError("Invalid or unsupported image data: " + FromQString(reader.errorString()));
+    img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    bmp.SetSize(img.width(), img.height());
+    for (int y = 0; y < img.height(); ++y)
+      std::memcpy(bmp.ScanLine(y), img.constScanLine(y), size_t(img.width()) * 4);
+  }
+
+  std::string EncodePNG(const TBitmap& bmp) override {
+    if (bmp.IsEmpty()) throw EInvalidOperation("Cannot save an empty bitmap");
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(WrapBitmap(bmp)))
+      throw EStreamError("Cannot encode PNG: " + FromQString(writer.errorString()));
+    return std::string(out.constData(), size_t(out.size()));
+  }
+};
+
+}  // namespace
+
+TGraphicsBackend& DefaultGraphicsBackend() {
+  static TQtGraphicsBackend backend;
+  return backend;
+}
+
+}  // namespace ov
