@@ -45,7 +45,7 @@ class TMemoryStream : public TStream {
   int64_t Write(const void* buffer, int64_t count) override;
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
   int64_t GetSize() override { return static_cast<int64_t>(FData.size()); }
-  // Position is kept, even when it ends up past the new end.
+  // A position past the new end moves to the end.
   void SetSize(int64_t size) override;
 
   uint8_t* Memory() { return FData.data(); }
