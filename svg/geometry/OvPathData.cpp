@@ -54,14 +54,36 @@ void TOvPathData::SetFormatStr(const std::string& Value) {
 // --- writing
 
 void TOvPathData::AppendNumber(std::string& Out, float Value) const {
+  char buf[64];
+  bool fast = FFormatStr == DefaultFormatStr && std::fabs(Value) < 1e15f;
+  if (fast && std::fabs(Value) < 1e7f) {
+    // The default picture by hand, since writing path data is mostly number formatting.
+    // Below 2^24 a float's shortest fixed form has its shortest digits, so it is the text
+    // whenever it has at most nine decimals.
+    auto r = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::fixed);
+    std::string_view text(buf, size_t(r.ptr - buf));
+    size_t dot = text.find('.');
+    if (r.ec == std::errc() && (dot == text.npos || text.size() - dot - 1 <= 9)) {
+      Out += text == "-0" ? "0" : text;
+      return;
+    }
+  }
   // Widen through the float's shortest decimal form so 0.1f is written "0.1", not the
   // "0.100000001" its binary value would give with nine decimals.
-  char buf[32];
   auto res = std::to_chars(buf, buf + sizeof buf, Value);
   double wide = Value;
   std::from_chars(buf, res.ptr, wide);
-  if (wide == 0) wide = 0;  // no "-0"
-  Out += FormatFloat(FFormatStr, wide);
+  if (fast) {
+    // Nine rounded decimals without trailing zeros: what FormatFloat makes of the picture.
+    auto r = std::to_chars(buf, buf + sizeof buf, wide, std::chars_format::fixed, 9);
+    char* end = r.ptr;
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+    std::string_view text(buf, size_t(end - buf));
+    Out += text == "-0" ? "0" : text;
+    return;
+  }
+  Out += FormatFloat(FFormatStr, wide == 0 ? 0.0 : wide);
 }
 
 void TOvPathData::AppendCommandText(std::string& Out, int& Index) const {

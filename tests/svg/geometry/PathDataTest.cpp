@@ -216,6 +216,21 @@ TEST(PathDataWrite, AbsoluteCommandsWithTheFormat) {
   EXPECT_EQ(p.GetData(), "M1.23,2 L0,3 ");
 }
 
+TEST(PathDataWrite, DefaultFormatMatchesTheGeneralFormatter) {
+  // The default picture is written by a fast path; "#0.#########" means the same to the
+  // general formatter, so both must give the same text for every kind of value.
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> unit(-1, 1);
+  TOvPathData fast, general;
+  general.SetFormatStr("#0.#########");
+  float specials[] = {0.0f, -0.0f, 1e-10f, -1e-10f, 5e-10f, 0.1f, 2.5f, 123456.789f, -9.999999e14f, 3e15f, 1e20f};
+  for (float v : specials) fast.LineTo({v, -v});
+  for (int i = 0; i < 2000; ++i) fast.LineTo({unit(rng) * std::pow(10.0f, float(rng() % 16) - 6), unit(rng)});
+  general.Assign(fast);
+  general.SetFormatStr("#0.#########");
+  EXPECT_EQ(fast.GetData(), general.GetData());
+}
+
 TEST(PathDataWrite, UnusableFormatIsRefusedAndTheOldOneKept) {
   TOvPathData p = Parse("M1.5,2");
   EXPECT_THROW(p.SetFormatStr("abc"), EFormatError);
