@@ -1,5 +1,5 @@
 #pragma once
-// Worker threads, a simple event, locked lists, and the calls that hand work to the GUI thread.
+// Worker threads, a simple event, and the calls that hand work to the GUI thread.
 //
 // The GUI thread owns a queue of calls. Worker threads put calls on it with TThread::Synchronize
 // (blocks until the call has run) or TThread::Queue (returns at once). The GUI thread runs them in
@@ -15,6 +15,9 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+// TThreadList, the locked list the workers share with the GUI thread, lives with the other lists.
+#include "platform/core/Lists.h"
 
 namespace ov {
 
@@ -51,61 +54,6 @@ class TSimpleEvent {
   std::mutex FLock;
   std::condition_variable FCond;
   bool FSignaled;
-};
-
-// A list behind its own lock. LockList hands out the list while holding the lock; every
-// LockList must be paired with UnlockList (TLockedList does it by scope).
-template <typename T>
-class TThreadList {
- public:
-  std::vector<T>& LockList() {
-    FLock.lock();
-    return FList;
-  }
-  void UnlockList() { FLock.unlock(); }
-
-  void Add(const T& item) {
-    std::lock_guard g(FLock);
-    FList.push_back(item);
-  }
-  // Removes the first occurrence; answers whether there was one.
-  bool Remove(const T& item) {
-    std::lock_guard g(FLock);
-    for (auto it = FList.begin(); it != FList.end(); ++it)
-      if (*it == item) {
-        FList.erase(it);
-        return true;
-      }
-    return false;
-  }
-  void Clear() {
-    std::lock_guard g(FLock);
-    FList.clear();
-  }
-  int Count() {
-    std::lock_guard g(FLock);
-    return int(FList.size());
-  }
-
- private:
-  std::mutex FLock;
-  std::vector<T> FList;
-};
-
-// Holds a TThreadList locked for the lifetime of the guard.
-template <typename T>
-class TLockedList {
- public:
-  explicit TLockedList(TThreadList<T>& list) : FOwner(list), FList(list.LockList()) {}
-  ~TLockedList() { FOwner.UnlockList(); }
-  TLockedList(const TLockedList&) = delete;
-  TLockedList& operator=(const TLockedList&) = delete;
-  std::vector<T>& operator*() { return FList; }
-  std::vector<T>* operator->() { return &FList; }
-
- private:
-  TThreadList<T>& FOwner;
-  std::vector<T>& FList;
 };
 
 enum TThreadPriority : uint8_t { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };

@@ -190,21 +190,3 @@ TEST(SimpleEvent, TimedWaitAndSignal) {
   EXPECT_EQ(e.WaitFor(0), wrTimeout);
 }
 
-TEST(ThreadList, ConcurrentAddsAreAllKept) {
-  TThreadList<int> list;
-  auto adder = [&](int base) {
-    for (int i = 0; i < 1000; ++i) list.Add(base + i);
-  };
-  std::thread a(adder, 0), b(adder, 1000);
-  a.join();
-  b.join();
-  EXPECT_EQ(list.Count(), 2000);
-  EXPECT_TRUE(list.Remove(1500));
-  EXPECT_FALSE(list.Remove(1500));
-  {
-    TLockedList<int> locked(list);
-    EXPECT_EQ(locked->size(), 1999u);
-    locked->clear();
-  }
-  EXPECT_EQ(list.Count(), 0);
-}
