@@ -144,6 +144,7 @@ class TWriter : public TFiler {
   void WriteByte(uint8_t Value) { Write(&Value, 1); }
   void WriteVarUInt(uint64_t Value);
   void WriteRaw(std::string_view Text);  // varint length + bytes
+  void WriteDouble(TValueType Tag, double Value);
   void WriteProperty(const TPersistent* Instance, const TPropInfo& Prop);
 
   std::vector<uint8_t> FBuffer;
@@ -173,7 +174,8 @@ class TReader : public TFiler {
   // Reads one property (name and value) into Instance.
   void ReadProperty(TPersistent* Instance);
   // Applies the pending component references (done by ReadRootComponent; call it yourself
-  // after reading properties by hand). Unresolved names leave the property nil.
+  // after reading properties by hand). A name that resolves to nothing leaves the property
+  // as it was.
   void FixupReferences();
   // Where references are looked up: Root's tree, Root, then its owners in turn.
   TComponent* FindComponentByName(std::string_view Name) const;
@@ -186,7 +188,8 @@ class TReader : public TFiler {
   TValueType ReadValue();
   // The next type tag, not consumed.
   TValueType NextValue();
-  bool EndOfList() { return NextValue() == vaNull; }
+  // The next byte is the end marker (of a list, a property list or a child list).
+  bool EndOfList();
   // Consumes a tag that must be Value (EReadError otherwise).
   void CheckValue(TValueType Value);
   void ReadListBegin() { CheckValue(vaList); }
@@ -216,16 +219,19 @@ class TReader : public TFiler {
     std::string Name;
   };
 
+  struct TNestGuard;
+
   void Read(void* Data, size_t Size);
   uint8_t ReadByte();
+  uint8_t PeekByte();
   uint64_t ReadVarUInt();
   std::string ReadRaw();
   void FillBuffer();
   [[noreturn]] void InvalidValue(const char* Expected, TValueType Found) const;
   void ReadComponentBody(TComponent* Component);
-  std::unique_ptr<TComponent> ReadChild(TComponent* Parent, TComponent* ChildOwner, std::vector<TComponent*>& Existing);
+  void ReadChild(TComponent* Parent, TComponent* ChildOwner);
   void ReadPropValue(TPersistent* Instance, const TPropInfo& Prop);
-  void EnterNesting();
+  [[noreturn]] void UnknownProperty(const std::string& Name);
 
   std::vector<uint8_t> FBuffer;
   size_t FBufPos = 0;
@@ -236,8 +242,11 @@ class TReader : public TFiler {
   bool FSkipUnknown = false;
   std::string FPropName;  // the defined property being looked for
   bool FPropHandled = false;
+  std::string FCurrentProp;  // for messages
   std::vector<TFixup> FFixups;
-  std::vector<TComponent*> FLoaded;
+  std::vector<TComponent*> FLoaded;    // every component read, in stream order
+  std::vector<TComponent*> FNew;       // components created by this read
+  std::vector<TComponent*> FAttached;  // new children given to components that existed before
 };
 
 // --- whole-object helpers ----------------------------------------------------------------------
