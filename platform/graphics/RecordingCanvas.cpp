@@ -170,6 +170,7 @@ void TRecordingCanvas::DoFillPath(const TPathData& path, float opacity, const TB
 void TRecordingCanvas::DoDrawPath(const TPathData& path, float opacity, const TStrokeBrush& stroke) {
   TCanvasRecord& r = Add(crkDrawPath, opacity);
   r.Points = path.Points();
+  r.FillMode = path.GetFillMode();
   r.Stroke.Assign(stroke);
 }
 

@@ -29,7 +29,7 @@ struct TCanvasRecord {
   float Opacity = 1;
   TAlphaColor Color = 0;              // Clear
   std::vector<TPathPoint> Points;     // FillPath, DrawPath
-  TOvFillMode FillMode = fmEvenOdd;   // FillPath
+  TOvFillMode FillMode = fmEvenOdd;   // FillPath, DrawPath
   TBrush Fill;                        // FillPath, FillRect, FillText
   TStrokeBrush Stroke;                // DrawPath, DrawRect, DrawLine
   TRectF Rect;                        // FillRect, DrawRect, FillText, DrawBitmap (destination)
