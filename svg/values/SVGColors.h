@@ -1,0 +1,27 @@
+#pragma once
+// Colour values of SVG attributes: keywords, #rgb / #rrggbb, rgb() with integers or
+// percentages, "none", "currentColor" and "inherit"; and the colour writers.
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/Colors.h"
+
+namespace ov {
+
+// Reads a paint colour. IsNone is set for "none" (and kept otherwise unless a colour is read),
+// IsInherited follows the inherit rule, "currentColor" answers CurrentColor, an unknown keyword
+// answers Default. Malformed #hex and rgb() texts raise EConversionError; rgb() components are
+// clamped to 0..255.
+TAlphaColor ParseColor(std::string_view Text, TAlphaColor Default, bool& IsNone, TAlphaColor CurrentColor,
+                       bool& IsInherited);
+// "#" followed by exactly 3 or 6 hexadecimal digits.
+bool IsHexColor(std::string_view Text);
+// The keyword of an opaque named colour, else "#rrggbb"; the alpha byte is never written.
+std::string FormatColor(TAlphaColor Color);
+// Color with its alpha byte replaced by Round(Opacity x 255); Opacity is clamped to 0..1.
+TAlphaColor ColorWithOpacity(TAlphaColor Color, float Opacity);
+// Keeps alpha; red, green and blue become Round(0.56 R + 0.33 G + 0.11 B).
+TAlphaColor GrayscaleColor(TAlphaColor Color);
+
+}  // namespace ov
