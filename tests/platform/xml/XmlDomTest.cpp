@@ -109,6 +109,19 @@ TEST(XmlDom, SaveToFileAndLoadFromFile) {
   EXPECT_THROW(LoadXMLDocument(path), EFOpenError);
 }
 
+TEST(XmlDom, StreamsLoadFromTheirPositionAndSaveTheDocument) {
+  TStringStream in("junk<svg><g id='s'/></svg>");
+  in.SetPosition(4);
+  IXMLDocument doc = NewXMLDocument();
+  doc.LoadFromStream(in);
+  EXPECT_EQ(doc.GetDocumentElement().FindChild("g").GetAttribute("id"), "s");
+
+  TStringStream out;
+  out.WriteString("head:");
+  doc.SaveToStream(out);
+  EXPECT_EQ(out.DataString(), "head:" + doc.GetXML());
+}
+
 // ---------------------------------------------------------------- encodings
 
 TEST(XmlDom, EncodingComesFromTheContent) {
