@@ -1,28 +1,115 @@
 // ovsvg: the command-line face of the engine.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
+#include <vector>
+
+#include "platform/core/Format.h"
+#include "tools/ovsvg/Compare.h"
 
 namespace {
 
 const char* kHelp =
-    "Usage: ovsvg <command> [options]\n"
+    "Usage: ovsvg <command> [arguments]\n"
     "\n"
     "Commands:\n"
-    "  --help       show this help\n"
-    "  --version    show the version\n";
+    "  compare A.png B.png [--tolerance N] [--strip OUT.png]\n"
+    "               prints the share of pixels whose channels differ by more than N\n"
+    "               (default 32) after compositing both on white; exits 0 when under 1 %,\n"
+    "               else 1. --strip writes A | B | difference for looking at it.\n"
+    "  --help       shows this help\n"
+    "  --version    shows the version\n"
+    "\n"
+    "Exit codes: 0 success, 1 failure (one line on stderr names the file and the problem),\n"
+    "2 usage error.\n";
+
+struct UsageError {
+  std::string Message;
+};
+
+// A failure tied to a file: reported as "ovsvg: FILE: message".
+struct FileError {
+  std::string File, Message;
+};
+
+int ParseInt(const std::string& text, const char* option) {
+  int value = 0;
+  if (!ov::TryStrToInt(text, value)) throw UsageError{std::string("bad number for ") + option + ": '" + text + "'"};
+  return value;
+}
+
+ov::TBitmap LoadPicture(const std::string& file) {
+  ov::TBitmap bitmap;
+  try {
+    bitmap.LoadFromFile(file);
+  } catch (const std::exception& e) {
+    throw FileError{file, e.what()};
+  }
+  return bitmap;
+}
+
+int RunCompare(const std::vector<std::string>& args) {
+  std::vector<std::string> files;
+  int tolerance = 32;
+  std::string strip;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--tolerance" || a == "--strip") {
+      if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
+      if (a == "--tolerance") tolerance = ParseInt(args[++i], "--tolerance");
+      else strip = args[++i];
+    } else if (a.rfind("--", 0) == 0) {
+      throw UsageError{"unknown option " + a};
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.size() != 2) throw UsageError{"compare needs two pictures"};
+  if (tolerance < 0 || tolerance > 255) throw UsageError{"--tolerance must be 0..255"};
+  ov::TBitmap a = LoadPicture(files[0]);
+  ov::TBitmap b = LoadPicture(files[1]);
+  ov::tool::TCompareResult r = ov::tool::ComparePictures(a, b, tolerance);
+  std::printf("%s\n", ov::FormatFloat("0.###", r.BadShare * 100).c_str());
+  if (!strip.empty()) {
+    try {
+      ov::tool::MakeDifferenceStrip(a, b, tolerance).SaveToFile(strip);
+    } catch (const std::exception& e) {
+      throw FileError{strip, e.what()};
+    }
+  }
+  return r.BadShare < 0.01 ? 0 : 1;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-    std::fputs(kHelp, stdout);
-    return argc < 2 ? 2 : 0;
+  if (argc < 2) {
+    std::fputs(kHelp, stderr);
+    return 2;
   }
-  if (std::strcmp(argv[1], "--version") == 0) {
-    std::printf("ovsvg %s\n", OV_VERSION);
-    return 0;
+  const std::string command = argv[1];
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  try {
+    if (command == "--help" || command == "-h" || command == "help") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (command == "--version") {
+      std::printf("ovsvg %s\n", OV_VERSION);
+      return 0;
+    }
+    if (command == "compare") return RunCompare(args);
+    std::fprintf(stderr, "ovsvg: unknown command '%s' (try 'ovsvg --help')\n", command.c_str());
+    return 2;
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "ovsvg %s: %s (try 'ovsvg --help')\n", command.c_str(), e.Message.c_str());
+    return 2;
+  } catch (const FileError& e) {
+    std::fprintf(stderr, "ovsvg: %s: %s\n", e.File.c_str(), e.Message.c_str());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ovsvg: %s\n", e.what());
+    return 1;
   }
-  std::fprintf(stderr, "ovsvg: unknown command '%s' (try 'ovsvg --help')\n", argv[1]);
-  return 2;
 }

@@ -1,0 +1,238 @@
+#include "svg/document/SVGStyle.h"
+
+#include <array>
+
+#include "platform/core/StrUtils.h"
+#include "platform/core/Strings.h"
+
+namespace ov {
+
+std::string StripComments(std::string_view Text) {
+  std::string s(Text);
+  for (;;) {
+    const size_t open = s.find("/*");
+    if (open == std::string::npos) break;
+    const size_t close = s.find("*/", open + 2);
+    if (close == std::string::npos) break;
+    s.erase(open, close + 2 - open);
+  }
+  return s;
+}
+
+namespace {
+
+// The streamed names of the presentation properties, as the form files know them.
+struct TStyleProp {
+  const char* Name;
+  TSVGStyleProperty Property;
+};
+constexpr std::array<TStyleProp, 49> kStyleProps{{
+    {"Alignment_Baseline", ipAlignmentBaseline},
+    {"Baseline_Shift", ipBaselineShift},
+    {"Clip", ipClip},
+    {"Clip_Path", ipClipPath},
+    {"Clip_Rule", ipClipRule},
+    {"Color", ipColor},
+    {"Color_Interpolation", ipColorInterpolation},
+    {"Color_Rendering", ipColorRendering},
+    {"Cursor", ipCursor},
+    {"Direction", ipDirection},
+    {"Display", ipDisplay},
+    {"Dominant_Baseline", ipDominantBaseline},
+    {"Fill", ipFill},
+    {"Fill_Opacity", ipFillOpacity},
+    {"Fill_Rule", ipFillRule},
+    {"Font", ipFont},
+    {"Font_Family", ipFontFamily},
+    {"Font_Size", ipFontSize},
+    {"Font_Style", ipFontStyle},
+    {"Font_Variant", ipFontVariant},
+    {"Font_Weight", ipFontWeight},
+    {"Glyph_Orientation_horizontal", ipGlyphOrientationHorizontal},
+    {"Glyph_Orientation_vertical", ipGlyphOrientationVertical},
+    {"Kerning", ipKerning},
+    {"Letter_spacing", ipLetterSpacing},
+    {"Marker", ipMarker},
+    {"Marker_End", ipMarkerEnd},
+    {"Marker_Mid", ipMarkerMid},
+    {"Marker_Start", ipMarkerStart},
+    {"Opacity", ipOpacity},
+    {"Overflow", ipOverflow},
+    {"Shape_Rendering", ipShapeRendering},
+    {"Stop_Color", ipStopColor},
+    {"Stop_Opacity", ipStopOpacity},
+    {"Stroke", ipStroke},
+    {"Stroke_Dasharray", ipStrokeDasharray},
+    {"Stroke_Dashoffset", ipStrokeDashOffset},
+    {"Stroke_Linecap", ipStrokeLinecap},
+    {"Stroke_Linejoin", ipStrokeLineJoin},
+    {"Stroke_Miterlimit", ipStrokeMiterLimit},
+    {"Stroke_Opacity", ipStrokeOpacity},
+    {"Stroke_Width", ipStrokeWidth},
+    {"Text_Anchor", ipTextAnchor},
+    {"Text_Decoration", ipTextDecoration},
+    {"Text_Rendering", ipTextRendering},
+    {"Vector_Effect", ipVectorEffect},
+    {"Visibility", ipVisibility},
+    {"Word_Spacing", ipWordSpacing},
+    {"Writing_Mode", ipWritingMode},
+}};
+
+// Brackets a batch of bag changes so that the bag reports once, also when a step raises.
+class TBagUpdate {
+ public:
+  explicit TBagUpdate(TSVGStyle::TStyleValues& Bag) : FBag(Bag) { FBag.BeginUpdate(); }
+  ~TBagUpdate() { FBag.EndUpdate(); }
+  TBagUpdate(const TBagUpdate&) = delete;
+  TBagUpdate& operator=(const TBagUpdate&) = delete;
+
+ private:
+  TSVGStyle::TStyleValues& FBag;
+};
+
+}  // namespace
+
+void TSVGStyle::PublishProperties(TPropertyBuilder<TSVGStyle>& B) {
+  B.String("Name", &TSVGStyle::GetName, &TSVGStyle::SetName, std::string());
+  B.Bool("Enabled", &TSVGStyle::GetEnabled, &TSVGStyle::SetEnabled, true);
+  for (const TStyleProp& p : kStyleProps) {
+    const TSVGStyleProperty prop = p.Property;
+    B.String(
+        p.Name, [prop](const TSVGStyle& S) { return S.GetStyleProp(prop); },
+        [prop](TSVGStyle& S, const std::string& V) { S.SetStyleProp(prop, V); }, std::string());
+  }
+}
+
+TSVGStyle::TSVGStyle() : FStyleValues(std::make_unique<TStyleValues>(61)) {
+  FStyleValues->SetOnChange([this](TObject*) { BagChanged(); });
+}
+
+TSVGStyle::TSVGStyle(const std::string& aName, const std::string& aStyles) : TSVGStyle() {
+  FName = aName;
+  SetStyle(aStyles);
+}
+
+TSVGStyle::~TSVGStyle() {
+  // The bag must not call back into a half-destroyed style.
+  FStyleValues->SetOnChange(nullptr);
+}
+
+void TSVGStyle::BagChanged() { DoChange(); }
+
+void TSVGStyle::DoChange() {
+  if (FOnChange) FOnChange(this);
+}
+
+void TSVGStyle::SetName(const std::string& Value) {
+  if (Value == FName) return;
+  FName = Value;
+  DoChange();
+}
+
+void TSVGStyle::SetEnabled(bool Value) {
+  if (Value == FEnabled) return;
+  FEnabled = Value;
+  DoChange();
+}
+
+void TSVGStyle::Clear() { FStyleValues->Clear(); }
+
+void TSVGStyle::SetStyle(const std::string& aStyles) {
+  TBagUpdate update(*FStyleValues);
+  FStyleValues->Clear();
+  AddStyle(aStyles);
+}
+
+void TSVGStyle::LoadFromXML(const IXMLNode& Node) {
+  TBagUpdate update(*FStyleValues);
+  FStyleValues->Clear();
+  AddStyle(Node);
+}
+
+TSVGStyleProperties TSVGStyle::AddStyle(const IXMLNode& Node) {
+  TSVGStyleProperties found;
+  if (!Node) return found;
+  TBagUpdate update(*FStyleValues);
+  const int count = Node.GetAttributeCount();
+  for (int i = 0; i < count; ++i) {
+    const IXMLNode attr = Node.GetAttributeNode(i);
+    const std::string name = attr.GetLocalName();
+    if (IsIgnoredAttribute(name)) continue;
+    FStyleValues->AddOrSetValue(name, attr.GetText());
+    const TSVGStyleProperty prop = StylePropertyFromName(name);
+    if (prop != ipNone) found.Include(prop);
+  }
+  return found;
+}
+
+TSVGStyleProperties TSVGStyle::AddStyle(std::string_view aStyles) {
+  TSVGStyleProperties found;
+  const std::string text = StripComments(TrimView(aStyles));
+  if (text.empty()) return found;
+  TBagUpdate update(*FStyleValues);
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(';', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view piece(text.data() + start, end - start);
+    const size_t colon = piece.find(':');
+    if (colon != std::string_view::npos) {
+      const std::string name = Trim(piece.substr(0, colon));
+      if (!name.empty()) {
+        FStyleValues->AddOrSetValue(name, Trim(piece.substr(colon + 1)));
+        const TSVGStyleProperty prop = StylePropertyFromName(name);
+        if (prop != ipNone) found.Include(prop);
+      }
+    }
+    start = end + 1;
+  }
+  return found;
+}
+
+std::string TSVGStyle::GetStyleProp(TSVGStyleProperty Index) const {
+  return GetValue(std::string(SVGStylePropertyNames[Index]));
+}
+
+void TSVGStyle::SetStyleProp(TSVGStyleProperty Index, const std::string& Value) {
+  if (Index == ipNone) return;
+  const std::string name(SVGStylePropertyNames[Index]);
+  std::string current;
+  if (FStyleValues->TryGetValue(name, current) && current == Value) return;
+  FStyleValues->AddOrSetValue(name, Value);
+}
+
+std::string TSVGStyle::GetValue(const std::string& Name) const {
+  std::string value;
+  FStyleValues->TryGetValue(Name, value);
+  return value;
+}
+
+std::string TSVGStyle::StylesToString() const {
+  std::string s;
+  for (const auto& item : *FStyleValues) {
+    if (!s.empty()) s += "\r\n";
+    s += item.Key;
+    s += '=';
+    s += item.Value;
+  }
+  return TrimRight(s);
+}
+
+std::string TSVGStyle::ToString() const { return FName + " { " + StylesToString() + " }"; }
+
+void TSVGStyle::Assign(const TPersistent* Source) {
+  if (const auto* other = dynamic_cast<const TSVGStyle*>(Source)) {
+    if (other == this) return;
+    TBagUpdate update(*FStyleValues);
+    FName = other->FName;
+    FStyleValues->Assign(other->FStyleValues.get());
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TSVGStyle::Assign(const TStrings& Source) { FStyleValues->Assign(Source); }
+
+void TSVGStyle::AssignTo(TStrings& Dest) const { Dest.SetText(StylesToString()); }
+
+}  // namespace ov

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Strings.h"
+#include "svg/document/SVGStyle.h"
+
+using namespace ov;
+
+TEST(StripComments, RemovesCompleteCommentsOnly) {
+  struct Case {
+    const char* In;
+    const char* Out;
+  } cases[] = {
+      {"a/* x */b", "ab"},
+      {"/**/a/* y */b/* z */", "ab"},
+      {"a /* open", "a /* open"},
+      {"a/*/b", "a/*/b"},  // the closing search starts after the opening pair
+      {"a/* 1 */ /* 2", "a /* 2"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StripComments(c.In), c.Out) << c.In;
+}
+
+TEST(SVGStyle, DeclarationsLastOneWinsAndBadPiecesAreSkipped) {
+  TSVGStyle s("rect", "fill: red; fill : green ;; nocolon; :novalue; stroke:/* c */blue ; x-y: 1:2");
+  EXPECT_EQ(s.GetName(), "rect");
+  EXPECT_EQ(s.GetStyleProp(ipFill), "green");
+  EXPECT_EQ(s.GetStyleProp(ipStroke), "blue");
+  EXPECT_EQ(s.GetValue("x-y"), "1:2");  // only the first colon splits
+  EXPECT_EQ(s.GetStyleValues().GetCount(), 3);
+}
+
+TEST(SVGStyle, AddStyleAnswersPresentationPropertiesAndNotifiesOnce) {
+  TSVGStyle s;
+  int changes = 0;
+  s.SetOnChange([&](TObject* sender) {
+    EXPECT_EQ(sender, &s);
+    ++changes;
+  });
+  TSVGStyleProperties props = s.AddStyle("fill:red;width:3;stroke-width:2");
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(props.Contains(ipFill));
+  EXPECT_TRUE(props.Contains(ipStrokeWidth));
+  EXPECT_EQ(props.Count(), 2);  // width is stored but is no presentation property
+  EXPECT_EQ(s.GetValue("width"), "3");
+
+  s.SetStyleProp(ipFill, "red");  // unchanged: silent
+  EXPECT_EQ(changes, 1);
+  s.SetEnabled(false);
+  s.SetName("g");
+  s.SetName("g");
+  EXPECT_EQ(changes, 3);
+  EXPECT_TRUE(s.AddStyle("   ").Empty());
+  EXPECT_EQ(changes, 3);
+}
+
+TEST(SVGStyle, AttributesOfANodeExceptMarker) {
+  IXMLDocument doc = NewXMLDocument();
+  doc.LoadFromXML(R"X(<rect xmlns="http://www.w3.org/2000/svg" fill="red" marker="url(#m)" x="5" style="a:b"/>)X");
+  TSVGStyle s;
+  s.SetStyle("stroke: blue");
+  s.LoadFromXML(doc.GetDocumentElement());
+  EXPECT_EQ(s.GetStyleProp(ipFill), "red");
+  EXPECT_EQ(s.GetValue("x"), "5");
+  EXPECT_FALSE(s.HasValue("marker"));
+  EXPECT_FALSE(s.HasValue("stroke"));  // LoadFromXML empties the bag first
+  EXPECT_EQ(s.GetValue("style"), "a:b");
+}
+
+TEST(SVGStyle, TextFormsAndAssignment) {
+  TSVGStyle a("rect", "fill: red; stroke: blue");
+  TSVGStyle b;
+  b.Assign(&a);
+  EXPECT_EQ(b.GetName(), "rect");
+  EXPECT_EQ(b.StylesToString(), a.StylesToString());
+  EXPECT_NE(a.StylesToString().find("fill=red"), std::string::npos);
+  EXPECT_EQ(a.ToString(), "rect { " + a.StylesToString() + " }");
+
+  TStringList lines;
+  a.AssignTo(lines);
+  EXPECT_EQ(lines.GetCount(), 2);
+  EXPECT_EQ(lines.GetText(), a.StylesToString() + "\r\n");
+}
