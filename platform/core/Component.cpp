@@ -34,12 +34,46 @@ void EraseValue(std::vector<T*>& List, const T* Value) {
 
 // --- TComponent ----------------------------------------------------------------------------------
 
+void FinishConstruction(TObject* Obj) {
+  try {
+    Obj->AfterConstruction();
+    if (auto* C = dynamic_cast<TComponent*>(Obj); C && C->FInsertPending) {
+      C->FInsertPending = false;
+      if (C->FOwner) C->FOwner->Notification(C, opInsert);
+    }
+  } catch (...) {
+    delete Obj;  // a component leaves its owner on the way out
+    throw;
+  }
+}
+
 TComponent::TComponent(TComponent* AOwner) {
-  if (AOwner) AOwner->InsertComponent(this);
+  if (AOwner == nullptr) return;
+  // Only ownership here: the notification waits for FinishConstruction, since the derived
+  // parts of this object do not exist yet.
+  AOwner->FComponents.push_back(this);
+  FOwner = AOwner;
+  FInsertPending = true;
+}
+
+void TComponent::operator delete(TComponent* Self, std::destroying_delete_t) {
+  void* Memory = dynamic_cast<void*>(Self);  // the complete object, before it is gone
+  Self->Destroying();
+  Self->RemoveFreeNotifications();
+  if (Self->FOwner) Self->FOwner->RemoveComponent(Self);
+  Self->DestroyComponents();
+  Self->~TComponent();
+  ::operator delete(Memory);
 }
 
 TComponent::~TComponent() {
   Destroying();
+  RemoveFreeNotifications();
+  DestroyComponents();
+  if (FOwner) FOwner->RemoveComponent(this);
+}
+
+void TComponent::RemoveFreeNotifications() {
   // Everyone who asked to hear about our death forgets us now.
   while (!FFreeNotifies.empty()) {
     TComponent* Other = FFreeNotifies.back();
@@ -47,8 +81,6 @@ TComponent::~TComponent() {
     EraseValue(Other->FFreeNotifies, this);
     Other->Notification(this, opRemove);
   }
-  DestroyComponents();
-  if (FOwner) FOwner->RemoveComponent(this);
 }
 
 void TComponent::PublishProperties(TPropertyBuilder<TComponent>& B) {
@@ -103,6 +135,7 @@ void TComponent::InsertComponent(TComponent* AComponent) {
   if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
   FComponents.push_back(AComponent);
   AComponent->FOwner = this;
+  AComponent->FInsertPending = false;
   Notification(AComponent, opInsert);
 }
 

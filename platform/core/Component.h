@@ -7,10 +7,22 @@
 // Ownership: a component created with an owner belongs to that owner (a raw pointer handed out
 // for convenience); deleting it yourself is allowed and removes it from its owner first. A
 // component created without an owner belongs to whoever created it.
+//
+// Create components with CreateComponent (or through their metaclass): the owner hears about
+// its new component (Notification opInsert) only once the most-derived constructor and
+// AfterConstruction are done, never about a half-constructed object.
+//
+// Destruction: "delete" on a heap component first marks it (and its components) csDestroying,
+// notifies everyone registered through FreeNotification, leaves its owner (which, with its
+// other components, hears opRemove) and frees its owned components (last first), all while
+// the object is still whole; only then do the destructors run. So a destructor finds its
+// owned components gone and must not free them itself. (A component on the stack goes
+// through the same steps from ~TComponent, after the derived destructors.)
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +54,8 @@ class TComponent : public TPersistent {
  public:
   explicit TComponent(TComponent* AOwner);
   ~TComponent() override;
+  // Runs the destruction steps that need the whole object before the destructors (see above).
+  static void operator delete(TComponent* Self, std::destroying_delete_t);
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
 
@@ -111,6 +125,8 @@ class TComponent : public TPersistent {
  private:
   friend class TReader;
   friend class TWriter;
+  friend void FinishConstruction(TObject* Obj);
+  void RemoveFreeNotifications();
   void SetState(TComponentState State, bool On) { FComponentState.Set(State, On); }
   void ValidateName(const std::string& NewName, const TComponent* NewOwner) const;
   void InsertInto(TComponent* NewOwner);
@@ -122,6 +138,7 @@ class TComponent : public TPersistent {
   std::string FName;
   intptr_t FTag = 0;
   TComponentStates FComponentState;
+  bool FInsertPending = false;  // the owner has not been told yet (still constructing)
 };
 
 // Raised for invalid or duplicate component names.
@@ -135,12 +152,7 @@ class EComponentError : public Exception {
 template <class T, class... A>
 T* CreateComponent(TComponent* AOwner, A&&... Args) {
   T* Result = new T(AOwner, std::forward<A>(Args)...);
-  try {
-    Result->AfterConstruction();
-  } catch (...) {
-    delete Result;
-    throw;
-  }
+  FinishConstruction(Result);
   return Result;
 }
 

@@ -25,14 +25,9 @@ bool TMetaClass::InheritsFrom(TClass AClass) const {
 }
 
 TObject* TMetaClass::Create(TComponent* AOwner) const {
-  TObject* Result = FCreate ? FCreate(AOwner) : nullptr;
-  if (Result == nullptr) throw EAbstractError("Cannot create an instance of abstract class " + FName);
-  try {
-    Result->AfterConstruction();
-  } catch (...) {
-    delete Result;  // a component leaves its owner on the way out
-    throw;
-  }
+  if (FCreate == nullptr) throw EAbstractError("Cannot create an instance of abstract class " + FName);
+  TObject* Result = FCreate(AOwner);
+  FinishConstruction(Result);
   return Result;
 }
 

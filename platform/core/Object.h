@@ -86,8 +86,9 @@ class TMetaClass {
 };
 
 namespace detail {
+// The factory of a class, or nullptr when it is abstract or has no usable constructor.
 template <class C>
-TObject* CreateInstance(TComponent* AOwner);
+constexpr TMetaClass::TCreateFunc CreateFuncFor();
 template <class C>
 void PublishClass(std::vector<TPropInfo>& Props);
 }  // namespace detail
@@ -97,7 +98,7 @@ void PublishClass(std::vector<TPropInfo>& Props);
  public:                                                                                       \
   static const ::ov::TMetaClass& StaticClass() {                                               \
     static const ::ov::TMetaClass FMeta(#Name, &Parent::StaticClass(),                         \
-                                        ::ov::detail::CreateInstance<Name>,                    \
+                                        ::ov::detail::CreateFuncFor<Name>(),                   \
                                         ::ov::detail::PublishClass<Name>);                     \
     return FMeta;                                                                              \
   }                                                                                            \
@@ -132,6 +133,11 @@ class TObject {
   // A new object of the same class (see TMetaClass::Create).
   std::unique_ptr<TObject> NewInstance() const { return ClassType().Create(); }
 };
+
+// Ends the creation of Obj: runs AfterConstruction, then tells a component's owner about its
+// new component. The factories (TMetaClass::Create, CreateComponent) call it; on an exception
+// Obj is freed.
+void FinishConstruction(TObject* Obj);
 
 [[noreturn]] void RaiseInvalidCast(const TObject* Obj, const char* TargetName);
 

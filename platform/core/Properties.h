@@ -316,17 +316,14 @@ TPersistent* GetObjectProp(const TObject* Instance, std::string_view PropName);
 namespace detail {
 
 template <class C>
-TObject* CreateInstance(TComponent* AOwner) {
+constexpr TMetaClass::TCreateFunc CreateFuncFor() {
   if constexpr (std::is_abstract_v<C>) {
-    (void)AOwner;
     return nullptr;
   } else if constexpr (std::is_constructible_v<C, TComponent*>) {
-    return new C(AOwner);
+    return [](TComponent* AOwner) -> TObject* { return new C(AOwner); };
   } else if constexpr (std::is_default_constructible_v<C>) {
-    (void)AOwner;
-    return new C();
+    return [](TComponent*) -> TObject* { return new C(); };
   } else {
-    (void)AOwner;
     return nullptr;
   }
 }
