@@ -31,6 +31,15 @@ const TEnumInfo& StrokeDashInfo() {
   return FInfo;
 }
 
+// The platform re-fires for a preset or custom dash set again; these stay silent then.
+void SetSolidDash(TStrokeBrush& Pen) {
+  if (Pen.GetDash() != sdSolid) Pen.SetDash(sdSolid);
+}
+void SetCustomDashIfChanged(TStrokeBrush& Pen, const TDashArray& Values, float Offset) {
+  if (Pen.GetDash() == sdCustom && Pen.GetDashArray() == Values && Pen.GetDashOffset() == Offset) return;
+  Pen.SetCustomDash(Values, Offset);
+}
+
 bool AskInherited(const TSVGIsInheritedEvent& Handler, const TObject* Sender, TSVGStyleProperty P) {
   if (!Handler) return false;
   bool inherited = false;
@@ -185,13 +194,15 @@ void TSVGPen::Clear() {
   BeginUpdate();
   SetKind(bkNone);
   SetColor(claBlack);
-  SetDash(sdSolid);
+  SetSolidDash(*this);
   SetThicknessPreferredUnit(suNone);
   SetThicknessIsPercent(false);
   SetThickness(1);
   SetCap(scFlat);
   SetMiterLimit(4);
-  FSVGDashOffset->Clear();
+  const TSVGLength& offset = *FSVGDashOffset;
+  if (offset.GetRaw() != 0 || offset.GetaUnit() != suNone || offset.GetIsPercent() != offset.GetDefaultIsPercent())
+    FSVGDashOffset->Clear();  // a length's Clear always notifies; the pen only reports real changes
   FDashArrayIsPercent.clear();
   FDashArrayPreferredUnits.clear();
   SetJoin(sjMiter);
@@ -309,16 +320,16 @@ void TSVGPen::SetCustomDashArray(std::string_view Value) {
   FDashArrayIsPercent.clear();
   FDashArrayPreferredUnits.clear();
   Value = svgdetail::TrimBlank(Value);
-  if (Value.empty() || Value == "none") return SetDash(sdSolid);
+  if (Value.empty() || Value == "none") return SetSolidDash(*this);
   TDashArray values;
   TSVGUnits units;
   std::vector<bool> percent;
   const bool ok = ReadDashValues(Value, GetUnitFactors(), values, units, percent);
   FDashArrayPreferredUnits = units;
   FDashArrayIsPercent = percent;
-  if (values.empty()) return SetDash(sdSolid);
+  if (values.empty()) return SetSolidDash(*this);
   if (!ok || std::any_of(values.begin(), values.end(), [](float v) { return !(v > 0); })) return;
-  SetCustomDash(values, FSVGDashOffset->GetValue());
+  SetCustomDashIfChanged(*this, values, FSVGDashOffset->GetValue());
 }
 
 std::string TSVGPen::GetSVGDashArray() {
@@ -547,17 +558,18 @@ void ParseDashArray(std::string_view DashText, std::string_view OffsetText, TSVG
   Inherits.SetProperty(ipStrokeDasharray, dashInherited);
   if (parse) {
     if (DashText == "none") {
-      Pen.SetDash(sdSolid);
+      SetSolidDash(Pen);
     } else {
       TDashArray values;
       TSVGUnits units;
       std::vector<bool> percent;
       const bool ok = ReadDashValues(DashText, Factors, values, units, percent);
-      Pen.SetDash(sdSolid);
       if (ok && !values.empty() && std::all_of(values.begin(), values.end(), [](float v) { return v > 0; })) {
-        Pen.SetCustomDash(values, Pen.GetSVGDashOffset()->GetValue());
+        SetCustomDashIfChanged(Pen, values, Pen.GetSVGDashOffset()->GetValue());
         Pen.SetDashArrayPreferredUnits(units);
         Pen.SetDashArrayIsPercent(percent);
+      } else {
+        SetSolidDash(Pen);
       }
     }
   }
