@@ -191,7 +191,7 @@ void TOvPathData::SmoothCurveToRel(const TPointF& ControlPoint2, const TPointF& 
 void TOvPathData::ArcTo(const TPointF& Radii, float XAxisRotation, bool LargeArc, bool Sweep,
                         const TPointF& EndPoint) {
   TPointF start = LastPoint();
-  std::vector<TPointF> curves;
+  TArcCurves curves;
   switch (ArcToCurves(start, EndPoint, Radii.X, Radii.Y, XAxisRotation, LargeArc, Sweep, curves)) {
     case asNothing:
       break;

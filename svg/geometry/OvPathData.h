@@ -32,7 +32,7 @@ class TOvPathData : public TPathData {
   TOvPathData& operator=(const TOvPathData& Other);
   ~TOvPathData() override = default;
 
-  std::unique_ptr<TOvPathData> Clone() const;
+  virtual std::unique_ptr<TOvPathData> Clone() const;
 
   // Nested batching: changes inside notify once, when the outermost EndUpdate is reached.
   void BeginUpdate();
@@ -46,6 +46,8 @@ class TOvPathData : public TPathData {
   // parsing stops where it makes no progress, keeping what was built so far.
   void SetData(std::string_view Value);
   const std::string& GetFormatStr() const { return FFormatStr; }
+  // Streamed only when it differs from the default.
+  bool IsFormatStrStored() const { return FFormatStr != DefaultFormatStr; }
   // Tried once on a sample number first, so an unusable picture raises and is not stored.
   void SetFormatStr(const std::string& Value);
   // The path text in lines: Delimiter follows a command once more than Len characters were

@@ -15,7 +15,7 @@ bool Finite(const TPointF& p) { return std::isfinite(p.X) && std::isfinite(p.Y);
 
 // One cubic of at most a quarter turn, built symmetric about its bisector on the unit circle
 // and then placed on the ellipse.
-void AppendSegment(const TPointF& c, double rx, double ry, double a, double w, std::vector<TPointF>& out) {
+void AppendSegment(const TPointF& c, double rx, double ry, double a, double w, TArcCurves& out) {
   double h = w / 2, ch = std::cos(h), sh = std::sin(h);
   double e1 = (4 - ch) / 3, f1 = -(1 - ch) * (3 - ch) / (3 * sh);
   double m = a + h, cm = std::cos(m), sm = std::sin(m);
@@ -30,7 +30,7 @@ void AppendSegment(const TPointF& c, double rx, double ry, double a, double w, s
 }  // namespace
 
 void AppendArcSegments(const TPointF& Center, double RX, double RY, double Start, double Sweep,
-                       std::vector<TPointF>& Curves) {
+                       TArcCurves& Curves) {
   if (!std::isfinite(Start) || !std::isfinite(Sweep)) return;
   double a = Start - kTwoPi * std::trunc(Start / kTwoPi);
   double rest = std::clamp(Sweep, -kTwoPi, kTwoPi);
@@ -46,7 +46,7 @@ void AppendArcSegments(const TPointF& Center, double RX, double RY, double Start
 }
 
 TOvArcShape ArcToCurves(const TPointF& P1, const TPointF& P2, float RX, float RY, float AngleDeg,
-                        bool LargeArc, bool Sweep, std::vector<TPointF>& Curves) {
+                        bool LargeArc, bool Sweep, TArcCurves& Curves) {
   if (!Finite(P1) || !Finite(P2)) return asNothing;
   double rx = std::fabs(double(RX)), ry = std::fabs(double(RY));
   if (!std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(AngleDeg) || rx == 0 || ry == 0)

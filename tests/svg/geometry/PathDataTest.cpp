@@ -120,15 +120,22 @@ TEST(PathDataParse, ArcFlagsNeedNoSeparators) {
 TEST(PathDataParse, RandomInputNeverFailsAndKeepsPathsUsable) {
   // Bytes drawn from the grammar's alphabet plus junk: every reader path and every exit.
   const std::string alphabet = "MmLlHhVvCcSsQqTtAaZz0123456789.-+eE ,\t#x\x01\xFF";
+  // Overflowing sums give infinite and NaN coordinates: still no hang, crash or huge allocation.
+  const char* extremes[] = {"m3e38,3e38 3e38,3e38 3e38,3e38 c3e38,0 -3e38,3e38 3e38,1 l1,1 z",
+                            "M0,0 a3e38,1 0 1 1 3e38,3e38 a1e-38,1e-38 0 0 0 1e-30,0",
+                            "M0,0 q3e38,3e38 -3e38,-3e38 t3e38,3e38 t-3e38,0 s3e38,1 1,1"};
   std::mt19937 rng(12345);
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 3003; ++round) {
     std::string s(size_t(rng() % 60), ' ');
     for (char& c : s) c = alphabet[rng() % alphabet.size()];
+    if (round >= 3000) s = extremes[round - 3000];
     TOvPathData p;
     ASSERT_NO_THROW(p.SetData(s)) << s;
     // The result is a well-formed path whatever came in.
     ASSERT_NO_THROW(p.SetData(p.GetData())) << s;
-    (void)p.GetLength();
+    TPointF at;
+    float angle;
+    (void)p.GetPointAtDistance(p.GetLength() / 3, at, angle);
     (void)p.PointInPath(1, 1);
     (void)p.PointInPathOutline(1, 1, 2);
   }
