@@ -22,6 +22,8 @@ struct TQtCanvas::TImpl {
   std::unique_ptr<QPainter> Own;       // bitmap mode, during a scene
   QPainter* Painter = nullptr;         // the active painter during a scene
   QTransform Base;                     // painter transform at BeginScene
+  bool BaseHasClip = false;            // the host's own clip at BeginScene (window mode)
+  QPainterPath BaseClip;               // in the coordinates of Base
   std::vector<TCanvasClipRect> AppliedClips;
 };
 
@@ -56,6 +58,10 @@ bool MakeQBrush(const TBrush& brush, const TRectF& b, QBrush& out) {
     case bkGradient: {
       const TGradient& g = brush.GetGradient();
       if (g.Points().Count() == 0) return false;
+      if (g.Points().Count() == 1) {  // one stop paints its colour everywhere
+        out = QBrush(ToQColor(g.Points()[0].Color));
+        return true;
+      }
       float w = b.Width(), h = b.Height();
       if (g.GetStyle() == gsLinear) {
         QPointF s(b.Left + g.GetStartPosition().X * w, b.Top + g.GetStartPosition().Y * h);
@@ -143,8 +149,10 @@ bool TQtCanvas::DoBeginScene() {
   d.Painter->setRenderHint(QPainter::Antialiasing, true);
   d.Painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
   d.Base = d.Painter->transform();
-  d.AppliedClips.clear();
-  d.Painter->setClipping(false);
+  d.BaseHasClip = d.Painter->hasClipping();
+  d.BaseClip = d.BaseHasClip ? d.Painter->clipPath() : QPainterPath();
+  // Force the first DoStateChanged to (re)apply the clip.
+  d.AppliedClips.assign(1, TCanvasClipRect{TRectF(-1, -1, -1, -1), TMatrix()});
   DoStateChanged();
   return true;
 }
@@ -168,6 +176,11 @@ void TQtCanvas::DoStateChanged() {
     // Clips are replayed under the matrix each was set with, so rotated clips stay rotated.
     d.Painter->setClipping(false);
     bool first = true;
+    if (d.BaseHasClip) {
+      d.Painter->setTransform(d.Base);
+      d.Painter->setClipPath(d.BaseClip, Qt::ReplaceClip);
+      first = false;
+    }
     for (const auto& c : FClips) {
       d.Painter->setTransform(ToQTransform(c.Matrix) * d.Base);
       d.Painter->setClipRect(QRectF(c.Rect.Left, c.Rect.Top, c.Rect.Width(), c.Rect.Height()).normalized(),
@@ -193,7 +206,8 @@ void TQtCanvas::DoClear(TAlphaColor color) {
 void TQtCanvas::DoFillPath(const TPathData& path, float opacity, const TBrush& brush) {
   QPainter* p = FImpl->Painter;
   if (!p || path.IsEmpty() || opacity <= 0 || brush.GetKind() == bkNone) return;
-  TRectF bounds = path.GetBounds();
+  // Solid paint needs no geometry; the others are placed on the path's bounds.
+  TRectF bounds = brush.GetKind() == bkSolid ? TRectF() : path.GetBounds();
   QBrush qb;
   if (!MakeQBrush(brush, bounds, qb)) return;
   QPainterPath qp = ToQPainterPath(path);
@@ -213,7 +227,7 @@ void TQtCanvas::DoDrawPath(const TPathData& path, float opacity, const TStrokeBr
   QPainter* p = FImpl->Painter;
   float w = stroke.GetThickness();
   if (!p || path.IsEmpty() || opacity <= 0 || stroke.GetKind() == bkNone || !(w > 0)) return;
-  TRectF bounds = path.GetBounds();
+  TRectF bounds = stroke.GetKind() == bkSolid ? TRectF() : path.GetBounds();
   QBrush qb;
   if (!MakeQBrush(stroke, bounds, qb)) return;
   QPen pen(qb, w);

@@ -75,6 +75,11 @@ TEST(Canvas, ScenesNestAndEmptyBitmapsRefuse) {
   b.SetSize(8, 8);  // allowed again, pixels cleared
   EXPECT_EQ(b.GetPixel(1, 1), 0u);
   EXPECT_FALSE(c.IsGPU());
+  EXPECT_EQ(c.GetScale(), 1);
+  c.SetScale(0);  // 0 counts as 1
+  EXPECT_EQ(c.GetScale(), 1);
+  c.SetScale(2);
+  EXPECT_EQ(c.GetScale(), 2);
 }
 
 TEST(Canvas, AxisAlignedRectangleFillsExactColours) {
@@ -247,6 +252,32 @@ TEST(Canvas, LinearGradientIsRelativeToThePathBoundsAndPads) {
     EXPECT_COLOR_NEAR(s.P(int(left) + 90, 5), kBlue, 0);   // padded after the stop
     EXPECT_COLOR_NEAR(s.P(int(left) + 50, 5), 0xFF800080, 4);  // the midpoint
     EXPECT_COLOR_NEAR(s.P(int(left) + 37, 5), 0xFFC0003F, 8);  // a quarter of the way
+  }
+}
+
+TEST(Canvas, DegenerateGradientsPaintASolidColour) {
+  struct Case {
+    TGradientStyle Style;
+    std::vector<TGradientPoint> Points;
+    TPointF Stop;       // linear stop position
+    float Scale;        // radial scale
+    TAlphaColor Expect;
+  } cases[] = {
+      {gsLinear, {{kRed, 0.3f}}, {1, 0}, 1, kRed},                    // a single stop
+      {gsLinear, {{kRed, 0}, {kBlue, 1}}, {0, 0}, 1, kBlue},          // start == stop: last stop
+      {gsRadial, {{kRed, 0}, {kBlue, 1}}, {0, 1}, 0, kRed},           // zero radius: the edge colour
+  };
+  for (const auto& c : cases) {
+    Scene s(10, 10);
+    TGradient& g = s.C.GetFill().GetGradient();
+    s.C.GetFill().SetKind(bkGradient);
+    g.SetStyle(c.Style);
+    for (const auto& p : c.Points) g.Points().Add(p.Color, p.Offset);
+    g.SetStopPosition(c.Stop);
+    g.SetRadialScale({c.Scale, c.Scale});
+    s.C.FillPath(Rect(0, 0, 10, 10), 1);
+    EXPECT_EQ(s.P(1, 1), c.Expect);
+    EXPECT_EQ(s.P(8, 8), c.Expect);
   }
 }
 
