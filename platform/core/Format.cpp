@@ -1,5 +1,6 @@
 #include "platform/core/Format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -333,33 +334,23 @@ TDecimal SignificantDigits(double a, int sig) {
   return ParseScientific(buf, r.ptr, true);
 }
 
-// Rounds a >= 0 half to even, on its exact value, keeping either `n` digits after the point
-// (fixed) or `n` significant digits. Digits in the result may end with zeros.
-TDecimal RoundDecimal(double a, bool fixed, int n) {
-  TDecimal none;
-  if (a == 0) return none;
-  // A first look at 17 digits gives the magnitude; then enough digits past the rounding
-  // position to see which side of the tie the value lies on.
-  TDecimal probe = SignificantDigits(a, 17);
-  int keep = fixed ? probe.Point + n : n;
-  if (keep < 0) return none;  // below half a unit of the last kept digit
-  int precision = std::min(keep + 20, kExactDigits);
-  TDecimal d = SignificantDigits(a, precision);
-  keep = fixed ? d.Point + n : n;
-  if (keep < 0) return none;
-  auto tieShaped = [&](const TDecimal& x) {
-    if (keep >= int(x.Digits.size()) || x.Digits[size_t(keep)] != '5') return false;
-    for (size_t i = size_t(keep) + 1; i < x.Digits.size(); ++i)
-      if (x.Digits[i] != '0') return false;
-    return true;
-  };
-  if (precision < kExactDigits && tieShaped(d)) {
-    // "5000..." after rounding to `precision` digits may hide a value just below or above the
-    // tie: look at the exact expansion.
-    d = SignificantDigits(a, kExactDigits);
-    keep = fixed ? d.Point + n : n;
-  }
+// Shortest digits that read back to the same double.
+TDecimal ShortestDigits(double a) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+  return ParseScientific(buf, r.ptr, false);
+}
+
+TDecimal ShortestDigits(float a) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+  return ParseScientific(buf, r.ptr, false);
+}
+
+// Rounds the digits of d to `keep` digits, half to even on those digits.
+TDecimal RoundDigits(const TDecimal& d, int keep, bool fixed) {
   TDecimal result;
+  if (keep < 0) return result;
   result.Point = d.Point;
   if (keep >= int(d.Digits.size())) {
     result.Digits = d.Digits;
@@ -371,9 +362,7 @@ TDecimal RoundDecimal(double a, bool fixed, int n) {
     if (next != '5') {
       up = next > '5';
     } else {
-      bool rest = false;
-      for (size_t i = size_t(keep) + 1; i < d.Digits.size(); ++i)
-        if (d.Digits[i] != '0') rest = true;
+      bool rest = d.Digits.find_first_not_of('0', size_t(keep) + 1) != std::string::npos;
       bool lastOdd = keep > 0 && ((d.Digits[size_t(keep) - 1] - '0') & 1);
       up = rest || lastOdd;
     }
@@ -390,21 +379,41 @@ TDecimal RoundDecimal(double a, bool fixed, int n) {
     }
   }
   // All-zero digits mean the value rounded to zero.
-  if (result.Digits.find_first_not_of('0') == std::string::npos) return none;
+  if (result.Digits.find_first_not_of('0') == std::string::npos) return TDecimal();
   return result;
 }
 
-// Shortest digits that read back to the same double.
-TDecimal ShortestDigits(double a) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
-  return ParseScientific(buf, r.ptr, false);
-}
+// Rounds a >= 0 half to even, on its exact value, keeping either `n` digits after the point
+// (fixed) or `n` significant digits. Digits in the result may end with zeros.
+TDecimal RoundDecimal(double a, bool fixed, int n) {
+  if (a == 0) return TDecimal();
+  // Fast path over the shortest round-trip digits S. No rounding boundary can lie strictly
+  // between the exact value and S (it would be a representation at least as short and closer),
+  // so rounding S gives the same digits unless S itself sits on the boundary. When S is
+  // shorter than the kept digits, padding it is exact only up to 15 significant digits (and
+  // only for normal numbers, whose spacing is relative).
+  TDecimal s = ShortestDigits(a);
+  int keep = fixed ? s.Point + n : n;
+  const int len = int(s.Digits.size());
+  const bool onBoundary = keep >= 0 && keep == len - 1 && s.Digits.back() == '5';
+  if (a >= std::numeric_limits<double>::min() && (len <= keep ? keep <= 15 : !onBoundary))
+    return RoundDigits(s, keep, fixed);
 
-TDecimal ShortestDigits(float a) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
-  return ParseScientific(buf, r.ptr, false);
+  // Otherwise ask to_chars (which rounds the exact value) for enough digits past the rounding
+  // position to see which side of the tie the value lies on.
+  int precision = std::clamp(keep + 21, 1, kExactDigits);
+  TDecimal d = SignificantDigits(a, precision);
+  keep = fixed ? d.Point + n : n;
+  if (keep < 0) return TDecimal();
+  const bool tieShaped = keep < int(d.Digits.size()) && d.Digits[size_t(keep)] == '5' &&
+                         d.Digits.find_first_not_of('0', size_t(keep) + 1) == std::string::npos;
+  if (precision < kExactDigits && tieShaped) {
+    // "5000..." after rounding to `precision` digits may hide a value just below or above the
+    // tie: look at the exact expansion.
+    d = SignificantDigits(a, kExactDigits);
+    keep = fixed ? d.Point + n : n;
+  }
+  return RoundDigits(d, keep, fixed);
 }
 
 // Integer part of d (no leading zeros, "" when below 1).
@@ -708,13 +717,25 @@ std::string Emit(const TSection& s, const TRendered& r, bool minus, const TForma
   return out;
 }
 
+// The same few pictures are used over and over (every number of a written document), so the
+// last one parsed on each thread is kept.
+const std::vector<TSection>& ParsedSections(std::string_view format) {
+  thread_local std::string cachedFormat;
+  thread_local std::vector<TSection> cachedSections;
+  thread_local bool cached = false;
+  if (cached && cachedFormat == format) return cachedSections;
+  std::vector<TSection> sections;
+  for (std::string_view t : SplitSections(format)) sections.push_back(ParseSection(t, format));
+  cachedSections = std::move(sections);
+  cachedFormat.assign(format);
+  cached = true;
+  return cachedSections;
+}
+
 }  // namespace
 
 std::string FormatFloat(std::string_view format, double value, const TFormatSettings& settings) {
-  std::vector<std::string_view> texts = SplitSections(format);
-  std::vector<TSection> sections;
-  sections.reserve(texts.size());
-  for (std::string_view t : texts) sections.push_back(ParseSection(t, format));
+  const std::vector<TSection>& sections = ParsedSections(format);
   if (sections[0].IntPlaceholders + sections[0].FracPlaceholders == 0) {
     if (format.empty()) {
       std::string text = FloatToStr(value);

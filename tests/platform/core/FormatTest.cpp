@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <locale>
+#include <random>
 #include <string>
 
 #include "platform/core/Exceptions.h"
@@ -43,6 +45,8 @@ void CheckFormatTable() {
       {"0", 1e20, "100000000000000000000"},
       {"0.00", 1e-10, "0.00"},
       {"0.#", 9.96, "10"},
+      {"0.0000000000000000", 1.0000000000000002, "1.0000000000000002"},  // 17 digits: exact path
+      {"0.00E+00", 4.9406564584124654e-324, "4.94E-324"},                  // subnormal
       // Placeholders and literals.
       {"#", 0, ""},
       {"#.##", 0.5, ".5"},
@@ -78,6 +82,9 @@ void CheckFormatTable() {
   };
   for (const TFormatCase& c : cases)
     EXPECT_EQ(FormatFloat(c.Format, c.Value), c.Text) << "format \"" << c.Format << "\" value " << c.Value;
+  // The smallest subnormal at 330 decimals: digits of its exact value, not of "5e-324".
+  EXPECT_EQ(FormatFloat("0." + std::string(330, '0'), 4.9406564584124654e-324),
+            "0." + std::string(323, '0') + "4940656");
   EXPECT_EQ(FormatFloat("0.0", std::nan("")), "NAN");
   EXPECT_EQ(FormatFloat("0.0", -HUGE_VAL), "-INF");
 }
@@ -127,6 +134,50 @@ void CheckParsing() {
 }  // namespace
 
 TEST(FormatFloat, Table) { CheckFormatTable(); }
+
+// Reference for "0.###..." pictures: round the exact decimal expansion (to_chars with more
+// decimals than any double has) half to even, then drop trailing zeros.
+std::string ReferenceHashes(double value, int decimals) {
+  char buf[1500];
+  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 1100);
+  std::string exact(buf, r.ptr);
+  size_t point = exact.find('.');
+  std::string digits = exact.substr(0, point) + exact.substr(point + 1);
+  size_t keep = point + size_t(decimals);
+  bool up = digits[keep] > '5' ||
+            (digits[keep] == '5' && (digits.find_first_not_of('0', keep + 1) != std::string::npos ||
+                                     ((digits[keep - 1] - '0') & 1)));
+  digits.resize(keep);
+  if (up) {
+    int i = int(keep) - 1;
+    while (i >= 0 && digits[size_t(i)] == '9') digits[size_t(i--)] = '0';
+    if (i >= 0) ++digits[size_t(i)];
+    else digits.insert(digits.begin(), '1'), ++point;
+  }
+  std::string integer = digits.substr(0, point), fraction = digits.substr(point);
+  integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size() - 1));
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  std::string text = integer + (fraction.empty() ? "" : "." + fraction);
+  return (value < 0 && text != "0" ? "-" : "") + text;
+}
+
+TEST(FormatFloat, AgreesWithExactExpansionOnRandomValues) {
+  std::mt19937_64 random(12345);
+  std::uniform_real_distribution<double> mantissa(-10, 10);
+  std::uniform_int_distribution<int> exponent(-12, 12);
+  std::uniform_int_distribution<int> places(0, 17);
+  for (int i = 0; i < 20000; ++i) {
+    double value = mantissa(random) * std::pow(10.0, exponent(random));
+    int decimals = places(random);
+    if (i % 3 == 0) {
+      // Values on or next to a tie at the last kept digit, where shortcuts go wrong.
+      value = std::round(value * 1000) / 1000 + 0.0005;
+      decimals = 3;
+    }
+    std::string format = decimals ? "0." + std::string(size_t(decimals), '#') : "0";
+    ASSERT_EQ(FormatFloat(format, value), ReferenceHashes(value, decimals)) << format << " " << value;
+  }
+}
 
 TEST(FormatFloat, UnusableFormatsRaise) {
   for (const char* bad : {"abc", "'0.0", "0;0;0;0", "0.0E+", "0E+0E+0", "E+00", "0E+00.0", "0E+0#"})
