@@ -1,28 +1,21 @@
 #include "platform/core/Component.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/core/Lists.h"
+#include "platform/core/StrUtils.h"
 
 namespace ov {
 
-namespace {
-
-bool SameName(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (size_t I = 0; I < A.size(); ++I)
-    if (std::tolower(static_cast<unsigned char>(A[I])) != std::tolower(static_cast<unsigned char>(B[I]))) return false;
-  return true;
-}
-
 bool IsValidIdent(std::string_view Name) {
-  if (Name.empty()) return false;
-  auto Alpha = [](char C) { return std::isalpha(static_cast<unsigned char>(C)) || C == '_'; };
-  if (!Alpha(Name[0])) return false;
-  return std::all_of(Name.begin() + 1, Name.end(),
-                     [&](char C) { return Alpha(C) || std::isdigit(static_cast<unsigned char>(C)); });
+  // ASCII only, whatever the process locale says.
+  auto Alpha = [](char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; };
+  auto Digit = [](char C) { return C >= '0' && C <= '9'; };
+  if (Name.empty() || !Alpha(Name[0])) return false;
+  return std::all_of(Name.begin() + 1, Name.end(), [&](char C) { return Alpha(C) || Digit(C); });
 }
+
+namespace {
 
 template <class T>
 void EraseValue(std::vector<T*>& List, const T* Value) {
@@ -114,7 +107,7 @@ void TComponent::SetComponentIndex(int Value) {
 TComponent* TComponent::FindComponent(std::string_view AName) const {
   if (AName.empty()) return nullptr;
   for (TComponent* C : FComponents)
-    if (SameName(C->FName, AName)) return C;
+    if (SameText(C->FName, AName)) return C;
   return nullptr;
 }
 
@@ -310,10 +303,7 @@ void TCollection::BeginUpdate() { ++FUpdateCount; }
 
 void TCollection::EndUpdate() {
   if (FUpdateCount == 0) return;
-  if (--FUpdateCount == 0) {
-    FChangedWhileUpdating = false;
-    Update(nullptr);
-  }
+  if (--FUpdateCount == 0) Update(nullptr);
 }
 
 void TCollection::Update(TCollectionItem* Item) {
@@ -321,10 +311,8 @@ void TCollection::Update(TCollectionItem* Item) {
 }
 
 void TCollection::Changed(TCollectionItem* Item) {
-  if (FUpdateCount == 0)
-    Update(Item);
-  else
-    FChangedWhileUpdating = true;
+  // Inside an update the closing EndUpdate reports everything at once.
+  if (FUpdateCount == 0) Update(Item);
 }
 
 void TCollection::InsertItem(TCollectionItem* Item, int Index) {

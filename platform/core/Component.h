@@ -141,6 +141,9 @@ class TComponent : public TPersistent {
   bool FInsertPending = false;  // the owner has not been told yet (still constructing)
 };
 
+// A valid component name: [A-Za-z_][A-Za-z0-9_]*.
+bool IsValidIdent(std::string_view Name);
+
 // Raised for invalid or duplicate component names.
 class EComponentError : public Exception {
  public:
@@ -232,7 +235,7 @@ class TCollection : public TPersistent {
  protected:
   // Called after a change (Item == nullptr: many items). The base calls OnUpdate.
   virtual void Update(TCollectionItem* Item);
-  // Called after an item is added (cnAdded) or before it is removed (cnRemoved).
+  // Called after an item is added (Added) or before it is removed.
   virtual void Notify(TCollectionItem* Item, bool Added) { (void)Item; (void)Added; }
 
  private:
@@ -246,7 +249,6 @@ class TCollection : public TPersistent {
   std::vector<TCollectionItem*> FItems;  // owned
   int FNextID = 0;
   int FUpdateCount = 0;
-  bool FChangedWhileUpdating = false;
 };
 
 }  // namespace ov

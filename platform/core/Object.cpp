@@ -1,17 +1,8 @@
 #include "platform/core/Object.h"
 
-#include <cctype>
+#include "platform/core/StrUtils.h"
 
 namespace ov {
-
-namespace {
-bool SameName(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (size_t I = 0; I < A.size(); ++I)
-    if (std::tolower(static_cast<unsigned char>(A[I])) != std::tolower(static_cast<unsigned char>(B[I]))) return false;
-  return true;
-}
-}  // namespace
 
 TMetaClass::TMetaClass(const char* AName, TClass AParent, TCreateFunc ACreate, TPublishFunc APublish)
     : FName(AName), FParent(AParent), FCreate(ACreate), FPublish(APublish) {}
@@ -42,7 +33,7 @@ const std::vector<const TPropInfo*>& TMetaClass::Properties() const {
       // inherited entry in place, keeping the stream order.
       bool Replaced = false;
       for (const TPropInfo*& Q : FAllProps)
-        if (SameName(Q->Name, P.Name)) {
+        if (SameText(Q->Name, P.Name)) {
           Q = &P;
           Replaced = true;
           break;
@@ -55,7 +46,7 @@ const std::vector<const TPropInfo*>& TMetaClass::Properties() const {
 
 const TPropInfo* TMetaClass::FindProperty(std::string_view Name) const {
   for (const TPropInfo* P : Properties())
-    if (SameName(P->Name, Name)) return P;
+    if (SameText(P->Name, Name)) return P;
   return nullptr;
 }
 

@@ -1,19 +1,11 @@
 #include "platform/core/Properties.h"
 
-#include <cctype>
-
+#include "platform/core/StrUtils.h"
 #include "platform/core/Strings.h"
 
 namespace ov {
 
 namespace {
-
-bool SameName(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (size_t I = 0; I < A.size(); ++I)
-    if (std::tolower(static_cast<unsigned char>(A[I])) != std::tolower(static_cast<unsigned char>(B[I]))) return false;
-  return true;
-}
 
 bool IsOrdinalKind(TPropKind Kind) {
   return Kind == pkInteger || Kind == pkInt64 || Kind == pkBool || Kind == pkEnum || Kind == pkSet || Kind == pkColor;
@@ -33,7 +25,7 @@ const TPropInfo& Need(const TObject* Instance, std::string_view PropName) {
 
 int TEnumInfo::IndexOf(std::string_view Name) const {
   for (size_t I = 0; I < Names.size(); ++I)
-    if (SameName(Names[I], Name)) return static_cast<int>(I);
+    if (SameText(Names[I], Name)) return static_cast<int>(I);
   return -1;
 }
 
@@ -144,7 +136,7 @@ void SetEnumProp(TObject* Instance, std::string_view PropName, std::string_view 
   if ((P.Kind != pkEnum && P.Kind != pkBool) || !P.SetOrd) WrongKind(P, "a writable enumeration property");
   int Index = -1;
   if (P.Kind == pkBool)
-    Index = SameName(Value, "True") ? 1 : SameName(Value, "False") ? 0 : -1;
+    Index = SameText(Value, "True") ? 1 : SameText(Value, "False") ? 0 : -1;
   else
     Index = P.EnumType->IndexOf(Value);
   if (Index < 0) throw EPropertyError("'" + std::string(Value) + "' is not a valid value of property " + P.Name);

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <cctype>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <mutex>
 
+#include "platform/core/StrUtils.h"
 #include "platform/core/Strings.h"
 
 namespace ov {
@@ -18,21 +18,6 @@ constexpr char kSignature[4] = {'O', 'V', 'C', 'S'};
 constexpr uint8_t kVersion = 1;
 // Deep enough for any real tree, shallow enough that a hostile stream cannot exhaust the stack.
 constexpr int kMaxNesting = 200;
-
-bool SameName(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (size_t I = 0; I < A.size(); ++I)
-    if (std::tolower(static_cast<unsigned char>(A[I])) != std::tolower(static_cast<unsigned char>(B[I]))) return false;
-  return true;
-}
-
-bool IsValidIdent(std::string_view Name) {
-  if (Name.empty()) return false;
-  auto Alpha = [](char C) { return std::isalpha(static_cast<unsigned char>(C)) || C == '_'; };
-  if (!Alpha(Name[0])) return false;
-  return std::all_of(Name.begin() + 1, Name.end(),
-                     [&](char C) { return Alpha(C) || std::isdigit(static_cast<unsigned char>(C)); });
-}
 
 struct TRegistry {
   std::mutex Lock;
@@ -622,7 +607,7 @@ void TReader::SkipValue() {
 void TReader::DefineProperty(const std::string& Name, TReaderProc ReadData, TWriterProc WriteData, bool HasData) {
   (void)WriteData;
   (void)HasData;
-  if (FPropHandled || !ReadData || !SameName(Name, FPropName)) return;
+  if (FPropHandled || !ReadData || !SameText(Name, FPropName)) return;
   // The callback may read nested properties, which reuse these fields.
   std::string Saved = FPropName;
   std::string SavedCurrent = FCurrentProp;
@@ -918,10 +903,10 @@ void TReader::FixupReferences() {
 
 TComponent* TReader::FindComponentByName(std::string_view Name) const {
   if (Name.empty() || FRoot == nullptr) return nullptr;
-  if (SameName(FRoot->GetName(), Name)) return FRoot;
+  if (SameText(FRoot->GetName(), Name)) return FRoot;
   if (TComponent* C = FindInTree(FRoot, Name)) return C;
   for (TComponent* O = FRoot->GetOwner(); O; O = O->GetOwner()) {
-    if (SameName(O->GetName(), Name)) return O;
+    if (SameText(O->GetName(), Name)) return O;
     if (TComponent* C = O->FindComponent(Name)) return C;
   }
   return nullptr;

@@ -127,6 +127,7 @@ TEST_F(ComponentTest, FreeNotificationClearsReferences) {
   Viewer->SetTarget(Doc2);
   Viewer->Watch = true;
   Doc2->RemoveFreeNotification(Viewer);
+  Viewer->Target = nullptr;  // the viewer no longer tracks it, so it must drop it itself
   GEvents.clear();
   delete Doc2;
   EXPECT_EQ(GEvents, (std::vector<std::string>{"free doc2"}));
