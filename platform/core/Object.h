@@ -93,7 +93,8 @@ template <class C>
 void PublishClass(std::vector<TPropInfo>& Props);
 }  // namespace detail
 
-// Declares the class identity; put it first in the class body (it opens a public section).
+// Declares the class identity; put it first in the class body (it ends in "private:", the
+// default access of a class, so the members that follow need their own access label).
 #define OV_CLASS(Name, Parent)                                                                  \
  public:                                                                                       \
   static const ::ov::TMetaClass& StaticClass() {                                               \
