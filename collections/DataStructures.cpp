@@ -87,6 +87,10 @@ TCustomHeap::TCustomHeap(TClass ElementClass) : FElementClass(ElementClass) {
     throw EInvalidCast("Heap element class must derive from THeapElement");
 }
 
+void TCustomHeap::PublishProperties(TPropertyBuilder<TCustomHeap>& B) {
+  B.Enum("Order", &TCustomHeap::GetOrder, &TCustomHeap::SetOrder, hpIncreasing);
+}
+
 TObject* TCustomHeap::GetItem(int Index) const { return GetElement(Index)->GetItem(); }
 
 THeapElement* TCustomHeap::GetElement(int Index) const {

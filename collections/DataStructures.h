@@ -125,6 +125,8 @@ class TCustomHeap : public TPersistent {
   // From another heap: the same order and clones of its elements (for the same items).
   void Assign(const TPersistent* Source) override;
 
+  static void PublishProperties(TPropertyBuilder<TCustomHeap>& B);
+
  protected:
   // <0 when A has the smaller priority, 0 when equal, >0 when larger.
   virtual int ComparePriority(const THeapElement& A, const THeapElement& B) const = 0;

@@ -5,6 +5,9 @@
 // three quarters, and removal shifts later entries of a probe chain back instead of leaving
 // tombstones. Iteration runs in slot order, which the key hash (lookup3 over UTF-16, see
 // Lookup3.h) makes reproducible: the CSS cascade and the text form of style rules rely on it.
+//
+// References handed out (GetItems, KeyByIndex, iteration) stay valid until the next change of
+// the table; the operations themselves accept arguments that refer into the table.
 
 #include <cstdint>
 #include <functional>
@@ -116,7 +119,12 @@ class TOvDictionary : public TOvEnumerable<TPair<TKey, TValue>> {
       FIndex = static_cast<int>(items.size());
       return false;
     }
-    T GetCurrent() const override { return Read{}(FDictionary->FItems[FIndex]); }
+    // Before MoveNext or past the end there is no current item: the default value.
+    T GetCurrent() const override {
+      const auto& items = FDictionary->FItems;
+      if (FIndex < 0 || FIndex >= static_cast<int>(items.size())) return T{};
+      return Read{}(items[FIndex]);
+    }
 
    protected:
     const TOvDictionary* FDictionary;
@@ -238,23 +246,8 @@ class TOvDictionary : public TOvEnumerable<TPair<TKey, TValue>> {
 
   // ---- operations -----------------------------------------------------------------------------
 
-  void Add(const TKey& Key, const TValue& Value) {
-    if (FCount >= FGrowThreshold) Grow();  // before the duplicate test, as documented
-    const int32_t hc = Hash(Key);
-    const int index = FindSlot(Key, hc);
-    if (index >= 0) throw EListError("Duplicates not allowed");
-    StoreInSlot(~index, hc, Key, Value);
-  }
-
-  void AddOrSetValue(const TKey& Key, const TValue& Value) {
-    if (FCount >= FGrowThreshold) Grow();
-    const int32_t hc = Hash(Key);
-    const int index = FindSlot(Key, hc);
-    if (index >= 0)
-      ReplaceInSlot(index, Value);
-    else
-      StoreInSlot(~index, hc, Key, Value);
-  }
+  void Add(const TKey& Key, const TValue& Value) { Insert(TKey(Key), TValue(Value), false); }
+  void AddOrSetValue(const TKey& Key, const TValue& Value) { Insert(TKey(Key), TValue(Value), true); }
 
   // The removed value, or the default value when the key is absent.
   TValue Remove(const TKey& Key) { return TakeOut(Key, Hash(Key), cnRemoved); }
@@ -262,8 +255,9 @@ class TOvDictionary : public TOvEnumerable<TPair<TKey, TValue>> {
   TPairType ExtractPair(const TKey& Key) {
     const int32_t hc = Hash(Key);
     if (FindSlot(Key, hc) < 0) return TPairType(Key, TValue{});
-    TValue value = TakeOut(Key, hc, cnExtracted);
-    return TPairType(Key, std::move(value));
+    TKey key = Key;  // Key may be the stored key itself, which the removal clears
+    TValue value = TakeOut(key, hc, cnExtracted);
+    return TPairType(std::move(key), std::move(value));
   }
 
   bool TryGetValue(const TKey& Key, TValue& Value) const {
@@ -335,7 +329,7 @@ class TOvDictionary : public TOvEnumerable<TPair<TKey, TValue>> {
   void SetItems(const TKey& Key, const TValue& Value) {
     const int index = FindSlot(Key, Hash(Key));
     if (index < 0) throw EListError("Item not found");
-    ReplaceInSlot(index, Value);
+    ReplaceInSlot(index, TValue(Value));
   }
 
   const TCollectionNotifyEvent<TKey>& GetOnKeyNotify() const { return FOnKeyNotify; }
@@ -382,6 +376,19 @@ class TOvDictionary : public TOvEnumerable<TPair<TKey, TValue>> {
     }
   }
 
+  // Key and Value arrive as copies, so arguments that refer into the slots survive growth.
+  void Insert(TKey Key, TValue Value, bool Replace) {
+    if (FCount >= FGrowThreshold) Grow();  // before the duplicate test, as documented
+    const int32_t hc = Hash(Key);
+    const int index = FindSlot(Key, hc);
+    if (index < 0)
+      StoreInSlot(~index, hc, std::move(Key), std::move(Value));
+    else if (Replace)
+      ReplaceInSlot(index, std::move(Value));
+    else
+      throw EListError("Duplicates not allowed");
+  }
+
   void Grow() {
     const int capacity = static_cast<int>(FItems.size());
     if (capacity >= (1 << 30)) throw EArgumentOutOfRangeException("Argument out of range");
@@ -404,20 +411,20 @@ class TOvDictionary : public TOvEnumerable<TPair<TKey, TValue>> {
     SlotsChanged();
   }
 
-  virtual void StoreInSlot(int Index, int32_t HashCode, const TKey& Key, const TValue& Value) {
+  virtual void StoreInSlot(int Index, int32_t HashCode, TKey Key, TValue Value) {
     TItem& item = FItems[Index];
     item.HashCode = HashCode;
-    item.Key = Key;
-    item.Value = Value;
+    item.Key = std::move(Key);
+    item.Value = std::move(Value);
     ++FCount;
-    NotifyKey(Key, cnAdded);
-    NotifyValue(Value, cnAdded);
+    NotifyKey(item.Key, cnAdded);
+    NotifyValue(item.Value, cnAdded);
   }
 
-  virtual void ReplaceInSlot(int Index, const TValue& Value) {
-    TValue old = std::exchange(FItems[Index].Value, Value);
+  virtual void ReplaceInSlot(int Index, TValue Value) {
+    TValue old = std::exchange(FItems[Index].Value, std::move(Value));
     NotifyValue(old, cnRemoved);
-    NotifyValue(Value, cnAdded);
+    NotifyValue(FItems[Index].Value, cnAdded);
   }
 
   // Backward-shift deletion: entries later in the probe chain move into the gap unless their
@@ -534,12 +541,12 @@ class TOvHashTable : public TOvDictionary<TKey, TValue> {
     if (FUpdating <= 0 && FOnChange) FOnChange(this);
   }
 
-  void StoreInSlot(int Index, int32_t HashCode, const TKey& Key, const TValue& Value) override {
-    Base::StoreInSlot(Index, HashCode, Key, Value);
+  void StoreInSlot(int Index, int32_t HashCode, TKey Key, TValue Value) override {
+    Base::StoreInSlot(Index, HashCode, std::move(Key), std::move(Value));
     Changed();
   }
-  void ReplaceInSlot(int Index, const TValue& Value) override {
-    Base::ReplaceInSlot(Index, Value);
+  void ReplaceInSlot(int Index, TValue Value) override {
+    Base::ReplaceInSlot(Index, std::move(Value));
     Changed();
   }
   TValue TakeOut(const TKey& Key, int32_t HashCode, TCollectionNotification Notification) override {

@@ -68,6 +68,32 @@ class TLookup3 {
   int fill_ = 0;
 };
 
+// ASCII text: each character is one code unit, so a 12-byte block holds six characters, each
+// followed by a zero byte.
+uint32_t HashAsciiAsUtf16(std::string_view text, uint32_t initval) {
+  const auto* k = reinterpret_cast<const uint8_t*>(text.data());
+  size_t n = text.size();
+  uint32_t a, b, c;
+  a = b = c = 0xdeadbeefu + static_cast<uint32_t>(n * 2) + initval;
+  const auto two = [](const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 16; };
+  while (n > 6) {
+    a += two(k);
+    b += two(k + 2);
+    c += two(k + 4);
+    Mix(a, b, c);
+    n -= 6;
+    k += 6;
+  }
+  if (n == 0) return c;
+  uint8_t tail[6] = {};
+  for (size_t i = 0; i < n; ++i) tail[i] = k[i];
+  a += two(tail);
+  b += two(tail + 2);
+  c += two(tail + 4);
+  Final(a, b, c);
+  return c;
+}
+
 template <typename Sink>
 void ForEachUtf16Unit(std::string_view text, Sink&& sink) {
   for (size_t i = 0; i < text.size();) {
@@ -123,14 +149,7 @@ uint32_t HashLittleUtf8AsUtf16(std::string_view text, uint32_t initval) {
       break;
     }
   }
-  if (ascii) {
-    TLookup3 h(text.size() * 2, initval);
-    for (const char ch : text) {
-      h.Put(static_cast<uint8_t>(ch));
-      h.Put(0);
-    }
-    return h.Finish();
-  }
+  if (ascii) return HashAsciiAsUtf16(text, initval);
   size_t units = 0;
   ForEachUtf16Unit(text, [&](char16_t) { ++units; });
   TLookup3 h(units * 2, initval);

@@ -390,6 +390,25 @@ TEST(OvHashTable, PositionCursorWalksBothWaysAndSurvivesLayoutChanges) {
   EXPECT_EQ(g.KeyByIndex(4), KeysInOrder(g)[4]);
 }
 
+// Growth moves the slots; arguments taken from the table must survive it.
+TEST(OvHashTable, ArgumentsMayReferIntoTheTable) {
+  TOvHashTable<std::string, std::string> t;
+  t.Add("a", "va");
+  t.Add("b", "vb");
+  t.Add("c", "vc");  // at the threshold of 4 slots: the next insertion grows
+  const std::string first = t.KeyByIndex(0);
+  t.SetItem(t.KeyByIndex(0), t.Get("b"));
+  EXPECT_EQ(t.GetCapacity(), 8);
+  EXPECT_EQ(t.Get(first), "vb");
+  t.SetItem("b", t.Get("b"));
+  EXPECT_EQ(t.Get("b"), "vb");
+  const std::string extracted = t.KeyByIndex(0);
+  const auto pair = t.ExtractPair(t.KeyByIndex(0));
+  EXPECT_EQ(pair.Key, extracted);
+  EXPECT_FALSE(t.ContainsKey(extracted));
+  EXPECT_EQ(t.GetCount(), 2);
+}
+
 TEST(OvHashTable, AssignCopiesTheEntries) {
   TTable source;
   for (int i = 0; i < 9; ++i) source.Add("s" + std::to_string(i), i);

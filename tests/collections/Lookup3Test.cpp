@@ -53,10 +53,14 @@ TEST(Lookup3, StringFormsHashUtf16LittleEndianBytes) {
     EXPECT_EQ(HashLittleUtf16(c.utf16), expected) << c.utf8;
     EXPECT_EQ(HashLittleUtf8AsUtf16(c.utf8), expected) << c.utf8;
   }
+  std::string ascii;
+  std::u16string wide;
   for (size_t n = 0; n <= 40; ++n) {
-    const std::u16string text(n, u'q');
-    const std::vector<uint8_t> bytes = Utf16LeBytes(text);
-    EXPECT_EQ(HashLittleUtf16(text, 7), HashLittle(bytes.data(), bytes.size(), 7)) << n;
+    const std::vector<uint8_t> bytes = Utf16LeBytes(wide);
+    EXPECT_EQ(HashLittleUtf16(wide, 7), HashLittle(bytes.data(), bytes.size(), 7)) << n;
+    EXPECT_EQ(HashLittleUtf8AsUtf16(ascii, 7), HashLittle(bytes.data(), bytes.size(), 7)) << n;
+    ascii += static_cast<char>('a' + n % 26);
+    wide += static_cast<char16_t>(u'a' + n % 26);
   }
 }
 
