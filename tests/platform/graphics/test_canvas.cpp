@@ -378,6 +378,11 @@ TEST(Canvas, ClipRectangleAlsoUnderRotationAndSaveRestore) {
   s.C.FillPath(Rect(0, 0, 40, 40), 1);
   EXPECT_EQ(s.P(11, 11), kBlue);  // clip gone after the restore
   EXPECT_EQ(s.C.GetClipRects().size(), 0u);
+  // Point-in-path is pure geometry: the canvas matrix takes no part.
+  s.C.SetMatrix(TMatrix::CreateScaling(10, 10));
+  EXPECT_TRUE(s.C.PtInPath({30, 30}, Rect(0, 0, 40, 40)));
+  EXPECT_FALSE(s.C.PtInPath({50, 5}, Rect(0, 0, 40, 40)));
+  s.C.SetMatrix(TMatrix::Identity());
 
   // Nested clips intersect.
   s.C.IntersectClipRect({0, 0, 20, 40});
