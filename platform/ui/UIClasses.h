@@ -1,0 +1,17 @@
+#pragma once
+// Registration of the control classes for streaming, and cloning a control by streaming it.
+
+#include "platform/ui/Controls.h"
+
+namespace ov {
+
+// Registers every class of this folder with the class registry (done once, at start-up).
+void RegisterUIClasses();
+
+// A copy of Source made the way a form designer would: Source (with its stored properties and
+// stored children, e.g. its animations) is written into a memory stream and read into a new
+// instance of its own class, created with AOwner and placed under AParent before reading.
+// Events are not streamed, so the copy has none. Owned by AOwner (by the caller when nullptr).
+TControl* CloneControl(TControl* Source, TComponent* AOwner, TFmxObject* AParent);
+
+}  // namespace ov
