@@ -280,7 +280,7 @@ int TPriorityList::Add(TObject* Item, int Priority) {
   return index;
 }
 
-void TPriorityList::Locate(int Index, TOvObjectOrderedList*& List, int& ListIndex) const {
+const TPriorityList::TLevel& TPriorityList::Locate(int Index, int& ListIndex) const {
   if (Index < 0 || Index >= FCount) ListIndexError(Index);
   if (!FLevelsValid) {
     std::vector<const TIntHeapElement*> levels;
@@ -292,7 +292,7 @@ void TPriorityList::Locate(int Index, TOvObjectOrderedList*& List, int& ListInde
     int start = 0;
     for (const TIntHeapElement* level : levels) {
       auto* list = static_cast<TOvObjectOrderedList*>(level->GetItem());
-      FLevels.push_back({list, start});
+      FLevels.push_back({level, list, start});
       start += list->GetCount();
     }
     FLevelsValid = true;
@@ -300,41 +300,35 @@ void TPriorityList::Locate(int Index, TOvObjectOrderedList*& List, int& ListInde
   auto it = std::upper_bound(FLevels.begin(), FLevels.end(), Index,
                              [](int i, const TLevel& level) { return i < level.Start; });
   --it;
-  List = it->List;
   // Within a level the most recently pushed item comes first.
-  ListIndex = List->GetCount() - 1 - (Index - it->Start);
+  ListIndex = it->List->GetCount() - 1 - (Index - it->Start);
+  return *it;
 }
 
 TObject* TPriorityList::GetItem(int Index) const {
-  TOvObjectOrderedList* list;
   int listIndex;
-  Locate(Index, list, listIndex);
-  return list->GetItems(listIndex);
+  return Locate(Index, listIndex).List->GetItems(listIndex);
 }
 
 void TPriorityList::SetItem(int Index, TObject* Item) {
-  TOvObjectOrderedList* list;
   int listIndex;
-  Locate(Index, list, listIndex);
+  TOvObjectOrderedList* list = Locate(Index, listIndex).List;
   TObject* old = list->GetItems(listIndex);
   list->SetItems(listIndex, Item);
   if (FFreeIfNoPop && old != Item) delete old;
 }
 
 TObject* TPriorityList::Delete(int Index) {
-  TOvObjectOrderedList* list;
   int listIndex;
-  Locate(Index, list, listIndex);
+  const TLevel& level = Locate(Index, listIndex);
+  TOvObjectOrderedList* list = level.List;
+  const int heapIndex = level.Element->GetIndex();
   TObject* item = list->GetItems(listIndex);
   list->Delete(listIndex);
   --FCount;
   FLevelsValid = false;
   if (list->Empty()) {
-    for (int i = 0; i < static_cast<int>(FHeap.size()); ++i) {
-      if (LevelList(i) != list) continue;
-      TIntHeap::Delete(i);
-      break;
-    }
+    TIntHeap::Delete(heapIndex);
     delete list;
   }
   if (FFreeIfNoPop) {

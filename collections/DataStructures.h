@@ -51,8 +51,9 @@ class THeapElement : public TPersistent {
   OV_CLASS(THeapElement, TPersistent)
 
  public:
+  // Elements are made through the metaclass (a new object of the element class), then given
+  // their item; see TCustomHeap::NewElement.
   THeapElement() = default;
-  explicit THeapElement(TObject* Item) : FItem(Item) {}
 
   // A new element of the same class for the same item, then Assign.
   virtual std::unique_ptr<THeapElement> Clone() const;
@@ -78,8 +79,7 @@ class TIntHeapElement : public THeapElement {
   static constexpr int kNoPriority = -2147483647;
 
   TIntHeapElement() = default;
-  explicit TIntHeapElement(TObject* Item) : THeapElement(Item) {}
-  TIntHeapElement(TObject* Item, int Priority) : THeapElement(Item), FPriority(Priority) {}
+  TIntHeapElement(TObject* Item, int Priority) : FPriority(Priority) { FItem = Item; }
 
   void Clear() override;
   // Also copies the priority when Source is an int heap element.
@@ -212,12 +212,13 @@ class TPriorityList : public TIntHeap {
 
  private:
   struct TLevel {
+    const TIntHeapElement* Element;
     TOvObjectOrderedList* List;
     int Start;  // list position of the level's first item
   };
   TOvObjectOrderedList* LevelList(int HeapIndex) const;
-  // The level holding list position Index and the index inside its list.
-  void Locate(int Index, TOvObjectOrderedList*& List, int& ListIndex) const;
+  // The level holding list position Index, and the index inside its list.
+  const TLevel& Locate(int Index, int& ListIndex) const;
   void FreeLevels();
 
   TClass FOrderedListClass;

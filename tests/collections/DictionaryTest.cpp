@@ -419,6 +419,10 @@ TEST(OvHashTable, AssignCopiesTheEntries) {
   for (const auto& item : source) a[item.Key] = item.Value;
   for (const auto& item : target) b[item.Key] = item.Value;
   EXPECT_EQ(a, b);
+
+  TPersistent other;
+  EXPECT_THROW(target.Assign(&other), EConversionError);
+  EXPECT_EQ(target.GetCount(), 9);
 }
 
 TEST(OvHashTable, SendsNothingWhileDestroyed) {
