@@ -92,8 +92,12 @@ void THostWidget::mousePressEvent(QMouseEvent* Event) {
 }
 
 void THostWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
-  // A second press: the control sees press and release again (and so a second click).
-  mousePressEvent(Event);
+  // Qt sends this instead of the second press: the control sees a press flagged ssDouble.
+  TMouseButton B;
+  if (FForm && ButtonOf(Event->button(), B)) {
+    QPointF P = Event->position();
+    FForm->HandleMouseDown(B, ShiftOf(Event->modifiers(), Event->buttons()) + ssDouble, float(P.x()), float(P.y()));
+  }
 }
 
 void THostWidget::mouseMoveEvent(QMouseEvent* Event) {

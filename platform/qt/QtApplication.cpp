@@ -27,7 +27,11 @@ bool Headless() { return !Application().GetScreenshotFile().empty(); }
 class TQtPlatformServices : public TPlatformServices {
  public:
   void Initialize(int& argc, char** argv) override {
-    if (QCoreApplication::instance()) return;
+    if (QCoreApplication::instance()) {
+      if (!Headless() && !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        std::fprintf(stderr, "Something drew before Application().Initialize: forms will have no window.\n");
+      return;
+    }
     if (Headless() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Windows need a QApplication; it must exist before anything draws text.
     FApp = std::make_unique<QApplication>(argc, argv);

@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QPen>
 #include <QRadialGradient>
 #include <algorithm>
@@ -247,6 +248,7 @@ void TQtCanvas::DoDrawPath(const TPathData& path, float opacity, const TStrokeBr
   // Qt measures the miter from the join point (half the SVG miter length).
   pen.setMiterLimit(stroke.GetMiterLimit() / 2);
   const TDashArray& dash = stroke.GetDashArray();
+  bool dashed = false;
   if (stroke.GetDash() != sdSolid && !dash.empty()) {
     bool usable = dash.size() % 2 == 0;
     float sum = 0;
@@ -260,10 +262,28 @@ void TQtCanvas::DoDrawPath(const TPathData& path, float opacity, const TStrokeBr
       for (float v : dash) pattern.push_back(std::max<qreal>(v, 1e-4));
       pen.setDashPattern(pattern);
       pen.setDashOffset(stroke.GetDashOffset());
+      dashed = true;
     }
   }
   p->setOpacity(opacity);
-  p->strokePath(ToQPainterPath(path), pen);
+  QPainterPath qp = ToQPainterPath(path);
+  if (dashed) {
+    // Qt's own dashing measures in units of max(width, 1) and, for strokes at most one device
+    // pixel wide, in device pixels. Outline the dashes ourselves at a width of at least 1 (on a
+    // copy scaled up for thin pens) and fill that outline instead.
+    qreal k = w < 1 ? 1.0 / w : 1.0;
+    QPainterPathStroker stroker;
+    stroker.setWidth(w * k);
+    stroker.setCapStyle(pen.capStyle());
+    stroker.setJoinStyle(pen.joinStyle());
+    stroker.setMiterLimit(pen.miterLimit());
+    stroker.setDashPattern(pen.dashPattern());
+    stroker.setDashOffset(pen.dashOffset());
+    QPainterPath outline = stroker.createStroke(QTransform::fromScale(k, k).map(qp));
+    p->fillPath(QTransform::fromScale(1 / k, 1 / k).map(outline), qb);
+    return;
+  }
+  p->strokePath(qp, pen);
 }
 
 void TQtCanvas::DoDrawBitmap(const TBitmap& bmp, const TRectF& srcRect, const TRectF& dstRect, float opacity,

@@ -230,6 +230,26 @@ TEST(Canvas, DashesAreInThicknessUnitsWithOffset) {
     for (int x = 0; x < 20; ++x) row += s.A(x, 3) > 127 ? '#' : '.';
     EXPECT_EQ(row, c.Row) << "offset " << c.Offset;
   }
+  {
+    // Thin pens keep their units: 0.5 wide, [4, 4] is 2 px on, 2 px off.
+    Scene s(20, 4);
+    s.C.GetStroke().SetThickness(0.5f);
+    s.C.GetStroke().SetCustomDash({4, 4}, 0);
+    s.C.DrawPath(Line({0, 2}, {20, 2}), 1);
+    std::string row;
+    for (int x = 0; x < 20; ++x) row += s.A(x, 1) + s.A(x, 2) > 0 ? '#' : '.';
+    EXPECT_EQ(row, "##..##..##..##..##..");
+  }
+  {
+    // Thin on the device only: 2 wide under a 0.25 scale, [1, 1] is 0.5 px on, 0.5 px off,
+    // so every pixel is half covered (Qt's own dasher would draw whole-pixel dashes).
+    Scene s(20, 4);
+    s.C.SetMatrix(TMatrix::CreateScaling(0.25f, 0.25f));
+    s.C.GetStroke().SetThickness(2);
+    s.C.GetStroke().SetCustomDash({1, 1}, 0);
+    s.C.DrawPath(Line({0, 8}, {80, 8}), 1);
+    for (int x = 1; x < 19; ++x) EXPECT_NEAR(s.A(x, 1) + s.A(x, 2), 64, 20) << x;
+  }
   Scene s(20, 6);  // a preset: sdDot is 1 on, 1 off
   s.C.GetStroke().SetThickness(2);
   s.C.GetStroke().SetDash(sdDot);
@@ -476,7 +496,7 @@ TEST(Canvas, RectanglesLinesAndDashFrame) {
   Scene d(20, 4);
   d.C.DrawDashRect({0.5f, 0.5f, 19.5f, 3.5f}, 0, 0, AllCorners, 1, 0xA0909090);
   int on = 0;
-  for (int x = 0; x < 20; ++x) on += d.A(x, 0) > 0;
+  for (int x = 0; x < 20; ++x) on += d.A(x, 0) >= 0x9F;  // fully covered pixels of the A0 colour
   EXPECT_GT(on, 4);
   EXPECT_LT(on, 18);  // dashed, not solid
 }
