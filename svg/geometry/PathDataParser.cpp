@@ -66,15 +66,17 @@ class TPathDataReader {
   bool MoreNumbers() const {
     if (AtEnd()) return false;
     char c = FText[FPos];
-    return IsDigit(c) || c == '-' || c == '.';
+    return IsDigit(c) || c == '-' || c == '+' || c == '.';
   }
 
-  // A number: optional '-', digits with at most one '.', an exponent with an optional sign.
-  // A '-' or a second '.' starts the next number, so "1-2.5.5" is 1, -2.5 and .5.
+  // A number: optional sign, digits with at most one '.', an exponent with an optional sign.
+  // A sign or a second '.' starts the next number, so "1-2.5.5" is 1, -2.5 and .5. SVG allows
+  // an explicit '+', which from_chars does not take, so it is skipped.
   bool ReadNumber(float& Value) {
     SkipSeparators();
     size_t start = FPos, i = FPos, n = Size();
-    if (i < n && FText[i] == '-') ++i;
+    if (i < n && FText[i] == '+') start = ++i;
+    else if (i < n && FText[i] == '-') ++i;
     bool dot = false, exponent = false;
     while (i < n) {
       char c = FText[i];

@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"M1-2.5.5", "M1,-2.5 Z1,-2.5"},
         ParseCase{"M1e2,-2E-1 L.5e1,3 L2e+1-1", "M100,-0.2 L5,3 L20,-1"},
         ParseCase{"M-.5-.5-1-1", "M-0.5,-0.5 L-1,-1"},
+        ParseCase{"M0,0 L+5,+.5+1+2", "M0,0 L5,0.5 L1,2"},  // SVG allows an explicit '+'
         ParseCase{"M\t1\r\n2,,3 , 4", "M1,2 L3,4"},
         // cubic curves and their smooth forms
         ParseCase{"M0,0 C1,2 3,4 5,6", "M0,0 C1,2 C3,4 C5,6"},
@@ -95,7 +96,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ParseCase{"", ""}, ParseCase{"   ", ""}, ParseCase{"Z", ""}, ParseCase{"zzzz", ""},
         ParseCase{"12 34 56", ""},                     // numbers before any command
-        ParseCase{"M0,0 L+5,5", "M0,0 Z0,0"},          // '+' is not a number start
         ParseCase{"M10,10 L20,20 L#30,30", "M10,10 L20,20"},
         ParseCase{"M10,10 L20", "M10,10 Z10,10"},      // truncated pair
         ParseCase{"M5,5 L", "M5,5 Z5,5"},              // no invented point at the end
