@@ -65,6 +65,12 @@ TEST(PathData, SmoothCurveReflectsThePreviousControlPoint) {
   q.SmoothCurveToRel({5, 5}, {10, 0});
   EXPECT_EQ(q[1].Point, TPointF(5, 5));
   EXPECT_EQ(q[3].Point, TPointF(10, 0));
+  TPathData quad;  // a quadratic becomes the cubic with controls 2/3 of the way to its control
+  quad.MoveTo({0, 0});
+  quad.QuadCurveTo({30, 30}, {60, 0});
+  EXPECT_EQ(quad[1].Point, TPointF(20, 20));
+  EXPECT_EQ(quad[2].Point, TPointF(40, 20));
+  EXPECT_EQ(quad[3].Point, TPointF(60, 0));
 }
 
 TEST(PathData, EllipseIsFourQuarterCurvesInscribedInTheRectangle) {
