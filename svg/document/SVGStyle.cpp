@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/core/StrUtils.h"
+#include "platform/core/Streaming.h"
 #include "platform/core/Strings.h"
 
 namespace ov {
@@ -103,7 +104,8 @@ void TSVGStyle::PublishProperties(TPropertyBuilder<TSVGStyle>& B) {
   }
 }
 
-TSVGStyle::TSVGStyle() : FStyleValues(std::make_unique<TStyleValues>(61)) {
+// Every drawable element owns a bag, so it starts without slots and grows with its entries.
+TSVGStyle::TSVGStyle() : FStyleValues(std::make_unique<TStyleValues>(0)) {
   FStyleValues->SetOnChange([this](TObject*) { BagChanged(); });
 }
 
@@ -219,6 +221,41 @@ std::string TSVGStyle::StylesToString() const {
 }
 
 std::string TSVGStyle::ToString() const { return FName + " { " + StylesToString() + " }"; }
+
+void TSVGStyle::DefineProperties(TFiler& Filer) {
+  TPersistent::DefineProperties(Filer);
+  // The published properties carry the presentation properties; every other entry (x, d,
+  // gradient attributes, flood colour ...) travels as a list of name, value pairs.
+  auto isPublished = [](const std::string& Name) {
+    for (const TStyleProp& p : kStyleProps)
+      if (SVGStylePropertyNames[p.Property] == Name) return true;
+    return false;
+  };
+  bool hasOthers = false;
+  for (const auto& item : *FStyleValues)
+    if (!isPublished(item.Key)) hasOthers = true;
+  Filer.DefineProperty(
+      "Entries",
+      [this](TReader& Reader) {
+        TBagUpdate update(*FStyleValues);
+        Reader.ReadListBegin();
+        while (!Reader.EndOfList()) {
+          const std::string name = Reader.ReadString();
+          FStyleValues->AddOrSetValue(name, Reader.ReadString());
+        }
+        Reader.ReadListEnd();
+      },
+      [this, isPublished](TWriter& Writer) {
+        Writer.WriteListBegin();
+        for (const auto& item : *FStyleValues) {
+          if (isPublished(item.Key)) continue;
+          Writer.WriteString(item.Key);
+          Writer.WriteString(item.Value);
+        }
+        Writer.WriteListEnd();
+      },
+      hasOthers);
+}
 
 void TSVGStyle::Assign(const TPersistent* Source) {
   if (const auto* other = dynamic_cast<const TSVGStyle*>(Source)) {

@@ -65,6 +65,7 @@ class TSVGStyle : public TPersistent {
   std::string ToString() const;
 
   void Assign(const TPersistent* Source) override;
+  void DefineProperties(TFiler& Filer) override;
   // From a string list: one key per line, with empty values (the table's rule).
   void Assign(const TStrings& Source);
   // Into a string list: its text becomes StylesToString.

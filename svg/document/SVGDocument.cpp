@@ -1,0 +1,636 @@
+#include "svg/document/SVGDocument.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/core/Format.h"
+#include "platform/core/StrUtils.h"
+#include "platform/core/Streaming.h"
+#include "svg/document/SVGImage.h"
+#include "svg/document/SVGMarkers.h"
+#include "svg/document/SVGPaintServers.h"
+#include "svg/values/SVGProperties.h"
+#include "svg/values/SVGXmlHelpers.h"
+
+namespace ov {
+
+void RegisterDocumentElementClasses() {
+  RegisterSVGElementClass<TSVGDocument>(etDoc);
+  RegisterSVGElementClass<TSVGGroup>(etGroup);
+  RegisterSVGElementClass<TSVGImage>(etImage);
+  RegisterSVGElementClass<TSVGDefs>(etDefs);
+  RegisterSVGElementClass<TSVGUse>(etUse);
+  RegisterSVGElementClass<TSVGPath>(etPath);
+  RegisterSVGElementClass<TSVGSwitch>(etSwitch);
+  RegisterSVGElementClass<TSVGClipPath>(etClipPath);
+  RegisterSVGElementClass<TSVGLinearGradient>(etLinearGradient);
+  RegisterSVGElementClass<TSVGRadialGradient>(etRadialGradient);
+  RegisterSVGElementClass<TSVGGradientStop>(etGradientStop);
+  RegisterSVGElementClass<TSVGMarker>(etMarker);
+  RegisterSVGElementClass<TSVGMetadata>(etMetadata);
+  RegisterSVGElementClass<TSVGScript>(etScript);
+  RegisterSVGElementClass<TSVGSymbol>(etSymbol);
+  RegisterSVGElementClass<TSVGPattern>(etPattern);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Languages of the user interface
+
+namespace {
+
+// "de_DE.UTF-8@euro" -> "de-DE"; "" for the C locale.
+std::string LocaleToLanguage(std::string_view Locale) {
+  std::string s(Locale.substr(0, Locale.find_first_of(".@")));
+  if (s.empty() || s == "C" || s == "POSIX") return {};
+  std::replace(s.begin(), s.end(), '_', '-');
+  return s;
+}
+
+}  // namespace
+
+std::string GetUserPreferredLanguages() {
+  std::vector<std::string> languages;
+  auto add = [&](std::string_view Locale) {
+    std::string lang = LocaleToLanguage(Trim(Locale));
+    if (!lang.empty() && std::find(languages.begin(), languages.end(), lang) == languages.end())
+      languages.push_back(std::move(lang));
+  };
+  if (const char* list = std::getenv("LANGUAGE"); list && *list) {
+    std::string_view rest(list);
+    while (!rest.empty()) {
+      const size_t colon = rest.find(':');
+      add(rest.substr(0, colon));
+      rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+  }
+  if (languages.empty()) {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+      const char* value = std::getenv(name);
+      if (value && *value) {
+        add(value);
+        break;
+      }
+    }
+  }
+  std::string joined;
+  for (const std::string& lang : languages) {
+    if (!joined.empty()) joined += ',';
+    joined += lang;
+  }
+  return joined;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+void TSVGDocument::PublishProperties(TPropertyBuilder<TSVGDocument>& B) {
+  using D = TSVGDocument;
+  B.Integer("DPI", &D::GetDPI, &D::SetDPI, 96);
+  B.Object("DefaultAspectRatio", [](const D& d) { return d.FDefaultAspectRatio.get(); });
+  B.Enum("DefaultColorInterpolation", &D::GetDefaultColorInterpolation, &D::SetDefaultColorInterpolation, sciSRGB);
+  B.Enum("DefaultColorRendering", &D::GetDefaultColorRendering, &D::SetDefaultColorRendering, clrnAuto);
+  B.Enum("DefaultShapeRendering", &D::GetDefaultShapeRendering, &D::SetDefaultShapeRendering, srnGeometricPrecision);
+  B.Enum("DefaultTextRendering", &D::GetDefaultTextRendering, &D::SetDefaultTextRendering, txrnAuto);
+  B.String("FormatStr", &D::GetFormatStr, &D::SetFormatStr).Stored(&D::IsFormatStrStored);
+  B.Set("Options", &D::GetOptions, &D::SetOptions, SVGDefaultOptions);
+  B.String("PreferredLanguage", &D::GetPreferredLanguage, &D::SetPreferredLanguage);
+}
+
+TSVGDocument::TSVGDocument(TSVGDocument* aOwner) : TSVGCustomViewBox(aOwner) {
+  FAllItems = std::make_unique<TSVGElementTable>();
+  FAllItems->SetOnValueNotify([this](TObject*, TSVGElement* const&, TCollectionNotification) {
+    FAllItemsModified = true;
+  });
+  FStyles = std::make_unique<TSVGStyleTable>();
+  FStyles->SetOnValueNotify(
+      [this](TObject*, TSVGStyle* const& Rule, TCollectionNotification Action) { StyleNotify(Rule, Action); });
+  FColorInterpolation = FDefaultColorInterpolation;
+  FColorRendering = FDefaultColorRendering;
+  FShapeRendering = FDefaultShapeRendering;
+  FTextRendering = FDefaultTextRendering;
+  FDefaultAspectRatio = std::make_unique<TSVGPreserveAspectRatio>(saXMidYMid, false, false);
+  FDefaultAspectRatio->OnChange = [this](TObject*) { Changed(this); };
+  FPrefLanguages = std::make_unique<TStringList>();
+  ComputeUnitFactors();
+  FWidth->SetPixels(100);
+  FHeight->SetPixels(100);
+  FViewBox->SetRect(TRectF(0, 0, 100, 100));
+  FViewBox->SetSpecified(false);
+  FPrefLanguages->SetCommaText(GetUserPreferredLanguages());
+  FPrefLanguages->SetOnChange([this](TObject*) { Changed(this); });
+}
+
+TSVGDocument::~TSVGDocument() {
+  FElementState.Include(esDestroying);
+  // The children leave the id table while it still exists.
+  FItems->Clear();
+  FPrefLanguages->SetOnChange(nullptr);
+  FDefaultAspectRatio->OnChange = nullptr;
+  FStyles->SetOnValueNotify(nullptr);
+  for (const auto& item : *FStyles) delete item.Value;
+  FStyles->Clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+TSVGOptions TSVGDocument::GetOptions() const { return FOwner ? FOwner->GetOptions() : FOptions; }
+
+void TSVGDocument::SetOptions(TSVGOptions Value) {
+  if (Value == GetOptions()) return;
+  FOptions = Value;
+  Reset();
+  Changed(this);
+}
+
+void TSVGDocument::ComputeUnitFactors() {
+  const float dpi = float(FDPI);
+  FUnitFactors[suNone] = 1;
+  FUnitFactors[suPixels] = 1;
+  FUnitFactors[suPoints] = dpi / 72;
+  FUnitFactors[suPicas] = dpi / 72 * 12;
+  FUnitFactors[suMillimeters] = dpi / 2.54f / 10;
+  FUnitFactors[suCentimeters] = dpi / 2.54f;
+  FUnitFactors[suInches] = dpi;
+  FUnitFactors[suFontSize] = 1;
+  FUnitFactors[suFontXHeight] = 1;
+  FUnitFactors[suPercent] = 1;
+}
+
+void TSVGDocument::SetDPI(int Value) {
+  Value = std::max(Value, 10);
+  if (Value == FDPI) return;
+  FDPI = Value;
+  ComputeUnitFactors();
+  Changed(this);
+}
+
+TSVGUnitFactors TSVGDocument::GetUnitFactors() {
+  TSVGUnitFactors f = FUnitFactors;
+  f[suFontSize] *= FFont->GetSize();
+  f[suFontXHeight] *= FFont->GetSize() / 2;
+  return f;
+}
+
+void TSVGDocument::SetFormatStr(const std::string& Value) {
+  if (Value == FFormatStr) return;
+  (void)FormatFloat(Value, 123.45);  // an unusable picture raises here and is not stored
+  FFormatStr = Value;
+  Changed(this);
+}
+
+void TSVGDocument::SetDefaultShapeRendering(TSVGShapeRendering Value) {
+  if (Value == FDefaultShapeRendering) return;
+  FDefaultShapeRendering = FShapeRendering = Value;
+  Changed(this);
+}
+
+void TSVGDocument::SetDefaultColorRendering(TSVGColorRendering Value) {
+  if (Value == FDefaultColorRendering) return;
+  FDefaultColorRendering = FColorRendering = Value;
+  Changed(this);
+}
+
+void TSVGDocument::SetDefaultTextRendering(TSVGTextRendering Value) {
+  if (Value == FDefaultTextRendering) return;
+  FDefaultTextRendering = FTextRendering = Value;
+  Changed(this);
+}
+
+void TSVGDocument::SetDefaultColorInterpolation(TSVGColorInterpolation Value) {
+  if (Value == FDefaultColorInterpolation) return;
+  FDefaultColorInterpolation = FColorInterpolation = Value;
+  Changed(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Change notification
+
+void TSVGDocument::Changed(TObject* Sender) {
+  TSVGCustomViewBox::Changed(Sender);
+  if (FElementState.Contains(esDestroying) || IsUpdatingDocument()) return;
+  if (OnChange) OnChange(Sender);
+}
+
+void TSVGDocument::ElementListChanged(TSVGElement* Parent, TSVGElement* Item, TCollectionNotification Action) {
+  if (FElementState.Contains(esDestroying) || Action == cnExtracted) return;
+  if (!IsUpdatingDocument()) {
+    if (Action == cnAdded && OnAddElement) OnAddElement(Parent, Item);
+    if (Action == cnRemoved && OnRemoveElement) OnRemoveElement(Parent, Item);
+  }
+  Parent->Changed(Parent);
+}
+
+void TSVGDocument::StyleNotify(TSVGStyle* aStyle, TCollectionNotification Action) {
+  if (!FElementState.Contains(esDestroying)) {
+    if (Action == cnAdded) {
+      if (OnAddStyle) OnAddStyle(this, aStyle);
+    } else if (OnRemoveStyle) {
+      OnRemoveStyle(this, aStyle);
+    }
+  }
+  if (Action == cnRemoved) delete aStyle;
+  if (!FElementState.Contains(esDestroying)) Changed(this);
+}
+
+void TSVGDocument::DoParsingNode(const IXMLNode& Node) {
+  if (FOwner) return TSVGCustomViewBox::DoParsingNode(Node);
+  if (OnParsingNode) OnParsingNode(this, Node);
+  FElementState.Include(esReading);
+}
+
+void TSVGDocument::DoParsedNode() {
+  if (FOwner) return TSVGCustomViewBox::DoParsedNode();
+  if (OnParsedNode) OnParsedNode(this, this);
+  FElementState.Exclude(esReading);
+}
+
+bool TSVGDocument::DoSavingElement(const IXMLNode& Node) {
+  if (FOwner) return TSVGCustomViewBox::DoSavingElement(Node);
+  bool doSave = true;
+  if (OnSavingElement) OnSavingElement(this, this, Node, doSave);
+  if (doSave) FElementState.Include(esWriting);
+  return doSave;
+}
+
+void TSVGDocument::DoSavedElement(const IXMLNode& Node) {
+  if (FOwner) return TSVGCustomViewBox::DoSavedElement(Node);
+  if (OnSavedElement) OnSavedElement(this, this, Node);
+  FElementState.Exclude(esWriting);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ids and resources
+
+TSVGElement* TSVGDocument::FindElement(const std::string& Id) const {
+  TSVGElement* element = nullptr;
+  FAllItems->TryGetValue(Id, element);
+  return element;
+}
+
+std::string TSVGDocument::UniqueID(const std::string& Value) {
+  if (!FAllItems->ContainsKey(Value)) return Value;
+  std::string candidate = Value + " Copy";
+  if (!FAllItems->ContainsKey(candidate)) return candidate;
+  int& counter = FCopyCounters[Value];
+  do candidate = Value + " Copy (" + std::to_string(++counter) + ")";
+  while (FAllItems->ContainsKey(candidate));
+  return candidate;
+}
+
+void TSVGDocument::RebuildResourceLists() {
+  FAllItemsModified = false;
+  if (!FGradients) FGradients = std::make_unique<std::vector<TSVGCustomGradient*>>();
+  if (!FMarkers) FMarkers = std::make_unique<std::vector<TSVGMarker*>>();
+  if (!FPatterns) FPatterns = std::make_unique<std::vector<TSVGPattern*>>();
+  FGradients->clear();
+  FMarkers->clear();
+  FPatterns->clear();
+  for (const auto& item : *FAllItems) {
+    TSVGElement* e = item.Value;
+    switch (e->GetSVGType()) {
+      case etLinearGradient:
+      case etRadialGradient:
+        FGradients->push_back(static_cast<TSVGCustomGradient*>(e));
+        break;
+      case etMarker:
+        FMarkers->push_back(static_cast<TSVGMarker*>(e));
+        break;
+      case etPattern:
+        FPatterns->push_back(static_cast<TSVGPattern*>(e));
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+const std::vector<TSVGCustomGradient*>& TSVGDocument::GetGradients() {
+  if (!FGradients || FAllItemsModified) RebuildResourceLists();
+  return *FGradients;
+}
+
+const std::vector<TSVGMarker*>& TSVGDocument::GetMarkers() {
+  if (!FMarkers || FAllItemsModified) RebuildResourceLists();
+  return *FMarkers;
+}
+
+const std::vector<TSVGPattern*>& TSVGDocument::GetPatterns() {
+  if (!FPatterns || FAllItemsModified) RebuildResourceLists();
+  return *FPatterns;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Style sheets
+
+void TSVGDocument::SetStyles(const TSVGStyleTable& Value) {
+  if (&Value == FStyles.get()) return;
+  TUpdateGuard update(this);
+  for (const auto& item : *FStyles) delete item.Value;
+  FStyles->Clear();
+  for (const auto& item : Value) {
+    auto rule = std::make_unique<TSVGStyle>();
+    rule->Assign(item.Value);
+    FStyles->Add(item.Key, rule.get());
+    rule.release();
+  }
+}
+
+TSVGStyle* TSVGDocument::AddStyleRule(const std::string& aName, const std::string& aStyles) {
+  auto rule = std::make_unique<TSVGStyle>(aName, aStyles);
+  FStyles->Add(aName, rule.get());  // a selector already present raises and frees the new rule
+  return rule.release();
+}
+
+void TSVGDocument::ParseStyleSheet(const std::string& Text) {
+  const std::string sheet = StripComments(Text);
+  size_t pos = 0;
+  for (;;) {
+    const size_t open = sheet.find('{', pos);
+    if (open == std::string::npos) break;
+    const size_t close = sheet.find('}', open + 1);
+    if (close == std::string::npos) break;
+    const std::string declarations = sheet.substr(open + 1, close - open - 1);
+    const std::string selectors = Trim(std::string_view(sheet).substr(pos, open - pos));
+    size_t start = 0;
+    while (start <= selectors.size()) {
+      size_t comma = selectors.find(',', start);
+      if (comma == std::string::npos) comma = selectors.size();
+      const std::string selector = Trim(std::string_view(selectors).substr(start, comma - start));
+      if (!selector.empty()) AddStyleRule(selector, declarations);
+      start = comma + 1;
+    }
+    pos = close + 1;
+  }
+}
+
+void TSVGDocument::ReadStyleElement(const IXMLNode& Node) {
+  const IXMLNodeList children = Node.GetChildNodes();
+  for (int i = 0; i < children.GetCount(); ++i)
+    if (children[i].GetNodeType() == ntCData) ParseStyleSheet(children[i].GetText());
+  if (Node.IsTextElement()) ParseStyleSheet(Node.GetText());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conditional processing
+
+bool TSVGDocument::SupportsFeature(const std::string& Feature) const {
+  const int index = FeatureFromString(Feature);
+  if (index <= 0) return false;
+  const std::string_view id = SVGFeatureStrings[size_t(index - 1)];
+  const std::string_view fragment = id.substr(id.find('#') + 1);
+  static constexpr std::string_view kSupported[] = {
+      "CoreAttribute", "Structure", "BasicStructure", "ConditionalProcessing", "Style", "Shape", "BasicText",
+      "BasicPaintAttribute", "OpacityAttribute", "BasicGraphicsAttribute", "Marker", "Gradient", "Clip"};
+  return std::find(std::begin(kSupported), std::end(kSupported), fragment) != std::end(kSupported);
+}
+
+bool TSVGDocument::SupportsLanguage(const std::string& Language) const {
+  const std::vector<std::string> pieces = SplitLanguageList(Language);
+  if (pieces.empty()) return false;
+  std::vector<std::string> candidates;
+  if (GetOptions().Contains(soUseLocaleForLanguage)) {
+    TStringList list;
+    list.SetCommaText(GetUserPreferredLanguages());
+    for (int i = 0; i < list.GetCount(); ++i) candidates.push_back(list[i]);
+  } else {
+    for (int i = 0; i < FPrefLanguages->GetCount(); ++i) candidates.push_back(FPrefLanguages->GetStrings(i));
+  }
+  for (const std::string& candidate : candidates)
+    for (const std::string& piece : pieces)
+      if (StartsText(piece, candidate)) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry
+
+TMatrix TSVGDocument::GetViewMatrix(const TMatrix& OldTransformation, const TRectF& aRect) {
+  const bool specified = FViewBox->GetSpecified();
+  if (!specified && FAspectRatio->GetAlign() == saNone && FDefaultAspectRatio->GetAlign() == saNone)
+    return TSVGCustomViewBox::GetViewMatrix(OldTransformation, aRect);
+  const TSVGPreserveAspectRatio& aspect = specified ? *FAspectRatio : *FDefaultAspectRatio;
+  float sx, sy, tx, ty;
+  CalcViewBoxScale(aRect, aspect, sy, sx, ty, tx);
+  return TMatrix::CreateTranslation(-FViewBox->GetLeft(), -FViewBox->GetTop()) * TMatrix::CreateScaling(sx, sy) *
+         TMatrix::CreateTranslation(tx, ty);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clearing, assignment, cloning
+
+void TSVGDocument::Clear() {
+  TUpdateGuard update(this);
+  TSVGCustomViewBox::Clear();
+  FAllItems->Clear();
+  FAllItemsModified = true;
+  FCopyCounters.clear();
+  for (const auto& item : *FStyles) delete item.Value;
+  FStyles->Clear();
+  FColorInterpolation = FDefaultColorInterpolation;
+  FColorRendering = FDefaultColorRendering;
+  FShapeRendering = FDefaultShapeRendering;
+  FTextRendering = FDefaultTextRendering;
+  // An empty document is a 100 x 100 viewport.
+  FWidth->SetPixels(100);
+  FHeight->SetPixels(100);
+  FViewBox->SetRect(TRectF(0, 0, 100, 100));
+  FViewBox->SetSpecified(false);
+}
+
+void TSVGDocument::Assign(const TPersistent* Source) { TSVGCustomViewBox::Assign(Source); }
+
+void TSVGDocument::AssignProperties(const TPersistent* Source) {
+  if (auto* src = dynamic_cast<const TSVGDocument*>(Source)) {
+    FDPI = src->FDPI;
+    FUnitFactors = src->FUnitFactors;
+    FOptions = src->GetOptions();
+    FFormatStr = src->FFormatStr;
+    FDefaultColorInterpolation = src->FDefaultColorInterpolation;
+    FDefaultColorRendering = src->FDefaultColorRendering;
+    FDefaultShapeRendering = src->FDefaultShapeRendering;
+    FDefaultTextRendering = src->FDefaultTextRendering;
+    FPrefLanguages->Assign(*src->FPrefLanguages);
+    // Each document owns its rules: copies, never shared objects.
+    SetStyles(*src->FStyles);
+    FDefaultAspectRatio->Assign(src->FDefaultAspectRatio.get());
+  }
+  TSVGCustomViewBox::AssignProperties(Source);
+}
+
+TSVGElement* TSVGDocument::Clone(TSVGDocument* aOwner) const { return TSVGCustomViewBox::Clone(aOwner); }
+
+// ---------------------------------------------------------------------------------------------
+// Loading SVG text
+
+void TSVGDocument::LoadFromFile(const std::string& FileName) {
+  TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(stream);
+}
+
+void TSVGDocument::LoadFromText(const std::string& Text) {
+  TStringStream stream(Text);
+  LoadFromStream(stream);
+}
+
+void TSVGDocument::LoadFromStream(TStream& Stream) {
+  IXMLDocument xml = NewXMLDocument();
+  xml.LoadFromStream(Stream);  // parse errors leave this document untouched
+  LoadFromXML(xml);
+}
+
+void TSVGDocument::LoadFromXML(const IXMLDocument& XML) {
+  IXMLNode root = XML ? XML.GetDocumentElement() : IXMLNode();
+  if (!root) throw ESVGException("Empty XML document");
+  if (root.GetLocalName() != "svg") throw ESVGException("Not a valid SVG");
+  LoadFromXML(root);
+}
+
+void TSVGDocument::LoadFromXML(const IXMLNode& Node) {
+  if (!Node || Node.GetLocalName() != "svg") return;
+  if (FOwner && FOwner->GetElementState().Contains(esReading)) {
+    // A nested svg read as part of its enclosing document.
+    TSVGElement::LoadFromXML(Node);
+    return;
+  }
+  TUpdateGuard update(this);
+  Clear();
+  TSVGElement::LoadFromXML(Node);
+  ApplyStyles();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving SVG text
+
+void TSVGDocument::SaveToXML(const IXMLDocument& XML) {
+  IXMLDocument xml = XML;
+  xml.SetDocumentElement(xml.CreateElement("svg", SVGNamespaceURI));
+  IXMLNode root = xml.GetDocumentElement();
+  WriteElement(root);
+}
+
+void TSVGDocument::WriteAttributes(IXMLNode& Node) {
+  if (!FOwner) {
+    Node.DeclareNamespace("", SVGNamespaceURI);
+    Node.DeclareNamespace("xlink", XLinkNamespaceURI);
+  }
+  TSVGCustomViewBox::WriteAttributes(Node);
+  WriteXYWH(Node);
+  Node.SetAttribute("version", "1.1");
+}
+
+void TSVGDocument::SaveToStream(TStream& Stream, int SplitPathLines) {
+  IXMLDocument xml = NewXMLDocument();
+  xml.SetNodeAutoIndent(true);
+  SaveToXML(xml);
+  const int64_t start = Stream.GetPosition();
+  xml.SaveToStream(Stream);
+  if (SplitPathLines <= 32) return;
+  Stream.SetPosition(start);
+  TStringList lines;
+  lines.LoadFromStream(Stream);
+  SVGSplitLines(lines, SplitPathLines);
+  std::string text;
+  for (int i = 0; i < lines.GetCount(); ++i) {
+    text += lines[i];
+    text += '\n';
+  }
+  Stream.SetPosition(start);
+  Stream.WriteBuffer(text.data(), int64_t(text.size()));
+  Stream.SetSize(start + int64_t(text.size()));
+}
+
+void TSVGDocument::SaveToFile(const std::string& FileName, int SplitPathLines) {
+  TFileStream stream(FileName, fmCreate);
+  SaveToStream(stream, SplitPathLines);
+}
+
+std::string TSVGDocument::SaveToText(int SplitPathLines) {
+  TStringStream stream;
+  SaveToStream(stream, SplitPathLines);
+  return stream.DataString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The binary form
+
+void TSVGDocument::SaveToBinaryStream(TStream& Stream) {
+  FElementState.Include(esWriting);
+  try {
+    WritePersistent(Stream, this);
+  } catch (...) {
+    FElementState.Exclude(esWriting);
+    throw;
+  }
+  FElementState.Exclude(esWriting);
+}
+
+void TSVGDocument::LoadFromBinaryStream(TStream& Stream) {
+  TUpdateGuard update(this);
+  Clear();
+  FElementState.Include(esReading);
+  try {
+    ReadPersistent(Stream, this);
+  } catch (...) {
+    FElementState.Exclude(esReading);
+    throw;
+  }
+  FElementState.Exclude(esReading);
+}
+
+void TSVGDocument::SaveToBinaryFile(const std::string& FileName) {
+  TFileStream stream(FileName, fmCreate);
+  SaveToBinaryStream(stream);
+}
+
+void TSVGDocument::LoadFromBinaryFile(const std::string& FileName) {
+  TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromBinaryStream(stream);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Validation
+
+bool TSVGDocument::IsValidSVG(const IXMLDocument& XML, bool StrictVerification) {
+  try {
+    if (!StrictVerification) {
+      IXMLNode root = XML ? XML.GetDocumentElement() : IXMLNode();
+      return root && root.GetLocalName() == "svg";
+    }
+    TSVGDocument probe;
+    probe.LoadFromXML(XML);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TSVGDocument::IsValidSVG(TStream& Stream, bool StrictVerification) {
+  try {
+    IXMLDocument xml = NewXMLDocument();
+    xml.LoadFromStream(Stream);
+    return IsValidSVG(xml, StrictVerification);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TSVGDocument::IsValidSVG(const std::string& FileName, bool StrictVerification) {
+  try {
+    TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+    return IsValidSVG(stream, StrictVerification);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TSVGDocument::IsValidSVG(bool StrictVerification, const std::string& Text) {
+  try {
+    TStringStream stream(Text);
+    return IsValidSVG(stream, StrictVerification);
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace ov

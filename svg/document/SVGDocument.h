@@ -1,0 +1,174 @@
+#pragma once
+// TSVGDocument: the root `svg` element and the owner of every element below it. It holds the
+// id table, the CSS rule table, the options, the resolution for physical units, the preferred
+// languages and the host events; it loads SVG text (file, stream, text, XML DOM) and the binary
+// form, and writes both back. A nested `svg` is a document too, owned by the enclosing one.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Streams.h"
+#include "svg/document/SVGStructure.h"
+
+namespace ov {
+
+class TSVGCustomGradient;
+class TSVGMarker;
+class TSVGPattern;
+
+using TSVGStyleTable = TOvStringObjectHashTable<TSVGStyle>;
+using TSVGStyleEvent = std::function<void(TObject* Sender, TSVGStyle* aStyle)>;
+
+// The operating system's user-interface languages, comma-separated, most preferred first
+// ("de-DE,en-US"). On Linux: LANGUAGE (colon-separated), else LC_ALL, LC_MESSAGES, LANG;
+// "de_DE.UTF-8" becomes "de-DE"; "C" and "POSIX" give nothing.
+std::string GetUserPreferredLanguages();
+
+class TSVGDocument : public TSVGCustomViewBox {
+  OV_CLASS(TSVGDocument, TSVGCustomViewBox)
+
+ public:
+  static void PublishProperties(TPropertyBuilder<TSVGDocument>& B);
+
+  explicit TSVGDocument(TSVGDocument* aOwner = nullptr);
+  ~TSVGDocument() override;
+
+  static TSVGElementType SVGType() { return etDoc; }
+  TSVGElementType GetSVGType() const override { return SVGType(); }
+  static TSVGElementTypes ChildSVGTypes() { return SVGContainerTypes; }
+  TSVGElementTypes GetChildSVGTypes() const override { return ChildSVGTypes(); }
+
+  // --- loading and saving SVG text
+  void LoadFromFile(const std::string& FileName);
+  virtual void LoadFromStream(TStream& Stream);
+  virtual void LoadFromText(const std::string& Text);
+  void LoadFromXML(const IXMLDocument& XML);
+  void LoadFromXML(const IXMLNode& Node) override;
+  void SaveToFile(const std::string& FileName, int SplitPathLines = 0);
+  virtual void SaveToStream(TStream& Stream, int SplitPathLines = 0);
+  void SaveToXML(const IXMLDocument& XML);
+  using TSVGCustomViewBox::SaveToXML;
+  // The document as SVG text.
+  std::string SaveToText(int SplitPathLines = 0);
+
+  // --- the binary form
+  void LoadFromBinaryFile(const std::string& FileName);
+  virtual void LoadFromBinaryStream(TStream& Stream);
+  void SaveToBinaryFile(const std::string& FileName);
+  virtual void SaveToBinaryStream(TStream& Stream);
+
+  static bool IsValidSVG(const std::string& FileName, bool StrictVerification);
+  static bool IsValidSVG(TStream& Stream, bool StrictVerification);
+  static bool IsValidSVG(const IXMLDocument& XML, bool StrictVerification);
+  static bool IsValidSVG(bool StrictVerification, const std::string& Text);
+
+  virtual bool SupportsFeature(const std::string& Feature) const;
+  virtual bool SupportsLanguage(const std::string& Language) const;
+
+  // --- the element table and the style sheet
+  TSVGElementTable& GetAllItems() { return *FAllItems; }
+  const TSVGElementTable& GetAllItems() const { return *FAllItems; }
+  // The element with that id, or nil.
+  TSVGElement* FindElement(const std::string& Id) const;
+  TSVGStyleTable& GetStyles() { return *FStyles; }
+  void SetStyles(const TSVGStyleTable& Value);
+  virtual TSVGStyle* AddStyleRule(const std::string& aName, const std::string& aStyles);
+  virtual void ParseStyleSheet(const std::string& Text);
+  virtual void ReadStyleElement(const IXMLNode& Node);
+  const std::vector<TSVGCustomGradient*>& GetGradients();
+  const std::vector<TSVGMarker*>& GetMarkers();
+  const std::vector<TSVGPattern*>& GetPatterns();
+  virtual void RebuildResourceLists();
+
+  // The id an element gets for Value: Value when free, otherwise Value + " Copy", then
+  // Value + " Copy (n)" with the first free n (remembered per name, so thousands of equal ids
+  // stay cheap).
+  std::string UniqueID(const std::string& Value);
+
+  // --- settings
+  TSVGOptions GetOptions() const override;
+  void SetOptions(TSVGOptions Value);
+  int GetDPI() const { return FDPI; }
+  void SetDPI(int Value);
+  const TSVGUnitFactors& GetDocumentUnitFactors() const { return FUnitFactors; }
+  TSVGUnitFactors GetUnitFactors() override;
+  const std::string& GetFormatStr() const { return FFormatStr; }
+  void SetFormatStr(const std::string& Value);
+  TSVGPreserveAspectRatio* GetDefaultAspectRatio() const { return FDefaultAspectRatio.get(); }
+  void SetDefaultAspectRatio(const TSVGPreserveAspectRatio* Value) { FDefaultAspectRatio->Assign(Value); }
+  TStrings* GetPrefLanguages() const { return FPrefLanguages.get(); }
+  std::string GetPreferredLanguage() const { return FPrefLanguages->GetCommaText(); }
+  void SetPreferredLanguage(const std::string& Value) { FPrefLanguages->SetCommaText(Value); }
+  TSVGShapeRendering GetDefaultShapeRendering() const { return FDefaultShapeRendering; }
+  void SetDefaultShapeRendering(TSVGShapeRendering Value);
+  TSVGColorRendering GetDefaultColorRendering() const { return FDefaultColorRendering; }
+  void SetDefaultColorRendering(TSVGColorRendering Value);
+  TSVGTextRendering GetDefaultTextRendering() const { return FDefaultTextRendering; }
+  void SetDefaultTextRendering(TSVGTextRendering Value);
+  TSVGColorInterpolation GetDefaultColorInterpolation() const { return FDefaultColorInterpolation; }
+  void SetDefaultColorInterpolation(TSVGColorInterpolation Value);
+  bool IsUpdatingDocument() const { return GetUpdateCount() > 0; }
+
+  // --- overrides
+  using TSVGCustomViewBox::GetViewMatrix;
+  TMatrix GetViewMatrix(const TMatrix& OldTransformation, const TRectF& aRect) override;
+  void Changed(TObject* Sender) override;
+  void Clear() override;
+  void Assign(const TPersistent* Source) override;
+  void AssignProperties(const TPersistent* Source) override;
+  TSVGElement* Clone(TSVGDocument* aOwner) const override;
+
+  // --- events
+  TNotifyEvent OnChange;
+  TSVGParserNodeEvent OnParsingNode;
+  TSVGElementEvent OnParsedNode;
+  TSVGElementEvent OnAddElement;
+  TSVGElementEvent OnRemoveElement;
+  TSVGDrawingQEvent OnDrawing;
+  TSVGDrawingEvent OnDrawn;
+  TSVGShouldDrawQEvent OnShouldDraw;
+  TSVGDrawingModificationEvent OnDisableAppearance;
+  TSVGGraphicElementFoundEvent OnElementFound;
+  TSVGSavingElementEvent OnSavingElement;
+  TSVGSaveElementEvent OnSavedElement;
+  TSVGStyleEvent OnAddStyle;
+  TSVGStyleEvent OnRemoveStyle;
+
+ protected:
+  friend class TSVGElement;
+  friend class TSVGGraphicElement;
+
+  // A child list of an element this document owns (or its own) changed: the host events.
+  void ElementListChanged(TSVGElement* Parent, TSVGElement* Item, TCollectionNotification Action);
+  void DoParsingNode(const IXMLNode& Node) override;
+  void DoParsedNode() override;
+  bool DoSavingElement(const IXMLNode& Node) override;
+  void DoSavedElement(const IXMLNode& Node) override;
+  void WriteAttributes(IXMLNode& Node) override;
+  void StyleNotify(TSVGStyle* aStyle, TCollectionNotification Action);
+  void ComputeUnitFactors();
+  bool IsFormatStrStored() const { return FFormatStr != SVGDefaultFormatStr; }
+
+  std::unique_ptr<TSVGElementTable> FAllItems;
+  std::unique_ptr<TSVGStyleTable> FStyles;
+  TSVGOptions FOptions = SVGDefaultOptions;
+  std::unique_ptr<TSVGPreserveAspectRatio> FDefaultAspectRatio;
+  std::unique_ptr<TStringList> FPrefLanguages;
+  int FDPI = 96;
+  TSVGUnitFactors FUnitFactors{};
+  TSVGShapeRendering FDefaultShapeRendering = srnGeometricPrecision;
+  TSVGColorRendering FDefaultColorRendering = clrnAuto;
+  TSVGTextRendering FDefaultTextRendering = txrnAuto;
+  TSVGColorInterpolation FDefaultColorInterpolation = sciSRGB;
+  std::string FFormatStr{SVGDefaultFormatStr};
+  std::unique_ptr<std::vector<TSVGCustomGradient*>> FGradients;
+  std::unique_ptr<std::vector<TSVGMarker*>> FMarkers;
+  std::unique_ptr<std::vector<TSVGPattern*>> FPatterns;
+  bool FAllItemsModified = true;
+  // Next copy number per id that collided, so repeated collisions do not rescan.
+  std::unordered_map<std::string, int> FCopyCounters;
+};
+
+}  // namespace ov

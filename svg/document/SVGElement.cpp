@@ -1,0 +1,632 @@
+#include "svg/document/SVGElement.h"
+
+#include <array>
+
+#include "platform/core/Format.h"
+#include "platform/core/StrUtils.h"
+#include "platform/core/Streaming.h"
+#include "svg/document/SVGDocument.h"
+#include "svg/values/SVGXmlHelpers.h"
+
+namespace ov {
+
+// ---------------------------------------------------------------------------------------------
+// Registry
+
+void RegisterDocumentElementClasses();  // SVGDocument.cpp
+
+namespace {
+
+using TRegistry = std::array<TSVGElementClassEntry, kSVGElementTypeCount>;
+
+// Constructed on first use, so the shape and text modules can register from their static
+// initialisers whatever the initialisation order of the translation units.
+TRegistry& Registry() {
+  static TRegistry FRegistry{};
+  return FRegistry;
+}
+
+const TRegistry& FilledRegistry() {
+  static const bool FDocumentClasses = (RegisterDocumentElementClasses(), true);
+  (void)FDocumentClasses;
+  return Registry();
+}
+
+}  // namespace
+
+const TSVGElementClassEntry& SVGElementClasses(TSVGElementType Type) { return FilledRegistry()[Type]; }
+
+void RegisterSVGElementClass(TSVGElementType Type, TClass Class, TSVGElementFactory Create) {
+  Registry()[Type] = TSVGElementClassEntry{Class, Create};
+}
+
+const TSVGElementClassEntry& GetSVGElementClass(std::string_view ClassName) {
+  for (const TSVGElementClassEntry& entry : FilledRegistry())
+    if (entry && entry.Class->ClassName() == ClassName) return entry;
+  throw EClassNotFound(Format("Class %s not found", ClassName));
+}
+
+std::vector<std::string> SplitLanguageList(std::string_view Text) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  while (start <= Text.size()) {
+    size_t end = Text.find_first_of(", ", start);
+    if (end == std::string_view::npos) end = Text.size();
+    std::string piece = Trim(Text.substr(start, end - start));
+    if (!piece.empty()) pieces.push_back(std::move(piece));
+    start = end + 1;
+  }
+  return pieces;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+void TSVGElement::PublishProperties(TPropertyBuilder<TSVGElement>& B) {
+  B.String("ID", &TSVGElement::GetID, &TSVGElement::SetID, std::string());
+  B.Bool("Enabled", &TSVGElement::GetEnabled, &TSVGElement::SetEnabled, true);
+  B.String("Title", &TSVGElement::GetTitle, &TSVGElement::SetTitle, std::string());
+  B.Strings("Description", &TSVGElement::GetDescription);
+  B.Strings("Classes", &TSVGElement::GetClasses);
+  B.String("Language", &TSVGElement::GetLanguage, &TSVGElement::SetLanguage, std::string());
+  B.Strings("RequiredExtensions", &TSVGElement::GetRequiredExtensions);
+  B.Strings("RequiredFeatures", &TSVGElement::GetRequiredFeatures);
+  B.Strings("SystemLanguages", &TSVGElement::GetSystemLanguages);
+  B.Int64("Tag", &TSVGElement::GetTag, &TSVGElement::SetTag, int64_t{0});
+}
+
+TSVGElement::TSVGElement(TSVGDocument* aOwner) : FOwner(aOwner) {
+  InitLists();
+  if (FOwner) SetID("ID#" + std::to_string(FOwner->FAllItems->GetCount()));
+}
+
+void TSVGElement::InitLists() {
+  FItems = std::make_unique<TSVGElementList>();
+  FItems->OnNotify = [this](TObject*, TSVGElement* const& Item, TCollectionNotification Action) {
+    ItemsNotify(this, Item, Action);
+  };
+  FListeners = std::make_unique<TSVGElementList>();
+  auto makeList = [this](bool Reports) {
+    auto list = std::make_unique<TStringList>();
+    if (Reports) list->SetOnChange([this](TObject*) { SubObjectChanged(nullptr); });
+    return list;
+  };
+  FDescription = makeList(false);
+  FClasses = makeList(true);
+  FSystemLanguages = makeList(false);
+  FRequiredFeatures = makeList(true);
+  FRequiredExtensions = makeList(true);
+}
+
+TSVGElement::~TSVGElement() {
+  FElementState.Include(esDestroying);
+  FItems->Clear();
+  if (FParent) {
+    TSVGElement* parent = FParent;
+    parent->FItems->Extract(this);
+    FParent = nullptr;
+  }
+  NotifyListeners();
+  if (FOwner) {
+    TSVGElement* mapped = nullptr;
+    if (FOwner->FAllItems->TryGetValue(FID, mapped) && mapped == this) FOwner->FAllItems->Remove(FID);
+  }
+  FItems->OnNotify = nullptr;
+  for (TStringList* list : {FClasses.get(), FRequiredFeatures.get(), FRequiredExtensions.get()})
+    list->SetOnChange(nullptr);
+}
+
+TPersistent* TSVGElement::GetOwner() const { return FOwner; }
+
+TSVGDocument* TSVGElement::ChildOwner() const {
+  if (auto* doc = dynamic_cast<const TSVGDocument*>(this)) return const_cast<TSVGDocument*>(doc);
+  return FOwner;
+}
+
+std::string TSVGElement::SVGTypeName() const {
+  const TSVGElementType t = GetSVGType();
+  if (t == etNone) return ClassName();
+  return std::string(SVGElementTypeNames[t]);
+}
+
+TSVGOptions TSVGElement::GetOptions() const { return FOwner ? FOwner->GetOptions() : SVGDefaultOptions; }
+
+// ---------------------------------------------------------------------------------------------
+// Identity and core properties
+
+void TSVGElement::SetID(const std::string& Value) {
+  if (Value == FID) return;
+  if (!FOwner) {
+    FID = Value;
+    return;
+  }
+  TSVGElementTable& table = *FOwner->FAllItems;
+  std::string chosen = Value;
+  if (GetOptions().Contains(soEnforceUniqueID)) {
+    table.Add(Value, this);  // "Duplicates not allowed" leaves everything as it was
+  } else {
+    TSVGElement* existing = nullptr;
+    if (table.TryGetValue(Value, existing) && existing != this) chosen = FOwner->UniqueID(Value);
+    table.AddOrSetValue(chosen, this);
+  }
+  // The new entry is in before the old one leaves: the element is never missing from the table.
+  TSVGElement* mapped = nullptr;
+  if (table.TryGetValue(FID, mapped) && mapped == this && FID != chosen) table.Remove(FID);
+  FID = chosen;
+}
+
+void TSVGElement::SetEnabled(bool Value) {
+  if (Value == FEnabled) return;
+  FEnabled = Value;
+  EnabledChanged();
+}
+
+void TSVGElement::SetTitle(const std::string& Value) {
+  if (Value == FTitle) return;
+  FTitle = Value;
+  Changed(this);
+}
+
+void TSVGElement::SetLanguage(const std::string& Value) {
+  if (Value == FLanguage) return;
+  FLanguage = Value;
+  Changed(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tree
+
+int TSVGElement::AddChild(TSVGElement* Child) { return FItems->Add(Child); }
+
+int TSVGElement::GetDepth() const {
+  int depth = 0;
+  for (const TSVGElement* p = FParent; p; p = p->FParent) ++depth;
+  return depth;
+}
+
+namespace {
+// Levels below Element, counting no further than Limit.
+int SubtreeHeight(const TSVGElement* Element, int Limit) {
+  if (Limit <= 0) return 0;
+  int height = 0;
+  for (TSVGElement* child : Element->GetItems()) height = std::max(height, 1 + SubtreeHeight(child, Limit - 1));
+  return height;
+}
+}  // namespace
+
+void TSVGElement::CheckDepthFor(const TSVGElement* Child) const {
+  const int depth = GetDepth() + 1;
+  if (depth > SVGMaxNestingDepth || depth + SubtreeHeight(Child, SVGMaxNestingDepth + 1 - depth) > SVGMaxNestingDepth)
+    throw ESVGException(Format("SVG elements are nested deeper than %d levels", SVGMaxNestingDepth));
+}
+
+void TSVGElement::SetParent(TSVGElement* Value) {
+  if (Value == this) throw EInvalidOperation("An svg element cannot have itself as its parent");
+  FParent = Value;
+}
+
+void TSVGElement::ItemsNotify(TSVGElement* Sender, TSVGElement* Item, TCollectionNotification Action) {
+  if (Sender != this) return;
+  TSVGDocument* doc = ChildOwner();
+  switch (Action) {
+    case cnAdded:
+      if (!GetChildSVGTypes().Contains(Item->GetSVGType())) {
+        FItems->Extract(Item);
+        throw ESVGException(Format("SVG element <%s> does not allow children of <%s> element type", SVGTypeName(),
+                                   Item->SVGTypeName()));
+      }
+      try {
+        CheckDepthFor(Item);
+      } catch (...) {
+        FItems->Extract(Item);
+        throw;
+      }
+      Item->SetParent(this);
+      break;
+    case cnRemoved:
+      break;
+    case cnExtracted:
+      Item->SetParent(nullptr);
+      break;
+  }
+  if (doc && !FElementState.Contains(esDestroying)) doc->ElementListChanged(this, Item, Action);
+  if (Action == cnRemoved) {
+    // Released here: the child must not try to leave a list it is no longer in.
+    Item->FParent = nullptr;
+    delete Item;
+  }
+}
+
+bool TSVGElement::HasChild(const TSVGElement* aElement) const { return aElement && aElement->FParent == this; }
+
+bool TSVGElement::HasDescendant(const TSVGElement* aElement) const {
+  // Walking up from aElement answers the same as the depth-first search, in O(depth).
+  if (!aElement) return false;
+  for (const TSVGElement* p = aElement->FParent; p; p = p->FParent)
+    if (p == this) return true;
+  return false;
+}
+
+bool TSVGElement::HasAncestor(const TSVGElement* aElement) const { return aElement && aElement->HasDescendant(this); }
+
+bool TSVGElement::HasSibling(const TSVGElement* aElement) const {
+  return FParent && aElement && aElement->FParent == FParent;
+}
+
+bool TSVGElement::HasPreceding(const TSVGElement* aElement) const {
+  if (HasDescendant(aElement)) return true;
+  if (!HasSibling(aElement)) return false;
+  return FParent->FItems->IndexOf(const_cast<TSVGElement*>(aElement)) <
+         FParent->FItems->IndexOf(const_cast<TSVGElement*>(this));
+}
+
+// The counterpart of HasPreceding: aElement comes after this element as a later sibling or
+// as one of its descendants (the CSS "+" relation reads it this way).
+bool TSVGElement::HasFollowing(const TSVGElement* aElement) const {
+  if (HasDescendant(aElement)) return true;
+  if (!HasSibling(aElement)) return false;
+  return FParent->FItems->IndexOf(const_cast<TSVGElement*>(aElement)) >
+         FParent->FItems->IndexOf(const_cast<TSVGElement*>(this));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conditional processing
+
+bool TSVGElement::HasFeatures() const {
+  if (!FOwner) return true;
+  for (int i = 0; i < FRequiredFeatures->GetCount(); ++i)
+    if (!FOwner->SupportsFeature(FRequiredFeatures->GetStrings(i))) return false;
+  return true;
+}
+
+bool TSVGElement::HasExtensions() const { return FRequiredExtensions->IsEmpty(); }
+
+bool TSVGElement::HasLanguages() const {
+  if (!FOwner) return true;
+  if (FLanguage.empty() && FSystemLanguages->IsEmpty()) return true;
+  if (!FLanguage.empty() && FOwner->SupportsLanguage(FLanguage)) return true;
+  for (int i = 0; i < FSystemLanguages->GetCount(); ++i)
+    if (FOwner->SupportsLanguage(FSystemLanguages->GetStrings(i))) return true;
+  return false;
+}
+
+bool TSVGElement::HasLanguage(const std::string& aLanguage) const {
+  for (const std::string& piece : SplitLanguageList(FLanguage))
+    if (StartsText(aLanguage, piece)) return true;
+  return false;
+}
+
+bool TSVGElement::CanRender() { return HasFeatures() && HasExtensions() && HasLanguages(); }
+
+bool TSVGElement::ShouldDraw() {
+  bool doDraw = CanRender();
+  if (FOwner && FOwner->OnShouldDraw) FOwner->OnShouldDraw(this, doDraw);
+  return doDraw;
+}
+
+bool TSVGElement::IsEnabled() const {
+  if (!FEnabled) return false;
+  return FParent ? FParent->IsEnabled() : true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Listeners and change propagation
+
+void TSVGElement::ChangeNotification(TSVGElement* aListener) {
+  if (aListener && !FListeners->Contains(aListener)) FListeners->Add(aListener);
+}
+
+void TSVGElement::RemoveChangeNotification(TSVGElement* aListener) { FListeners->Remove(aListener); }
+
+void TSVGElement::ReferenceChanged(TSVGElement* Sender) {
+  (void)Sender;
+  Changed(this);
+}
+
+void TSVGElement::NotifyListeners() {
+  // A listener may unregister itself while being told.
+  const std::vector<TSVGElement*> listeners = FListeners->ToVector();
+  for (TSVGElement* listener : listeners) listener->ReferenceChanged(this);
+}
+
+void TSVGElement::Changed(TObject* Sender) {
+  if (FElementState.Contains(esDestroying)) return;
+  if (FOwner && FOwner != this) FOwner->Changed(Sender);
+}
+
+void TSVGElement::SubObjectChanged(TObject* Sender) {
+  (void)Sender;
+  Changed(this);
+}
+
+void TSVGElement::PropertyChanged(TObject* Sender) {
+  Changed(this);
+  for (TSVGElement* child : *FItems) child->PropertyChanged(Sender);
+}
+
+void TSVGElement::Reset() {
+  for (TSVGElement* child : *FItems) child->Reset();
+}
+
+void TSVGElement::ApplyStyles() {
+  for (TSVGElement* child : *FItems) child->ApplyStyles();
+}
+
+void TSVGElement::Clear() {
+  TUpdateGuard update(this);
+  FTitle.clear();
+  FLanguage.clear();
+  FEnabled = true;
+  for (TStringList* list : {FDescription.get(), FClasses.get(), FSystemLanguages.get(), FRequiredFeatures.get(),
+                            FRequiredExtensions.get()})
+    list->Clear();
+  FItems->Clear();
+  FListeners->Clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Assignment and cloning
+
+void TSVGElement::AssignProperties(const TPersistent* Source) {
+  const auto* src = dynamic_cast<const TSVGElement*>(Source);
+  if (!src) return;
+  SetID(src->FID);
+  SetTitle(src->FTitle);
+  SetLanguage(src->FLanguage);
+  FAttributes = src->FAttributes;
+  FDescription->Assign(*src->FDescription);
+  FClasses->Assign(*src->FClasses);
+  FSystemLanguages->Assign(*src->FSystemLanguages);
+  FRequiredFeatures->Assign(*src->FRequiredFeatures);
+  FRequiredExtensions->Assign(*src->FRequiredExtensions);
+}
+
+void TSVGElement::Assign(const TPersistent* Source) {
+  const auto* src = dynamic_cast<const TSVGElement*>(Source);
+  if (!src) return TPersistent::Assign(Source);
+  if (src == this) return;
+  TUpdateGuard update(this);
+  Clear();
+  AssignProperties(src);
+  TSVGDocument* owner = ChildOwner();
+  for (TSVGElement* child : *src->FItems) {
+    std::unique_ptr<TSVGElement> copy(child->Clone(owner));
+    AddChild(copy.get());
+    copy.release();
+  }
+}
+
+TSVGElement* TSVGElement::Clone(TSVGDocument* aOwner) const {
+  const TSVGElementClassEntry* entry = nullptr;
+  for (int t = 0; t < kSVGElementTypeCount && !entry; ++t) {
+    const TSVGElementClassEntry& e = SVGElementClasses(TSVGElementType(t));
+    if (e && e.Class == &ClassType()) entry = &e;
+  }
+  if (!entry) throw EClassNotFound(Format("Class %s not found", ClassName()));
+  std::unique_ptr<TSVGElement> copy(entry->Create(aOwner));
+  {
+    TUpdateGuard update(copy.get());
+    copy->AssignProperties(this);
+    TSVGDocument* childOwner = copy->ChildOwner();
+    for (TSVGElement* child : *FItems) {
+      std::unique_ptr<TSVGElement> c(child->Clone(childOwner));
+      copy->AddChild(c.get());
+      c.release();
+    }
+  }
+  return copy.release();
+}
+
+// ---------------------------------------------------------------------------------------------
+// XML
+
+void TSVGElement::DoParsingNode(const IXMLNode& Node) {
+  if (FOwner && FOwner->OnParsingNode) FOwner->OnParsingNode(this, Node);
+  FElementState.Include(esReading);
+}
+
+void TSVGElement::DoParsedNode() {
+  if (FOwner && FOwner->OnParsedNode) FOwner->OnParsedNode(FOwner, this);
+  FElementState.Exclude(esReading);
+}
+
+bool TSVGElement::DoSavingElement(const IXMLNode& Node) {
+  bool doSave = true;
+  if (FOwner && !GetOptions().Contains(soExportDisabled) && !IsEnabled()) doSave = false;
+  if (doSave && FOwner && FOwner->OnSavingElement) FOwner->OnSavingElement(FOwner, this, Node, doSave);
+  if (doSave) FElementState.Include(esWriting);
+  return doSave;
+}
+
+void TSVGElement::DoSavedElement(const IXMLNode& Node) {
+  if (FOwner && FOwner->OnSavedElement) FOwner->OnSavedElement(FOwner, this, Node);
+  FElementState.Exclude(esWriting);
+}
+
+void TSVGElement::LoadFromXML(const IXMLNode& Node) {
+  TUpdateGuard update(this);
+  DoParsingNode(Node);
+  try {
+    ReadAttributes(Node);
+    ReadChildren(Node);
+  } catch (...) {
+    FElementState.Exclude(esReading);
+    throw;
+  }
+  DoParsedNode();
+}
+
+void TSVGElement::SaveToXML(IXMLNode Node) { WriteElement(Node); }
+
+bool TSVGElement::WriteElement(IXMLNode& Node) {
+  if (!DoSavingElement(Node)) return false;
+  try {
+    WriteAttributes(Node);
+    WriteChildren(Node);
+  } catch (...) {
+    FElementState.Exclude(esWriting);
+    throw;
+  }
+  DoSavedElement(Node);
+  return true;
+}
+
+void TSVGElement::ReadChildren(const IXMLNode& Node) { (void)Node; }
+void TSVGElement::WriteChildren(IXMLNode& Node) { (void)Node; }
+
+void TSVGElement::ReadCoreList(const IXMLNode& Node, std::string_view Name, TStrings& List) {
+  List.BeginUpdate();
+  List.Clear();
+  if (Node.HasAttribute(Name)) SplitToStrings(List, Node.GetAttribute(Name), ", ");
+  List.EndUpdate();
+}
+
+void TSVGElement::ReadAttributes(const IXMLNode& Node) {
+  if (Node.HasAttribute("id")) SetID(Node.GetAttribute("id"));
+  SetLanguage(Node.GetAttribute("lang"));
+  IXMLNode title = Node.FindChild("title");
+  SetTitle(title ? title.GetText() : Node.GetAttribute("title"));
+  FDescription->BeginUpdate();
+  FDescription->Clear();
+  if (IXMLNode desc = Node.FindChild("desc")) FDescription->SetText(desc.GetText());
+  FDescription->EndUpdate();
+  ReadCoreList(Node, "class", *FClasses);
+  ReadCoreList(Node, "requiredFeatures", *FRequiredFeatures);
+  ReadCoreList(Node, "requiredExtensions", *FRequiredExtensions);
+  ReadCoreList(Node, "systemLanguage", *FSystemLanguages);
+}
+
+namespace {
+std::string JoinLines(const TStrings& List, std::string_view Separator) {
+  std::string s;
+  for (int i = 0; i < List.GetCount(); ++i) {
+    if (i) s += Separator;
+    s += List.GetStrings(i);
+  }
+  return s;
+}
+}  // namespace
+
+void TSVGElement::WriteAttributes(IXMLNode& Node) {
+  WriteAttribute(Node, "id", FID, FID.empty() || StartsStr("ID#", FID), true);
+  WriteAttribute(Node, "lang", FLanguage, FLanguage.empty(), true);
+  WriteChildText(Node, "title", FTitle, FTitle.empty(), true);
+  std::string desc = FDescription->GetText();
+  while (!desc.empty() && (desc.back() == '\n' || desc.back() == '\r')) desc.pop_back();
+  WriteChildText(Node, "desc", desc, desc.empty(), true);
+  WriteAttribute(Node, "class", JoinLines(*FClasses, " "), FClasses->IsEmpty(), true);
+  WriteAttribute(Node, "requiredFeatures", JoinLines(*FRequiredFeatures, " "), FRequiredFeatures->IsEmpty(), true);
+  WriteAttribute(Node, "requiredExtensions", JoinLines(*FRequiredExtensions, " "), FRequiredExtensions->IsEmpty(),
+                 true);
+  WriteAttribute(Node, "systemLanguage", JoinLines(*FSystemLanguages, " "), FSystemLanguages->IsEmpty(), true);
+}
+
+std::string TSVGElement::ToString() {
+  IXMLDocument xml = NewXMLDocument();
+  xml.SetNodeAutoIndent(true);
+  IXMLNode node = xml.CreateElement(SVGTypeName());
+  xml.SetDocumentElement(node);
+  SaveToXML(xml.GetDocumentElement());
+  return xml.GetXML();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing and geometry
+
+void TSVGElement::Draw(TCanvas* Canvas, const TRectF& aRect) {
+  (void)Canvas;
+  (void)aRect;
+  AbstractError(this, "Draw");
+}
+
+TRectF TSVGElement::GetBoundsRect() { return TRectF(); }
+
+void TSVGElement::SetBoundsRect(const TRectF& Value) { (void)Value; }
+
+TRectF TSVGElement::GetBoundsRect(const TMatrix& aMatrix) {
+  const TRectF r = GetBoundsRect();
+  if (aMatrix.IsIdentity()) return r;
+  return TransformRect(r, aMatrix);
+}
+
+TMatrix TSVGElement::FitToRect(const TRectF& aRect) { return FitToRect(aRect, GetBoundsRect(TMatrix::Identity())); }
+
+TMatrix TSVGElement::FitToRect(const TRectF& aRect, const TRectF& TargetRect) const {
+  if (TargetRect.Width() == 0 || TargetRect.Height() == 0) return TMatrix::Identity();
+  return TMatrix::CreateTranslation(-TargetRect.Left, -TargetRect.Top) *
+         TMatrix::CreateScaling(aRect.Width() / TargetRect.Width(), aRect.Height() / TargetRect.Height()) *
+         TMatrix::CreateTranslation(aRect.Left, aRect.Top);
+}
+
+TMatrix TSVGElement::GetViewMatrix(const TMatrix& OldTransformation, const TRectF& aRect) {
+  (void)OldTransformation;
+  return FitToRect(aRect);
+}
+
+TSVGCustomViewBox* TSVGElement::GetNearestViewBox() { return FParent ? FParent->GetNearestViewBox() : nullptr; }
+
+TPointF TSVGElement::ScreenToLocal(const TPointF& Pt, const TRectF& aRect) {
+  TSVGCustomViewBox* box = GetNearestViewBox();
+  if (!box || aRect.Width() == 0 || aRect.Height() == 0) return Pt;
+  const TRectF v = box->GetViewBox()->GetRect();
+  return {(Pt.X - aRect.Left) / aRect.Width() * v.Width() + v.Left,
+          (Pt.Y - aRect.Top) / aRect.Height() * v.Height() + v.Top};
+}
+
+TSVGUnitFactors TSVGElement::GetUnitFactors() {
+  return FOwner ? FOwner->GetDocumentUnitFactors() : SVGDefaultUnitFactors;
+}
+
+int TSVGElement::Matches(const std::string& Selector) {
+  (void)Selector;
+  return -1;
+}
+
+std::unique_ptr<TSVGLength> TSVGElement::CreateLength(const TSVGLengthRangeEvent& OnRange) {
+  return WireLength(std::make_unique<TSVGLength>(), OnRange);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Binary form: the children as the "ChildItems" collection, each item led by "ElementClass".
+
+void TSVGElement::DefineProperties(TFiler& Filer) {
+  TPersistent::DefineProperties(Filer);
+  Filer.DefineProperty(
+      "ChildItems",
+      [this](TReader& Reader) {
+        Reader.CheckValue(vaCollection);
+        FItems->Clear();
+        TSVGDocument* owner = ChildOwner();
+        while (!Reader.EndOfList()) {
+          Reader.ReadListBegin();
+          if (Reader.ReadPropName() != "ElementClass") throw EReadError("Invalid stream format: ElementClass expected");
+          const TSVGElementClassEntry& entry = GetSVGElementClass(Reader.ReadString());
+          std::unique_ptr<TSVGElement> child(entry.Create(owner));
+          AddChild(child.get());
+          TSVGElement* c = child.release();
+          c->FElementState.Include(esReading);
+          try {
+            Reader.ReadProperties(c);
+          } catch (...) {
+            c->FElementState.Exclude(esReading);
+            throw;
+          }
+          c->FElementState.Exclude(esReading);
+        }
+        Reader.ReadListEnd();
+      },
+      [this](TWriter& Writer) {
+        Writer.WriteCollectionBegin();
+        for (TSVGElement* child : *FItems) {
+          Writer.WriteListBegin();
+          Writer.WritePropName("ElementClass");
+          Writer.WriteString(child->ClassName());
+          Writer.WriteProperties(child);
+          Writer.WriteListEnd();
+        }
+        Writer.WriteListEnd();
+      },
+      !FItems->IsEmpty());
+}
+
+}  // namespace ov

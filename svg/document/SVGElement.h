@@ -1,0 +1,318 @@
+#pragma once
+// TSVGElement: the base of every SVG element object. It holds the tree (parent, owned
+// children, owning document), the identity (id, type, tag), the core and conditional-processing
+// attributes, the content model, listeners, change propagation and the geometric helpers.
+// Also the document options, the element states and the element class registry.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "collections/AssignList.h"
+#include "collections/StringHashTables.h"
+#include "platform/core/Object.h"
+#include "platform/core/Set.h"
+#include "platform/core/Strings.h"
+#include "platform/core/Types.h"
+#include "platform/xml/XmlDom.h"
+#include "svg/values/SVGLength.h"
+#include "svg/values/SVGTypes.h"
+
+namespace ov {
+
+class TCanvas;
+class TSVGDocument;
+class TSVGElement;
+class TSVGGraphicElement;
+class TSVGCustomViewBox;
+
+// ---------------------------------------------------------------------------------------------
+// Options and states
+
+enum TSVGOption : uint8_t {
+  soSkipUnknownXML,
+  soUseLocaleForLanguage,
+  soEnforceUniqueID,
+  soApplyClipping,
+  soCompactExport,
+  soExportUnknownXML,
+  soExportDisabled,
+  soExportOptimizedBinaryStyleProperties,
+  soFMXRadialGradientPatch,
+  soUseFillText,
+  soApplyFillRule
+};
+OV_ENUM_INFO(TSVGOption, "soSkipUnknownXML", "soUseLocaleForLanguage", "soEnforceUniqueID", "soApplyClipping",
+             "soCompactExport", "soExportUnknownXML", "soExportDisabled", "soExportOptimizedBinaryStyleProperties",
+             "soFMXRadialGradientPatch", "soUseFillText", "soApplyFillRule")
+using TSVGOptions = TSet<TSVGOption, 16>;
+// Every option marked as a default: 1467.
+inline constexpr TSVGOptions SVGDefaultOptions = TSVGOptions::FromBits(1467);
+
+enum TSVGElementState : uint8_t { esReading, esWriting, esDestroying };
+using TSVGElementStates = TSet<TSVGElementState>;
+
+// ---------------------------------------------------------------------------------------------
+// Content model
+
+inline constexpr TSVGElementTypes SVGDescriptiveTypes{etDesc, etTitle, etMetadata};
+inline constexpr TSVGElementTypes SVGShapeTypes{etCircle, etEllipse, etRectangle, etLine,
+                                                etPolyline, etPolygon, etPath};
+inline constexpr TSVGElementTypes SVGStructuralTypes{etDoc, etGroup, etDefs, etUse, etSymbol};
+inline constexpr TSVGElementTypes SVGGradientTypes{etLinearGradient, etRadialGradient};
+inline constexpr TSVGElementTypes SVGContainerTypes =
+    SVGDescriptiveTypes + SVGShapeTypes + SVGStructuralTypes + SVGGradientTypes +
+    TSVGElementTypes{etImage, etText, etSwitch, etStyle, etClipPath, etMarker, etScript, etPattern};
+inline constexpr TSVGElementTypes SVGAllTypes = TSVGElementTypes::FromBits((uint64_t(1) << kSVGElementTypeCount) - 1);
+
+// Element trees are limited to this many levels below the root. The XML parser stops at 256
+// levels and the binary component reader at 200 nested property lists; keeping the element
+// limit below both makes every path (text, binary, cloning, saving, destruction) agree, and
+// keeps the recursive walks far from the stack limit even under AddressSanitizer.
+inline constexpr int SVGMaxNestingDepth = 190;
+
+// ---------------------------------------------------------------------------------------------
+// Element class registry: one class per element type, or none. The document module fills its
+// own entries on first use; the shape and text modules add theirs when they initialise.
+
+using TSVGElementFactory = TSVGElement* (*)(TSVGDocument* aOwner);
+
+struct TSVGElementClassEntry {
+  TClass Class = nullptr;
+  TSVGElementFactory Create = nullptr;
+  explicit operator bool() const { return Class != nullptr; }
+};
+
+// The registry entry of a type (empty when no class makes that element).
+const TSVGElementClassEntry& SVGElementClasses(TSVGElementType Type);
+void RegisterSVGElementClass(TSVGElementType Type, TClass Class, TSVGElementFactory Create);
+template <class T>
+void RegisterSVGElementClass(TSVGElementType Type) {
+  RegisterSVGElementClass(Type, &T::StaticClass(), [](TSVGDocument* aOwner) -> TSVGElement* { return new T(aOwner); });
+}
+// The first registry entry (from etNone to etPattern) whose class name is ClassName; raises
+// EClassNotFound "Class %s not found".
+const TSVGElementClassEntry& GetSVGElementClass(std::string_view ClassName);
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+using TSVGParserNodeEvent = std::function<void(TObject* Sender, const IXMLNode& Node)>;
+using TSVGElementEvent = std::function<void(TObject* Sender, TSVGElement* Element)>;
+using TSVGShouldDrawQEvent = std::function<void(TObject* Sender, bool& DoDraw)>;
+using TSVGDrawingQEvent =
+    std::function<void(TObject* Sender, TMatrix Matrix, TCanvas* Canvas, TRectF aRect, bool& DoDraw)>;
+using TSVGDrawingEvent = std::function<void(TObject* Sender, TMatrix Matrix, TCanvas* Canvas, TRectF aRect)>;
+using TSVGDrawingModificationEvent =
+    std::function<void(TObject* Sender, TMatrix& aMatrix, TCanvas* Canvas, TRectF& aRect, bool& DoDefault)>;
+using TSVGGraphicElementFoundEvent = std::function<void(TObject* Sender, TSVGGraphicElement*& Element)>;
+using TSVGSavingElementEvent =
+    std::function<void(TObject* Sender, TSVGElement* Element, const IXMLNode& Node, bool& DoSave)>;
+using TSVGSaveElementEvent = std::function<void(TObject* Sender, TSVGElement* Element, const IXMLNode& Node)>;
+
+using TSVGElementList = TOvAssignList<TSVGElement*>;
+// The id table of a document.
+using TSVGElementTable = TOvStringObjectHashTable<TSVGElement>;
+
+// ---------------------------------------------------------------------------------------------
+
+class TSVGElement : public TPersistent, public TUpdateBracket {
+  OV_CLASS(TSVGElement, TPersistent)
+
+ public:
+  static void PublishProperties(TPropertyBuilder<TSVGElement>& B);
+
+  explicit TSVGElement(TSVGDocument* aOwner);
+  ~TSVGElement() override;
+  TSVGElement(const TSVGElement&) = delete;
+  TSVGElement& operator=(const TSVGElement&) = delete;
+
+  // --- class operations
+  static TSVGElementType SVGType() { return etNone; }
+  static TSVGElementTypes ChildSVGTypes() { return SVGAllTypes; }
+  // The same answers for the instance's own class.
+  virtual TSVGElementType GetSVGType() const { return SVGType(); }
+  virtual TSVGElementTypes GetChildSVGTypes() const { return ChildSVGTypes(); }
+  // The tag of the type, or the class name for etNone.
+  std::string SVGTypeName() const;
+
+  // --- identity and core attributes
+  const std::string& GetID() const { return FID; }
+  void SetID(const std::string& Value);
+  // The owning document (the `Owner` property); GetOwner answers the same as a TPersistent.
+  TSVGDocument* GetOwnerDocument() const { return FOwner; }
+  TPersistent* GetOwner() const override;
+  bool GetEnabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  const std::string& GetTitle() const { return FTitle; }
+  void SetTitle(const std::string& Value);
+  const std::string& GetLanguage() const { return FLanguage; }
+  void SetLanguage(const std::string& Value);
+  intptr_t GetTag() const { return FTag; }
+  void SetTag(intptr_t Value) { FTag = Value; }
+  // The string lists; the setters assign into the element's own lists.
+  TStrings* GetDescription() const { return FDescription.get(); }
+  void SetDescription(const TStrings& Value) { FDescription->Assign(Value); }
+  TStrings* GetClasses() const { return FClasses.get(); }
+  void SetClasses(const TStrings& Value) { FClasses->Assign(Value); }
+  TStrings* GetSystemLanguages() const { return FSystemLanguages.get(); }
+  void SetSystemLanguages(const TStrings& Value) { FSystemLanguages->Assign(Value); }
+  TStrings* GetRequiredFeatures() const { return FRequiredFeatures.get(); }
+  void SetRequiredFeatures(const TStrings& Value) { FRequiredFeatures->Assign(Value); }
+  TStrings* GetRequiredExtensions() const { return FRequiredExtensions.get(); }
+  void SetRequiredExtensions(const TStrings& Value) { FRequiredExtensions->Assign(Value); }
+
+  TSVGStyleProperties GetAttributes() const { return FAttributes; }
+  TSVGElementStates GetElementState() const { return FElementState; }
+  virtual TSVGOptions GetOptions() const;
+  bool IsCompactExport() const { return GetOptions().Contains(soCompactExport); }
+
+  // --- tree
+  TSVGElementList& GetItems() { return *FItems; }
+  const TSVGElementList& GetItems() const { return *FItems; }
+  int GetCount() const { return FItems->GetCount(); }
+  TSVGElement* GetItem(int Index) const { return FItems->GetItems(Index); }
+  // Appends a child (the list takes ownership; a refused child stays with the caller).
+  int AddChild(TSVGElement* Child);
+  template <class T>
+  T* Add() {
+    auto Child = std::make_unique<T>(ChildOwner());
+    AddChild(Child.get());
+    return Child.release();
+  }
+  // Clears the list and appends the given elements.
+  void SetItems(const TSVGElementList& Value) { FItems->Assign(Value); }
+  TSVGElement* GetParent() const { return FParent; }
+  virtual void SetParent(TSVGElement* Value);
+  // Levels above this element (0 at the top).
+  int GetDepth() const;
+
+  bool HasChild(const TSVGElement* aElement) const;
+  bool HasDescendant(const TSVGElement* aElement) const;
+  bool HasSibling(const TSVGElement* aElement) const;
+  bool HasAncestor(const TSVGElement* aElement) const;
+  bool HasPreceding(const TSVGElement* aElement) const;
+  bool HasFollowing(const TSVGElement* aElement) const;
+
+  // --- conditional processing
+  virtual bool HasExtensions() const;
+  virtual bool HasFeatures() const;
+  virtual bool HasLanguage(const std::string& aLanguage) const;
+  virtual bool HasLanguages() const;
+  virtual bool CanRender();
+  virtual bool ShouldDraw();
+  virtual bool IsEnabled() const;
+
+  // --- listeners
+  virtual void ChangeNotification(TSVGElement* aListener);
+  virtual void RemoveChangeNotification(TSVGElement* aListener);
+  const TSVGElementList& GetListeners() const { return *FListeners; }
+
+  // --- change propagation
+  virtual void Changed(TObject* Sender);
+  virtual void PropertyChanged(TObject* Sender);
+  virtual void Reset();
+  virtual void ApplyStyles();
+  virtual void Clear();
+
+  // --- assignment and cloning
+  void Assign(const TPersistent* Source) override;
+  virtual void AssignProperties(const TPersistent* Source);
+  virtual TSVGElement* Clone(TSVGDocument* aOwner) const;
+
+  // --- XML
+  virtual void LoadFromXML(const IXMLNode& Node);
+  virtual void SaveToXML(IXMLNode Node);
+  // Writes the element into Node (the element steps of saving); false when it is not written.
+  bool WriteElement(IXMLNode& Node);
+  std::string ToString();
+
+  // --- drawing (the base is not drawable)
+  virtual void Draw(TCanvas* Canvas, const TRectF& aRect);
+
+  // --- geometry
+  virtual TRectF GetBoundsRect();
+  virtual void SetBoundsRect(const TRectF& Value);
+  virtual TRectF GetBoundsRect(const TMatrix& aMatrix);
+  TMatrix FitToRect(const TRectF& aRect);
+  TMatrix FitToRect(const TRectF& aRect, const TRectF& TargetRect) const;
+  TMatrix GetViewMatrix(const TRectF& aRect) { return GetViewMatrix(TMatrix::Identity(), aRect); }
+  virtual TMatrix GetViewMatrix(const TMatrix& OldTransformation, const TRectF& aRect);
+  TMatrix GetViewMatrix(const TRect& aRect) { return GetViewMatrix(TRectF(aRect)); }
+  TMatrix GetViewMatrix(const TMatrix& OldTransformation, const TRect& aRect) {
+    return GetViewMatrix(OldTransformation, TRectF(aRect));
+  }
+  virtual TSVGCustomViewBox* GetNearestViewBox();
+  TPointF ScreenToLocal(const TPointF& Pt, const TRectF& aRect);
+  virtual TSVGUnitFactors GetUnitFactors();
+
+  // CSS matching; the base matches nothing.
+  virtual int Matches(const std::string& Selector);
+
+  void DefineProperties(TFiler& Filer) override;
+
+ protected:
+  friend class TSVGDocument;
+
+  // The document that owns elements created by this one.
+  TSVGDocument* ChildOwner() const;
+  virtual void ReferenceChanged(TSVGElement* Sender);
+  // A change of Enabled; drawable elements also mark their caches stale.
+  virtual void EnabledChanged() { Changed(this); }
+  virtual void NotifyListeners();
+  virtual void ReadAttributes(const IXMLNode& Node);
+  virtual void WriteAttributes(IXMLNode& Node);
+  // Child reading and writing; graphic elements read and write their children.
+  virtual void ReadChildren(const IXMLNode& Node);
+  virtual void WriteChildren(IXMLNode& Node);
+  // Every addition, removal and extraction of the child list; Sender is the element whose list
+  // changed (this element, or for a document one of the elements it owns).
+  virtual void ItemsNotify(TSVGElement* Sender, TSVGElement* Item, TCollectionNotification Action);
+  void DoEndUpdate() override { Changed(nullptr); }
+
+  virtual void DoParsingNode(const IXMLNode& Node);
+  virtual void DoParsedNode();
+  virtual bool DoSavingElement(const IXMLNode& Node);
+  virtual void DoSavedElement(const IXMLNode& Node);
+
+  // Lengths wired to this element: changes signal Changed, units come from GetUnitFactors.
+  std::unique_ptr<TSVGLength> CreateLength(const TSVGLengthRangeEvent& OnRange = nullptr);
+  template <class T>
+  std::unique_ptr<T> WireLength(std::unique_ptr<T> Length, const TSVGLengthRangeEvent& OnRange = nullptr) {
+    Length->OnChange = [this](TObject* S) { SubObjectChanged(S); };
+    Length->OnUnitFactors = [this](TObject*, TSVGUnitFactors& F) { F = GetUnitFactors(); };
+    Length->OnRange = OnRange;
+    return Length;
+  }
+  // Sub-objects (lists, view boxes, aspect ratios, lengths) report here.
+  virtual void SubObjectChanged(TObject* Sender);
+
+  void CheckDepthFor(const TSVGElement* Child) const;
+  void ReadCoreList(const IXMLNode& Node, std::string_view Name, TStrings& List);
+  void SetElementState(TSVGElementState State, bool On) { FElementState.Set(State, On); }
+
+  std::string FID;
+  TSVGDocument* FOwner = nullptr;
+  std::unique_ptr<TSVGElementList> FItems;
+  std::string FTitle;
+  std::unique_ptr<TStringList> FDescription;
+  TSVGElement* FParent = nullptr;
+  std::unique_ptr<TStringList> FClasses;
+  std::string FLanguage;
+  std::unique_ptr<TStringList> FSystemLanguages, FRequiredFeatures, FRequiredExtensions;
+  bool FEnabled = true;
+  std::unique_ptr<TSVGElementList> FListeners;
+  intptr_t FTag = 0;
+  TSVGStyleProperties FAttributes;
+  TSVGElementStates FElementState;
+
+ private:
+  void InitLists();
+};
+
+// Splits at ',' and ' ' into trimmed, non-empty pieces.
+std::vector<std::string> SplitLanguageList(std::string_view Text);
+
+}  // namespace ov

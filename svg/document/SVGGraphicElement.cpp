@@ -1,0 +1,1076 @@
+#include "svg/document/SVGGraphicElement.h"
+
+#include <algorithm>
+
+#include "collections/DataStructures.h"
+#include "platform/core/Format.h"
+#include "platform/core/StrUtils.h"
+#include "platform/core/Streaming.h"
+#include "svg/document/SVGDocument.h"
+#include "svg/document/SVGPaintServers.h"
+#include "svg/document/SVGMarkers.h"
+#include "svg/values/SVGColors.h"
+#include "svg/values/SVGNumbers.h"
+#include "svg/values/SVGProperties.h"
+#include "svg/values/SVGTransform.h"
+#include "svg/values/SVGXmlHelpers.h"
+
+namespace ov {
+
+namespace {
+
+// Suspends a record's change event for a scope; restored also when the scope is left by an
+// exception.
+template <class T>
+class TEventSuspension {
+ public:
+  explicit TEventSuspension(T& Target) : FTarget(Target), FSaved(std::move(Target.OnChanged)) {
+    Target.OnChanged = nullptr;
+  }
+  ~TEventSuspension() { FTarget.OnChanged = std::move(FSaved); }
+  TEventSuspension(const TEventSuspension&) = delete;
+  TEventSuspension& operator=(const TEventSuspension&) = delete;
+
+ private:
+  T& FTarget;
+  TNotifyEvent FSaved;
+};
+
+class TSetSuspension {
+ public:
+  explicit TSetSuspension(TSVGStylePropertiesSet& Target) : FTarget(Target), FSaved(std::move(Target.OnChange)) {
+    Target.OnChange = nullptr;
+  }
+  ~TSetSuspension() { FTarget.OnChange = std::move(FSaved); }
+  TSetSuspension(const TSetSuspension&) = delete;
+  TSetSuspension& operator=(const TSetSuspension&) = delete;
+
+ private:
+  TSVGStylePropertiesSet& FTarget;
+  TNotifyEvent FSaved;
+};
+
+// Attribute names the element writes from its own fields, never from the remembered bag.
+bool IsCoreAttribute(std::string_view Name) {
+  static constexpr std::string_view kNames[] = {"id", "lang", "class", "requiredFeatures", "requiredExtensions",
+                                                "systemLanguage", "style", "transform", "title"};
+  return std::find(std::begin(kNames), std::end(kNames), Name) != std::end(kNames);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Creation
+
+TSVGStyleProperties TSVGGraphicElement::DefaultInherits() {
+  return TSVGStyleProperties{ipNone,
+                             ipClipPath,
+                             ipClipRule,
+                             ipColor,
+                             ipColorInterpolation,
+                             ipColorRendering,
+                             ipCursor,
+                             ipDirection,
+                             ipFill,
+                             ipFillOpacity,
+                             ipFillRule,
+                             ipFont,
+                             ipFontFamily,
+                             ipFontSize,
+                             ipFontStyle,
+                             ipFontVariant,
+                             ipFontWeight,
+                             ipGlyphOrientationHorizontal,
+                             ipGlyphOrientationVertical,
+                             ipKerning,
+                             ipLetterSpacing,
+                             ipMarker,
+                             ipMarkerEnd,
+                             ipMarkerMid,
+                             ipMarkerStart,
+                             ipShapeRendering,
+                             ipStroke,
+                             ipStrokeDasharray,
+                             ipStrokeDashOffset,
+                             ipStrokeLinecap,
+                             ipStrokeLineJoin,
+                             ipStrokeMiterLimit,
+                             ipStrokeOpacity,
+                             ipStrokeWidth,
+                             ipTextAnchor,
+                             ipTextDecoration,
+                             ipTextRendering,
+                             ipVisibility,
+                             ipWordSpacing,
+                             ipWritingMode};
+}
+
+TSVGStyleProperties TSVGGraphicElement::AllStyleProperties() {
+  TSVGStyleProperties all;
+  for (int p = ipAlignmentBaseline; p <= ipWritingMode; ++p) all.Include(TSVGStyleProperty(p));
+  return all;
+}
+
+TSVGGraphicElement::TSVGGraphicElement(TSVGDocument* aOwner) : TSVGElement(aOwner) {
+  FAttributes = AllStyleProperties();
+  auto isInherited = [this](TObject*, TSVGStyleProperty P, bool& Inherited) { Inherited = FInherits->Contains(P); };
+  FPen = std::make_unique<TSVGPen>();
+  FPen->OnChanged = [this](TObject* S) { PropertyChanged(S); };
+  FPen->OnIsInherited = isInherited;
+  FPen->OnUnitFactors = [this](TObject*, TSVGUnitFactors& F) { F = GetUnitFactors(); };
+  FFont = std::make_unique<TSVGFont>();
+  FFont->OnChanged = [this](TObject* S) { PropertyChanged(S); };
+  FFont->OnIsInherited = isInherited;
+  FBrush = std::make_unique<TSVGBrush>();
+  FBrush->OnChanged = [this](TObject* S) { PropertyChanged(S); };
+  FBrush->OnIsInherited = isInherited;
+  FStyle = std::make_unique<TSVGStyle>();
+  FStyle->SetOnChange([this](TObject* S) { PropertyChanged(S); });
+  FPreferredStyles = std::make_unique<TSVGStylePropertiesSet>();
+  FPreferredStyles->OnChange = [this](TObject*) { Changed(this); };
+  FInherits = std::make_unique<TSVGStylePropertiesSet>(DefaultInherits());
+  FInherits->OnChange = [this](TObject* S) { PropertyChanged(S); };
+
+  auto styleLength = [this](auto Length) {
+    Length->OnChange = [this](TObject* S) { SubObjectChanged(S); };
+    Length->OnUnitFactors = [this](TObject*, TSVGUnitFactors& F) { F = GetUnitFactors(); };
+    Length->OnGetInherited = [this](TSVGStylePropertyLength* L, bool& Inherited) {
+      Inherited = FInherits->Contains(L->GetStyleProperty());
+    };
+    Length->OnSetInherited = [this](TSVGStylePropertyLength* L, bool Inherited) {
+      FInherits->SetProperty(L->GetStyleProperty(), Inherited);
+    };
+    return Length;
+  };
+  FLetterSpacing = styleLength(std::make_unique<TSVGStylePropertyAutoLength>(ipLetterSpacing));
+  FLetterSpacing->OnGetParent = [this](TSVGStylePropertyLength*, TSVGStylePropertyLength*& P) {
+    TSVGGraphicElement* g = GetGraphicParent();
+    P = g ? g->FLetterSpacing.get() : nullptr;
+  };
+  FKerning = styleLength(std::make_unique<TSVGStylePropertyAutoLength>(ipKerning));
+  FKerning->OnGetParent = [this](TSVGStylePropertyLength*, TSVGStylePropertyLength*& P) {
+    TSVGGraphicElement* g = GetGraphicParent();
+    P = g ? g->FKerning.get() : nullptr;
+  };
+  FWordSpacing = styleLength(std::make_unique<TSVGStylePropertyAutoLength>(ipWordSpacing));
+  FWordSpacing->OnGetParent = [this](TSVGStylePropertyLength*, TSVGStylePropertyLength*& P) {
+    TSVGGraphicElement* g = GetGraphicParent();
+    P = g ? g->FWordSpacing.get() : nullptr;
+  };
+  FBaselineShift = styleLength(std::make_unique<TSVGBaselineShiftLength>(ipBaselineShift));
+  FBaselineShift->OnGetParent = [this](TSVGStylePropertyLength*, TSVGStylePropertyLength*& P) {
+    TSVGGraphicElement* g = GetGraphicParent();
+    P = g ? g->FBaselineShift.get() : nullptr;
+  };
+
+  auto horizontal = [this](TSVGLength* S, float& Min, float& Max, bool& Do) { HorizontalRange(S, Min, Max, Do); };
+  auto vertical = [this](TSVGLength* S, float& Min, float& Max, bool& Do) { VerticalRange(S, Min, Max, Do); };
+  FX = CreateLength(horizontal);
+  FWidth = CreateLength(horizontal);
+  FY = CreateLength(vertical);
+  FHeight = CreateLength(vertical);
+  FShape = std::make_unique<TOvPathData>();
+}
+
+TSVGGraphicElement::~TSVGGraphicElement() {
+  // The records must not report into an element that is going away.
+  FPen->OnChanged = nullptr;
+  FFont->OnChanged = nullptr;
+  FBrush->OnChanged = nullptr;
+  FStyle->SetOnChange(nullptr);
+  FInherits->OnChange = nullptr;
+  FPreferredStyles->OnChange = nullptr;
+}
+
+void TSVGGraphicElement::HorizontalRange(TSVGLength*, float& Min, float& Max, bool& DoRange) {
+  TSVGCustomViewBox* box = GetNearestViewBox();
+  if (!box || box == this) {
+    DoRange = false;
+    return;
+  }
+  Min = 0;
+  Max = box->GetViewBox()->GetWidth()->GetValue();
+}
+
+void TSVGGraphicElement::VerticalRange(TSVGLength*, float& Min, float& Max, bool& DoRange) {
+  TSVGCustomViewBox* box = GetNearestViewBox();
+  if (!box || box == this) {
+    DoRange = false;
+    return;
+  }
+  Min = 0;
+  Max = box->GetViewBox()->GetHeight()->GetValue();
+}
+
+TSVGGraphicElement* TSVGGraphicElement::GetGraphicParent() const {
+  return dynamic_cast<TSVGGraphicElement*>(FParent);
+}
+
+std::string TSVGGraphicElement::FormatStr() const {
+  if (const TSVGDocument* doc = ChildOwner()) return doc->GetFormatStr();
+  return std::string(SVGDefaultFormatStr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Inherited properties: a getter answers the graphic parent's value while the flag is set.
+
+template <class T>
+void TSVGGraphicElement::SetInheritable(T& Field, T Value, T Effective, TSVGStyleProperty P) {
+  const bool inherited = FInherits->Contains(P);
+  if (Value == Field && !(inherited && Value != Effective)) return;
+  Field = Value;
+  if (inherited) {
+    TSetSuspension quiet(*FInherits);
+    FInherits->SetProperty(P, false);
+  }
+  MarkAllCachesStale();
+  Changed(this);
+}
+
+#define OV_INHERITED_PROPERTY(Type, Name, Field, Prop)                                      \
+  Type TSVGGraphicElement::Get##Name() const {                                              \
+    if (FInherits->Contains(Prop))                                                          \
+      if (const TSVGGraphicElement* p = GetGraphicParent()) return p->Get##Name();          \
+    return Field;                                                                           \
+  }                                                                                         \
+  void TSVGGraphicElement::Set##Name(Type Value) { SetInheritable(Field, Value, Get##Name(), Prop); }
+
+OV_INHERITED_PROPERTY(TAlphaColor, Color, FColor, ipColor)
+OV_INHERITED_PROPERTY(TSVGColorInterpolation, ColorInterpolation, FColorInterpolation, ipColorInterpolation)
+OV_INHERITED_PROPERTY(TSVGColorRendering, ColorRendering, FColorRendering, ipColorRendering)
+OV_INHERITED_PROPERTY(TSVGShapeRendering, ShapeRendering, FShapeRendering, ipShapeRendering)
+OV_INHERITED_PROPERTY(TSVGTextRendering, TextRendering, FTextRendering, ipTextRendering)
+OV_INHERITED_PROPERTY(TCursor, Cursor, FCursor, ipCursor)
+OV_INHERITED_PROPERTY(TSVGDirection, Direction, FDirection, ipDirection)
+OV_INHERITED_PROPERTY(TSVGAlignmentBaseline, AlignmentBaseline, FAlignmentBaseline, ipAlignmentBaseline)
+OV_INHERITED_PROPERTY(TSVGDominantBaseline, DominantBaseline, FDominantBaseline, ipDominantBaseline)
+OV_INHERITED_PROPERTY(TSVGGlyphOrientationHorizontal, GlyphOrientationHorizontal, FGlyphOrientationHorizontal,
+                      ipGlyphOrientationHorizontal)
+OV_INHERITED_PROPERTY(TSVGGlyphOrientationVertical, GlyphOrientationVertical, FGlyphOrientationVertical,
+                      ipGlyphOrientationVertical)
+OV_INHERITED_PROPERTY(TSVGWritingMode, WritingMode, FWritingMode, ipWritingMode)
+OV_INHERITED_PROPERTY(TSVGTextAlign, TextAlign, FTextAlign, ipTextAnchor)
+OV_INHERITED_PROPERTY(TSVGVectorEffect, VectorEffect, FVectorEffect, ipVectorEffect)
+OV_INHERITED_PROPERTY(TSVGFillRule, FillRule, FFillRule, ipFillRule)
+OV_INHERITED_PROPERTY(TSVGFillRule, ClipRule, FClipRule, ipClipRule)
+OV_INHERITED_PROPERTY(bool, Overflow, FOverflow, ipOverflow)
+#undef OV_INHERITED_PROPERTY
+
+#define OV_INHERITED_STRING(Name, Field, Prop)                                              \
+  std::string TSVGGraphicElement::Get##Name() const {                                       \
+    if (FInherits->Contains(Prop))                                                          \
+      if (const TSVGGraphicElement* p = GetGraphicParent()) return p->Get##Name();          \
+    return Field;                                                                           \
+  }                                                                                         \
+  void TSVGGraphicElement::Set##Name(const std::string& Value) {                            \
+    SetInheritable(Field, Value, Get##Name(), Prop);                                        \
+  }
+
+OV_INHERITED_STRING(MarkerStartURI, FMarkerStartURI, ipMarkerStart)
+OV_INHERITED_STRING(MarkerMidURI, FMarkerMidURI, ipMarkerMid)
+OV_INHERITED_STRING(MarkerEndURI, FMarkerEndURI, ipMarkerEnd)
+#undef OV_INHERITED_STRING
+
+float TSVGGraphicElement::GetOpacity() const {
+  if (FInherits->Contains(ipOpacity))
+    if (const TSVGGraphicElement* p = GetGraphicParent()) return p->GetOpacity();
+  return FOpacity;
+}
+
+void TSVGGraphicElement::SetOpacity(float Value) {
+  SetInheritable(FOpacity, std::clamp(Value, 0.0f, 1.0f), GetOpacity(), ipOpacity);
+}
+
+std::string TSVGGraphicElement::GetClipURI() const {
+  if (FInherits->Contains(ipClipPath))
+    if (const TSVGGraphicElement* p = GetGraphicParent()) return p->GetClipURI();
+  return FClipURI;
+}
+
+void TSVGGraphicElement::SetClipURI(const std::string& Value) {
+  const std::string before = FClipURI;
+  SetInheritable(FClipURI, Value, GetClipURI(), ipClipPath);
+  FClippingChanged = true;
+}
+
+TRectF TSVGGraphicElement::GetClipRect() const {
+  if (FInherits->Contains(ipClip))
+    if (const TSVGGraphicElement* p = GetGraphicParent()) return p->GetClipRect();
+  return FClipRect;
+}
+
+bool TSVGGraphicElement::GetVisible() const {
+  if (FInherits->Contains(ipVisibility) && FInherits->Contains(ipDisplay))
+    if (const TSVGGraphicElement* p = GetGraphicParent()) return p->GetVisible();
+  return FVisible;
+}
+
+void TSVGGraphicElement::SetVisible(bool Value) {
+  const bool inherited = FInherits->Contains(ipVisibility) || FInherits->Contains(ipDisplay);
+  if (Value == FVisible && !(inherited && Value != GetVisible())) return;
+  FVisible = Value;
+  if (inherited) {
+    TSetSuspension quiet(*FInherits);
+    FInherits->SetProperty(ipVisibility, false);
+    FInherits->SetProperty(ipDisplay, false);
+  }
+  Changed(this);
+}
+
+void TSVGGraphicElement::SetInherited(TSVGStyleProperty P, bool Value) {
+  if (FInherits->Contains(P) == Value) return;
+  FInherits->SetProperty(P, Value);
+}
+
+TSVGStylePropertiesSet* TSVGGraphicElement::GetPreferredStyles() const {
+  if (FParentPreferredStyles)
+    if (const TSVGGraphicElement* p = GetGraphicParent()) return p->GetPreferredStyles();
+  return FPreferredStyles.get();
+}
+
+void TSVGGraphicElement::SetPreferredStyles(const TSVGStylePropertiesSet* Value) {
+  FParentPreferredStyles = false;
+  FPreferredStyles->Assign(Value);
+}
+
+void TSVGGraphicElement::SetParentPreferredStyles(bool Value) {
+  if (Value == FParentPreferredStyles) return;
+  FParentPreferredStyles = Value;
+  Changed(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transform and geometry
+
+void TSVGGraphicElement::SetMatrix(const TMatrix& Value) {
+  FMatrix = Value;
+  Changed(this);
+}
+
+std::string TSVGGraphicElement::GetTransformMatrix() const { return FormatTransform(FMatrix); }
+
+void TSVGGraphicElement::SetTransformMatrix(const std::string& Value) { SetMatrix(ParseTransform(Value)); }
+
+float TSVGGraphicElement::GetX() const { return FX->GetValue(); }
+float TSVGGraphicElement::GetY() const { return FY->GetValue(); }
+float TSVGGraphicElement::GetWidth() const { return FWidth->GetValue(); }
+float TSVGGraphicElement::GetHeight() const { return FHeight->GetValue(); }
+void TSVGGraphicElement::SetX(float Value) { FX->SetPixels(Value); }
+void TSVGGraphicElement::SetY(float Value) { FY->SetPixels(Value); }
+void TSVGGraphicElement::SetWidth(float Value) { FWidth->SetPixels(std::max(Value, 0.0f)); }
+void TSVGGraphicElement::SetHeight(float Value) { FHeight->SetPixels(std::max(Value, 0.0f)); }
+
+TRectF TSVGGraphicElement::GetBoundsRect(const TMatrix& aMatrix) {
+  return TSVGElement::GetBoundsRect(FMatrix * aMatrix);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Caches and change propagation
+
+void TSVGGraphicElement::MarkAllCachesStale() {
+  FBrushChanged = FPenChanged = FFontChanged = FClippingChanged = FShapeCacheChanged = true;
+}
+
+void TSVGGraphicElement::Changed(TObject* Sender) {
+  FShapeCacheChanged = true;
+  TSVGElement::Changed(Sender);
+}
+
+void TSVGGraphicElement::PropertyChanged(TObject* Sender) {
+  if (Sender == FInherits.get()) {
+    FBrushChanged = FPenChanged = FFontChanged = true;
+  } else if (dynamic_cast<TSVGBrush*>(Sender)) {
+    FBrushChanged = true;
+  } else if (dynamic_cast<TSVGPen*>(Sender)) {
+    FPenChanged = true;
+  } else if (dynamic_cast<TSVGFont*>(Sender)) {
+    FFontChanged = true;
+  } else if (dynamic_cast<TSVGStylePropertiesSet*>(Sender)) {
+    // An ancestor's inherited set changed: what this element inherits may have changed too.
+    FBrushChanged = FPenChanged = FFontChanged = true;
+  }
+  TSVGElement::PropertyChanged(Sender);
+}
+
+void TSVGGraphicElement::Reset() {
+  MarkAllCachesStale();
+  TSVGElement::Reset();
+}
+
+void TSVGGraphicElement::EnabledChanged() {
+  MarkAllCachesStale();
+  Changed(this);
+}
+
+void TSVGGraphicElement::SetParent(TSVGElement* Value) {
+  TSVGElement::SetParent(Value);
+  MarkAllCachesStale();
+}
+
+bool TSVGGraphicElement::CanRender() { return GetVisible() && TSVGElement::CanRender(); }
+
+void TSVGGraphicElement::Clear() {
+  TUpdateGuard update(this);
+  TSVGElement::Clear();
+  FStyle->Clear();
+  FClipPath.reset();
+  for (TSVGLength* l : {FX.get(), FY.get(), FWidth.get(), FHeight.get()}) l->Clear();
+  FMatrix = TMatrix::Identity();
+  FOpacity = 1;
+  FVisible = true;
+  FColor = 0;
+  FBrush->Clear();
+  FPen->Clear();
+  FFont->Clear();
+  FVectorEffect = veNone;
+  FTextAlign = staLeading;
+  {
+    TSetSuspension quiet(*FInherits);
+    FInherits->SetValue(DefaultInherits());
+  }
+  FColorInterpolation = sciSRGB;
+  FColorRendering = clrnAuto;
+  FTextRendering = txrnAuto;
+  FShapeRendering = srnAuto;
+  FGlyphOrientationHorizontal = oh0Deg;
+  FGlyphOrientationVertical = ovAuto;
+  FWritingMode = wmLeftRight_TopBottom;
+  FDirection = dirLeftToRight;
+  FAlignmentBaseline = abAuto;
+  FDominantBaseline = dbAuto;
+  FBaselineShift->Clear();
+  FLetterSpacing->Clear();
+  FKerning->Clear();
+  FWordSpacing->Clear();
+  FCursor = 0;
+  FFillRule = FClipRule = frNonZero;
+  FClipURI.clear();
+  FClipRect = TRectF();
+  FMarkerStartURI.clear();
+  FMarkerMidURI.clear();
+  FMarkerEndURI.clear();
+  FOverflow = true;
+  MarkAllCachesStale();
+}
+
+void TSVGGraphicElement::AssignProperties(const TPersistent* Source) {
+  if (auto* src = dynamic_cast<const TSVGGraphicElement*>(Source)) {
+    TUpdateGuard update(this);
+    FVisible = src->GetVisible();
+    FColor = src->GetColor();
+    FCursor = src->GetCursor();
+    FTextAlign = src->GetTextAlign();
+    FColorInterpolation = src->GetColorInterpolation();
+    FColorRendering = src->GetColorRendering();
+    FShapeRendering = src->GetShapeRendering();
+    FTextRendering = src->GetTextRendering();
+    FClipRule = src->GetClipRule();
+    FFillRule = src->GetFillRule();
+    FOpacity = src->GetOpacity();
+    FOverflow = src->GetOverflow();
+    FAlignmentBaseline = src->GetAlignmentBaseline();
+    FDominantBaseline = src->GetDominantBaseline();
+    FDirection = src->GetDirection();
+    FGlyphOrientationHorizontal = src->GetGlyphOrientationHorizontal();
+    FGlyphOrientationVertical = src->GetGlyphOrientationVertical();
+    FWritingMode = src->GetWritingMode();
+    FMarkerStartURI = src->GetMarkerStartURI();
+    FMarkerMidURI = src->GetMarkerMidURI();
+    FMarkerEndURI = src->GetMarkerEndURI();
+    FVectorEffect = src->GetVectorEffect();
+    {
+      TSetSuspension quiet(*FInherits);
+      FInherits->SetValue(src->FInherits->GetValue());
+    }
+    FStyle->Assign(src->FStyle.get());
+    FMatrix = src->FMatrix;
+    FClipURI = src->FClipURI;
+    FClipRect = src->FClipRect;
+    FX->Assign(src->FX.get());
+    FY->Assign(src->FY.get());
+    FWidth->Assign(src->FWidth.get());
+    FHeight->Assign(src->FHeight.get());
+    FBaselineShift->Assign(src->FBaselineShift.get());
+    FLetterSpacing->Assign(src->FLetterSpacing.get());
+    FKerning->Assign(src->FKerning.get());
+    FWordSpacing->Assign(src->FWordSpacing.get());
+    FParentPreferredStyles = src->FParentPreferredStyles;
+    FPreferredStyles->Assign(src->GetPreferredStyles());
+    FPen->Assign(src->FPen.get());
+    FFont->Assign(src->FFont.get());
+    FBrush->Assign(src->FBrush.get());
+    FClipPath.reset();
+    FShape->Clear();
+    MarkAllCachesStale();
+  }
+  TSVGElement::AssignProperties(Source);
+}
+
+void TSVGGraphicElement::BakeTransformation(const TMatrix& aMatrix) {
+  TUpdateGuard update(this);
+  const TMatrix m = FMatrix * aMatrix;
+  TransformShape(m);
+  for (TSVGElement* child : *FItems)
+    if (auto* g = dynamic_cast<TSVGGraphicElement*>(child)) g->BakeTransformation(m);
+  SetMatrix(TMatrix::Identity());
+}
+
+void TSVGGraphicElement::TransformShape(const TMatrix& aMatrix) { (void)aMatrix; }
+
+// ---------------------------------------------------------------------------------------------
+// Resolving the records
+
+TSVGBrush* TSVGGraphicElement::GetBrush() {
+  if (FElementState.Contains(esReading)) return FBrush.get();
+  return GetBrush(TMatrix::Identity(), GetBoundsRect());
+}
+
+TSVGPen* TSVGGraphicElement::GetPen() {
+  if (FElementState.Contains(esReading)) return FPen.get();
+  return GetPen(TMatrix::Identity(), GetBoundsRect());
+}
+
+TSVGFont* TSVGGraphicElement::GetFont() {
+  if (FFontChanged && !FElementState.Contains(esReading) && GetGraphicParent()) ResolveFont();
+  return FFont.get();
+}
+
+TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aRect) {
+  if (!FBrushChanged) return FBrush.get();
+  TEventSuspension<TSVGBrush> quiet(*FBrush);
+  std::string id = FBrush->GetURI();
+  if (TSVGGraphicElement* parent = GetGraphicParent()) {
+    if (FInherits->Contains(ipFill)) {
+      TSVGBrush* pb = parent->GetBrush(aMatrix, aRect);
+      FBrush->SetColor(pb->GetColor());
+      FBrush->SetKind(pb->GetKind());
+      FBrush->SetURI(pb->GetURI());
+      id = pb->GetURI();
+    }
+    if (FInherits->Contains(ipFillOpacity)) FBrush->SetOpacity(parent->GetBrush(aMatrix, aRect)->GetOpacity());
+  }
+  if (!id.empty()) {
+    if (TSVGElement* server = FOwner ? FOwner->FindElement(id) : nullptr) {
+      if (auto* gradient = dynamic_cast<TSVGCustomGradient*>(server)) {
+        if (std::unique_ptr<TGradient> g = gradient->GetGradient(aMatrix, aRect)) {
+          FBrush->SetGradient(*g);
+          FBrush->SetKind(bkGradient);
+          FBrush->SetURI(id);
+        }
+      } else if (auto* pattern = dynamic_cast<TSVGPattern*>(server)) {
+        if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(this, aMatrix, aRect)) {
+          FBrush->GetBitmap().SetBitmap(*tile);
+          FBrush->SetKind(bkBitmap);
+          FBrush->SetURI(id);
+        }
+      }
+    }
+  }
+  FBrushChanged = false;
+  return FBrush.get();
+}
+
+TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect) {
+  if (!FPenChanged) return FPen.get();
+  TEventSuspension<TSVGPen> quiet(*FPen);
+  if (TSVGGraphicElement* parent = GetGraphicParent()) {
+    TSVGPen* pp = nullptr;
+    auto parentPen = [&] {
+      if (!pp) pp = parent->GetPen();
+      return pp;
+    };
+    if (FInherits->Contains(ipStroke)) {
+      FPen->SetColor(parentPen()->GetColor());
+      FPen->SetKind(parentPen()->GetKind());
+      FPen->SetURI(parentPen()->GetURI());
+    }
+    if (FInherits->Contains(ipStrokeWidth)) {
+      FPen->SetThickness(parentPen()->GetThickness());
+      FPen->SetThicknessIsPercent(parentPen()->GetThicknessIsPercent());
+      FPen->SetThicknessPreferredUnit(parentPen()->GetThicknessPreferredUnit());
+    }
+    if (FInherits->Contains(ipStrokeOpacity)) FPen->SetOpacity(parentPen()->GetOpacity());
+    if (FInherits->Contains(ipStrokeLinecap)) FPen->SetCap(parentPen()->GetCap());
+    if (FInherits->Contains(ipStrokeMiterLimit)) FPen->SetMiterLimit(parentPen()->GetMiterLimit());
+    if (FInherits->Contains(ipStrokeLineJoin)) FPen->SetJoin(parentPen()->GetJoin());
+    if (FInherits->Contains(ipStrokeDashOffset)) FPen->SetSVGDashOffset(parentPen()->GetSVGDashOffset());
+    if (FInherits->Contains(ipStrokeDasharray) && parentPen()->GetDash() != sdSolid)
+      FPen->SetCustomDash(parentPen()->GetDashArray(), parentPen()->GetDashOffset());
+  }
+  const std::string id = FPen->GetURI();
+  if (!id.empty()) {
+    if (TSVGElement* server = FOwner ? FOwner->FindElement(id) : nullptr) {
+      if (auto* gradient = dynamic_cast<TSVGCustomGradient*>(server)) {
+        if (std::unique_ptr<TGradient> g = gradient->GetGradient(aMatrix, aRect)) {
+          FPen->SetGradient(*g);
+          FPen->SetKind(bkGradient);
+          FPen->SetURI(id);
+        }
+      } else if (auto* pattern = dynamic_cast<TSVGPattern*>(server)) {
+        if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(this, aMatrix, aRect)) {
+          FPen->GetBitmap().SetBitmap(*tile);
+          FPen->SetKind(bkBitmap);
+          FPen->SetURI(id);
+        }
+      }
+    }
+  }
+  FPenChanged = false;
+  return FPen.get();
+}
+
+void TSVGGraphicElement::ResolveFont() {
+  TEventSuspension<TSVGFont> quiet(*FFont);
+  TSVGFont* pf = GetGraphicParent()->GetFont();
+  if (FInherits->Contains(ipFontFamily)) {
+    FFont->GetFamilies()->Assign(*pf->GetFamilies());
+    FFont->TFont::SetFamily(pf->GetFamily());
+  }
+  if (FInherits->Contains(ipFontSize)) FFont->SetSize(pf->GetSize());
+  if (FInherits->Contains(ipFontWeight)) FFont->SetWeight(pf->GetWeight());
+  TFontStyles style = FFont->GetStyle();
+  if (FInherits->Contains(ipFontStyle)) style.Set(fsItalic, pf->GetStyle().Contains(fsItalic));
+  if (FInherits->Contains(ipTextDecoration)) {
+    style.Set(fsUnderline, pf->GetStyle().Contains(fsUnderline));
+    style.Set(fsStrikeOut, pf->GetStyle().Contains(fsStrikeOut));
+    FFont->SetExtendStyles(pf->GetExtendStyles());
+  }
+  FFont->SetStyle(style);
+  if (FInherits->Contains(ipFontVariant)) FFont->SetFontVariant(pf->GetFontVariant());
+  FFontChanged = false;
+}
+
+float TSVGGraphicElement::GetAbsoluteOpacity() {
+  float opacity = GetOpacity();
+  if (TSVGGraphicElement* parent = GetGraphicParent()) opacity = float(opacity * parent->GetAbsoluteOpacity());
+  return opacity;
+}
+
+TSVGClipPath* TSVGGraphicElement::GetClipURIElement() {
+  const std::string id = GetClipURI();
+  if (id.empty() || !FOwner) return nullptr;
+  return dynamic_cast<TSVGClipPath*>(FOwner->FindElement(id));
+}
+
+TOvPathData* TSVGGraphicElement::GetClipPath(TCanvas* Canvas) {
+  if (FClippingChanged) {
+    TOvPathData* source = nullptr;
+    TSVGGraphicElement* parent = GetGraphicParent();
+    if (FInherits->Contains(ipClipPath) && parent)
+      source = parent->GetClipPath(Canvas);
+    else if (TSVGClipPath* clip = GetClipURIElement())
+      source = clip->GetClipPath(Canvas);
+    if (source)
+      FClipPath = std::make_unique<TOvPathData>(*source);
+    else
+      FClipPath.reset();
+    FClippingChanged = false;
+  }
+  return FClipPath.get();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The cascade
+
+void TSVGGraphicElement::ApplyStyles() {
+  {
+    TUpdateGuard update(this);
+    TSVGDocument* doc = ChildOwner();
+    if (!doc || doc->GetStyles().Empty()) {
+      ApplyStyle(*FStyle);
+    } else {
+      TPriorityList bags;
+      bags.Add(FStyle.get(), 999);
+      for (const auto& item : doc->GetStyles()) {
+        TSVGStyle* rule = item.Value;
+        if (!rule->GetEnabled()) continue;
+        const int p = Matches(rule->GetName());
+        if (p >= 0) bags.Add(rule, p);
+      }
+      for (int i = 0; i < bags.GetCount(); ++i) ApplyStyle(*static_cast<TSVGStyle*>(bags.GetItem(i)));
+    }
+  }
+  TSVGElement::ApplyStyles();
+}
+
+void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
+  TUpdateGuard update(this);
+  // The records and the inherited set change many times below; their descendants re-resolve
+  // once, at the end.
+  TEventSuspension<TSVGBrush> quietBrush(*FBrush);
+  TEventSuspension<TSVGPen> quietPen(*FPen);
+  TEventSuspension<TSVGFont> quietFont(*FFont);
+  {
+    TSetSuspension quietInherits(*FInherits);
+    TSVGStylePropertiesSet& inh = *FInherits;
+    auto text = [&](TSVGStyleProperty P) { return aStyle.GetStyleProp(P); };
+    // Runs Parse with the property's inherit flag and stores the flag back.
+    auto with = [&](TSVGStyleProperty P, auto Parse) {
+      bool flag = inh.Contains(P);
+      Parse(text(P), flag);
+      inh.SetProperty(P, flag);
+    };
+    const TSVGUnitFactors factors = GetUnitFactors();
+
+    // 1-3: paint-server references.
+    {
+      bool local = false;
+      const std::string color = text(ipColor);
+      FBrush->SetURI(ParseInheritableLocalReference(color, FBrush->GetURI(), local));
+      FPen->SetURI(ParseInheritableLocalReference(color, FPen->GetURI(), local));
+      local = false;
+      FBrush->SetURI(ParseInheritableLocalReference(text(ipFill), FBrush->GetURI(), local));
+      local = false;
+      FPen->SetURI(ParseInheritableLocalReference(text(ipStroke), FPen->GetURI(), local));
+    }
+    // 4-5: visibility, then display.
+    with(ipVisibility, [&](const std::string& t, bool& f) { FVisible = ParseVisibility(t, f, FVisible); });
+    with(ipDisplay, [&](const std::string& t, bool& f) { FVisible = ParseDisplay(t, f, FVisible); });
+    with(ipAlignmentBaseline,
+         [&](const std::string& t, bool& f) { FAlignmentBaseline = ParseAlignmentBaseline(t, f, FAlignmentBaseline); });
+    ParseBaselineShift(text(ipBaselineShift), *FBaselineShift);
+    with(ipDominantBaseline,
+         [&](const std::string& t, bool& f) { FDominantBaseline = ParseDominantBaseline(t, f, FDominantBaseline); });
+    with(ipColorInterpolation, [&](const std::string& t, bool& f) {
+      FColorInterpolation = ParseColorInterpolation(t, f, FColorInterpolation);
+    });
+    with(ipColorRendering,
+         [&](const std::string& t, bool& f) { FColorRendering = ParseColorRendering(t, f, FColorRendering); });
+    with(ipShapeRendering,
+         [&](const std::string& t, bool& f) { FShapeRendering = ParseShapeRendering(t, f, FShapeRendering); });
+    with(ipTextRendering,
+         [&](const std::string& t, bool& f) { FTextRendering = ParseTextRendering(t, f, FTextRendering); });
+    // 13: color ("currentColor" is the effective colour).
+    with(ipColor, [&](const std::string& t, bool& f) {
+      bool none = false;
+      const TAlphaColor c = ParseColor(t, FColor, none, GetColor(), f);
+      FColor = none ? 0 : c;
+    });
+    // 14-15: fill and stroke colours; the references found above stay.
+    with(ipFill, [&](const std::string& t, bool& f) {
+      bool none = FBrush->GetKind() == bkNone;
+      const TAlphaColor c = ParseColor(t, FBrush->GetColor(), none, GetColor(), f);
+      const std::string uri = FBrush->GetURI();
+      FBrush->SetColor(c);
+      FBrush->SetKind(none ? bkNone : bkSolid);
+      FBrush->SetURI(uri);
+    });
+    with(ipStroke, [&](const std::string& t, bool& f) {
+      bool none = FPen->GetKind() == bkNone;
+      const TAlphaColor c = ParseColor(t, FPen->GetColor(), none, GetColor(), f);
+      const std::string uri = FPen->GetURI();
+      FPen->SetColor(c);
+      FPen->SetKind(none ? bkNone : bkSolid);
+      FPen->SetURI(uri);
+    });
+    with(ipFillOpacity,
+         [&](const std::string& t, bool& f) { FBrush->SetOpacity(ParseNumber(t, f, FBrush->GetOpacity())); });
+    with(ipFillRule, [&](const std::string& t, bool& f) { FFillRule = ParseFillRule(t, f, FFillRule); });
+    with(ipStrokeLinecap, [&](const std::string& t, bool& f) { FPen->SetCap(ParseLineCap(t, f, FPen->GetCap())); });
+    with(ipStrokeMiterLimit,
+         [&](const std::string& t, bool& f) { FPen->SetMiterLimit(ParsePlainNumber(t, f, FPen->GetMiterLimit())); });
+    with(ipStrokeLineJoin,
+         [&](const std::string& t, bool& f) { FPen->SetJoin(ParseLineJoin(t, f, FPen->GetJoin())); });
+    with(ipStrokeWidth, [&](const std::string& t, bool& f) {
+      TSVGUnit unit = FPen->GetThicknessPreferredUnit();
+      const float w = ParseStrokeWidth(t, f, unit, 0, 1, factors, FPen->GetThickness());
+      FPen->SetThickness(w);
+      FPen->SetThicknessPreferredUnit(unit);
+      FPen->SetThicknessIsPercent(unit == suPercent);
+    });
+    ParseDashArray(text(ipStrokeDasharray), text(ipStrokeDashOffset), *FPen, factors, inh);
+    with(ipStrokeOpacity,
+         [&](const std::string& t, bool& f) { FPen->SetOpacity(ParseNumber(t, f, FPen->GetOpacity())); });
+    with(ipVectorEffect, [&](const std::string& t, bool& f) { FVectorEffect = ParseVectorEffect(t, f, FVectorEffect); });
+    with(ipOpacity,
+         [&](const std::string& t, bool& f) { FOpacity = std::clamp(ParseNumber(t, f, FOpacity), 0.0f, 1.0f); });
+    // 26-32: the font.
+    with(ipFontFamily, [&](const std::string& t, bool& f) { ParseFontFamilies(t, *FFont->GetFamilies(), f); });
+    with(ipFontSize, [&](const std::string& t, bool& f) {
+      TSVGGraphicElement* parent = GetGraphicParent();
+      const float parentSize = parent ? parent->GetFont()->GetSize() : FFont->GetSize();
+      FFont->SetSize(ParseFontSize(t, f, factors, parentSize, FFont->GetSize()));
+    });
+    with(ipFontStyle, [&](const std::string& t, bool& f) {
+      TFontStyles style = FFont->GetStyle();
+      ParseFontStyle(t, style, f);
+      FFont->SetStyle(style);
+    });
+    with(ipFontVariant,
+         [&](const std::string& t, bool& f) { FFont->SetFontVariant(ParseFontVariant(t, f, FFont->GetFontVariant())); });
+    with(ipFontWeight, [&](const std::string& t, bool& f) { FFont->SetWeight(ParseFontWeight(t, f, FFont->GetWeight())); });
+    with(ipTextAnchor, [&](const std::string& t, bool& f) { FTextAlign = ParseTextAnchor(t, f, FTextAlign); });
+    with(ipTextDecoration, [&](const std::string& t, bool& f) { ParseTextDecoration(t, *FFont, f); });
+    // 33-35: spacing lengths keep their inherit flags themselves.
+    ParseSpacing(text(ipLetterSpacing), *FLetterSpacing);
+    ParseKerning(text(ipKerning), *FKerning);
+    ParseSpacing(text(ipWordSpacing), *FWordSpacing);
+    with(ipDirection, [&](const std::string& t, bool& f) { FDirection = ParseDirection(t, f, FDirection); });
+    with(ipGlyphOrientationHorizontal, [&](const std::string& t, bool& f) {
+      FGlyphOrientationHorizontal = ParseGlyphOrientationHorizontal(t, f, FGlyphOrientationHorizontal);
+    });
+    with(ipGlyphOrientationVertical, [&](const std::string& t, bool& f) {
+      FGlyphOrientationVertical = ParseGlyphOrientationVertical(t, f, FGlyphOrientationVertical);
+    });
+    with(ipWritingMode, [&](const std::string& t, bool& f) { FWritingMode = ParseWritingMode(t, f, FWritingMode); });
+    with(ipCursor, [&](const std::string& t, bool& f) { FCursor = ParseCursor(t, FCursor, f); });
+    with(ipClipPath,
+         [&](const std::string& t, bool& f) { FClipURI = ParseInheritableLocalReference(t, FClipURI, f); });
+    with(ipClipRule, [&](const std::string& t, bool& f) { FClipRule = ParseFillRule(t, f, FClipRule); });
+    with(ipClip, [&](const std::string& t, bool& f) { FClipRect = ParseClipRect(t, FClipRect, f, factors); });
+    with(ipOverflow, [&](const std::string& t, bool& f) { FOverflow = ParseOverflow(t, f, FOverflow); });
+    // 45: a non-empty marker shorthand sets all three ids.
+    const std::string marker = Trim(text(ipMarker));
+    if (!marker.empty()) {
+      bool f = inh.Contains(ipMarker);
+      const std::string id = ParseInheritableLocalReference(marker, FMarkerStartURI, f);
+      inh.SetProperty(ipMarker, f);
+      for (TSVGStyleProperty p : {ipMarkerStart, ipMarkerMid, ipMarkerEnd}) inh.SetProperty(p, f);
+      FMarkerStartURI = FMarkerMidURI = FMarkerEndURI = id;
+    } else {
+      with(ipMarkerStart, [&](const std::string& t, bool& f) {
+        FMarkerStartURI = ParseInheritableLocalReference(t, FMarkerStartURI, f);
+      });
+      with(ipMarkerMid,
+           [&](const std::string& t, bool& f) { FMarkerMidURI = ParseInheritableLocalReference(t, FMarkerMidURI, f); });
+      with(ipMarkerEnd,
+           [&](const std::string& t, bool& f) { FMarkerEndURI = ParseInheritableLocalReference(t, FMarkerEndURI, f); });
+    }
+  }
+  MarkAllCachesStale();
+  // Descendants that inherit resolve again on their next read.
+  for (TSVGElement* child : *FItems) child->PropertyChanged(FInherits.get());
+  Changed(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading and writing
+
+void TSVGGraphicElement::ReadAttributes(const IXMLNode& Node) {
+  TSVGElement::ReadAttributes(Node);
+  {
+    TSVGStyle::TStyleValues& bag = FStyle->GetStyleValues();
+    bag.BeginUpdate();
+    try {
+      FStyle->LoadFromXML(Node);
+      if (Node.HasAttribute("style")) {
+        const TSVGStyleProperties preferred = FStyle->AddStyle(Node.GetAttribute("style"));
+        FParentPreferredStyles = false;
+        FPreferredStyles->SetValue(preferred);
+      }
+    } catch (...) {
+      bag.EndUpdate();
+      throw;
+    }
+    bag.EndUpdate();
+  }
+  {
+    bool f = FInherits->Contains(ipFontSize);
+    TSVGGraphicElement* parent = GetGraphicParent();
+    const float parentSize = parent ? parent->FFont->GetSize() : FFont->GetSize();
+    const std::string size = FStyle->GetStyleProp(ipFontSize);
+    if (!size.empty()) {
+      TEventSuspension<TSVGFont> quiet(*FFont);
+      FFont->SetSize(ParseFontSize(size, f, GetUnitFactors(), parentSize, FFont->GetSize()));
+      TSetSuspension quietSet(*FInherits);
+      FInherits->SetProperty(ipFontSize, f);
+    }
+  }
+  ReadLengthAttribute(Node, "x", *FX, 0, 1);
+  ReadLengthAttribute(Node, "y", *FY, 0, 1);
+  ReadLengthAttribute(Node, "width", *FWidth, 0, 1);
+  ReadLengthAttribute(Node, "height", *FHeight, 0, 1);
+  FMatrix = ParseTransform(Node.GetAttribute("transform"));
+}
+
+void TSVGGraphicElement::WriteBagAttributes(IXMLNode& Node) {
+  // Until the presentation writer lands, the element writes back what it read: every entry of
+  // its own bag, the entries that came from its style attribute into `style`.
+  const TSVGStyleProperties preferred = FParentPreferredStyles ? TSVGStyleProperties() : FPreferredStyles->GetValue();
+  std::string style;
+  for (const auto& item : FStyle->GetStyleValues()) {
+    const std::string& name = item.Key;
+    if (IsCoreAttribute(name)) continue;
+    const TSVGStyleProperty p = StylePropertyFromName(name);
+    if (p != ipNone && preferred.Contains(p)) {
+      if (!style.empty()) style += "; ";
+      style += name + ": " + item.Value;
+    } else if (name == "href") {
+      Node.SetAttribute("xlink:href", XLinkNamespaceURI, item.Value);
+    } else if (name == "space" || name == "base") {
+      Node.SetAttribute("xml:" + name, XMLNamespaceURI, item.Value);
+    } else {
+      Node.SetAttribute(name, item.Value);
+    }
+  }
+  WriteAttribute(Node, "style", style, style.empty(), true);
+  WriteAttribute(Node, "transform", FormatTransform(FMatrix), FMatrix.IsIdentity(), true);
+}
+
+void TSVGGraphicElement::WriteAttributes(IXMLNode& Node) {
+  TSVGElement::WriteAttributes(Node);
+  WriteBagAttributes(Node);
+}
+
+void TSVGGraphicElement::WriteLengthAttribute(IXMLNode& Node, std::string_view Name, TSVGLength& Length, float Min,
+                                              float Max) {
+  const bool omit = Length.GetRaw() == 0 && IsCompactExport();
+  WriteAttribute(Node, Name, FormatLengthValue(Length, FormatStr(), Min, Max), omit, true);
+}
+
+void TSVGGraphicElement::WriteXYWH(IXMLNode& Node) {
+  WriteLengthAttribute(Node, "x", *FX, 0, 100);
+  WriteLengthAttribute(Node, "y", *FY, 0, 100);
+  WriteLengthAttribute(Node, "width", *FWidth, 0, 100);
+  WriteLengthAttribute(Node, "height", *FHeight, 0, 100);
+}
+
+void TSVGGraphicElement::ReadChildren(const IXMLNode& Node) {
+  const IXMLNodeList children = Node.GetChildNodes();
+  for (int i = 0; i < children.GetCount(); ++i) {
+    const IXMLNode child = children[i];
+    const int index = CreateChild(child);
+    if (index >= 0) GetItem(index)->LoadFromXML(child);
+  }
+}
+
+int TSVGGraphicElement::CreateChild(const IXMLNode& Node) { return CreateChildBase(Node); }
+
+int TSVGGraphicElement::CreateChildBase(const IXMLNode& Node) {
+  const TXMLNodeType kind = Node.GetNodeType();
+  if (kind != ntElement && kind != ntEntityRef) return -1;
+  const std::string name = Node.GetLocalName();
+  if (name.empty()) return -1;
+  if (name == "desc") {
+    FDescription->SetText(Node.GetText());
+  } else if (name == "title") {
+    SetTitle(Node.GetText());
+  } else if (name == "namedview" || name == "perspective" || name == "filter") {
+    // Editor and filter markup we do not draw.
+  } else if (!GetOptions().Contains(soSkipUnknownXML)) {
+    throw ESVGException(Format("Unknown SVG element <%s> in document: %s", Node.GetNodeTypeName(), name));
+  }
+  return -1;
+}
+
+std::string TSVGGraphicElement::ChildNodeName(TSVGElement* Child) const { return Child->SVGTypeName(); }
+
+void TSVGGraphicElement::WriteChildren(IXMLNode& Node) {
+  for (TSVGElement* child : *FItems) {
+    IXMLNode childNode = Node.AddChild(ChildNodeName(child), SVGNamespaceURI);
+    if (!child->WriteElement(childNode)) Node.RemoveChild(childNode);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Streaming
+
+void TSVGGraphicElement::PublishProperties(TPropertyBuilder<TSVGGraphicElement>& B) {
+  using G = TSVGGraphicElement;
+  B.Bool("ParentPreferredStyles", &G::GetParentPreferredStyles, &G::SetParentPreferredStyles, true);
+  // Enumerations stream the element's own field: the inherit flags come back with
+  // "InheritedProperties".
+  B.Enum("Direction", [](const G& e) { return e.FDirection; }, [](G& e, TSVGDirection v) { e.FDirection = v; },
+         dirLeftToRight);
+  B.Object("LetterSpacing", [](const G& e) { return e.FLetterSpacing.get(); });
+  B.Object("Kerning", [](const G& e) { return e.FKerning.get(); });
+  B.Object("WordSpacing", [](const G& e) { return e.FWordSpacing.get(); });
+  B.Enum("AlignmentBaseline", [](const G& e) { return e.FAlignmentBaseline; },
+         [](G& e, TSVGAlignmentBaseline v) { e.FAlignmentBaseline = v; }, abAuto);
+  B.Object("BaselineShift", [](const G& e) { return e.FBaselineShift.get(); });
+  B.Enum("DominantBaseline", [](const G& e) { return e.FDominantBaseline; },
+         [](G& e, TSVGDominantBaseline v) { e.FDominantBaseline = v; }, dbAuto);
+  B.Enum("GlyphOrientationHorizontal", [](const G& e) { return e.FGlyphOrientationHorizontal; },
+         [](G& e, TSVGGlyphOrientationHorizontal v) { e.FGlyphOrientationHorizontal = v; }, oh0Deg);
+  B.Enum("GlyphOrientationVertical", [](const G& e) { return e.FGlyphOrientationVertical; },
+         [](G& e, TSVGGlyphOrientationVertical v) { e.FGlyphOrientationVertical = v; }, ovAuto);
+  B.Enum("WritingMode", [](const G& e) { return e.FWritingMode; }, [](G& e, TSVGWritingMode v) { e.FWritingMode = v; },
+         wmLeftRight_TopBottom);
+  B.String("ClipURI", [](const G& e) { return e.FClipURI; }, [](G& e, const std::string& v) { e.FClipURI = v; },
+           std::string());
+  B.Enum("ClipRule", [](const G& e) { return e.FClipRule; }, [](G& e, TSVGFillRule v) { e.FClipRule = v; }, frNonZero);
+  B.Enum("FillRule", [](const G& e) { return e.FFillRule; }, [](G& e, TSVGFillRule v) { e.FFillRule = v; }, frNonZero);
+  B.Object("Brush", [](const G& e) { return e.FBrush.get(); });
+  B.Color("Color", [](const G& e) { return e.FColor; }, [](G& e, TAlphaColor v) { e.FColor = v; }, 0u);
+  B.Enum("ColorInterpolation", [](const G& e) { return e.FColorInterpolation; },
+         [](G& e, TSVGColorInterpolation v) { e.FColorInterpolation = v; }, sciSRGB);
+  B.Enum("ColorRendering", [](const G& e) { return e.FColorRendering; },
+         [](G& e, TSVGColorRendering v) { e.FColorRendering = v; }, clrnAuto);
+  B.Integer("Cursor", [](const G& e) { return int32_t(e.FCursor); }, [](G& e, int32_t v) { e.FCursor = TCursor(v); },
+            0);
+  B.Object("Font", [](const G& e) { return e.FFont.get(); });
+  B.Enum("TextAlign", [](const G& e) { return e.FTextAlign; }, [](G& e, TSVGTextAlign v) { e.FTextAlign = v; },
+         staLeading);
+  B.Float("Opacity", [](const G& e) { return e.FOpacity; }, [](G& e, double v) { e.FOpacity = float(v); }, 1.0);
+  B.Enum("OpacityPreferredUnit", &G::GetOpacityPreferredUnit, &G::SetOpacityPreferredUnit, suNone);
+  B.Bool("Overflow", [](const G& e) { return e.FOverflow; }, [](G& e, bool v) { e.FOverflow = v; })
+      .Stored([](const G& e) { return e.FOverflow != e.DefaultOverflow(); });
+  B.Object("Pen", [](const G& e) { return e.FPen.get(); });
+  B.Object("Style", [](const G& e) { return e.FStyle.get(); });
+  B.Enum("VectorEffect", [](const G& e) { return e.FVectorEffect; }, [](G& e, TSVGVectorEffect v) { e.FVectorEffect = v; },
+         veNone);
+  B.Bool("Visible", [](const G& e) { return e.FVisible; }, [](G& e, bool v) { e.FVisible = v; }, true);
+  B.String("MarkerStartURI", [](const G& e) { return e.FMarkerStartURI; },
+           [](G& e, const std::string& v) { e.FMarkerStartURI = v; }, std::string());
+  B.String("MarkerMidURI", [](const G& e) { return e.FMarkerMidURI; },
+           [](G& e, const std::string& v) { e.FMarkerMidURI = v; }, std::string());
+  B.String("MarkerEndURI", [](const G& e) { return e.FMarkerEndURI; },
+           [](G& e, const std::string& v) { e.FMarkerEndURI = v; }, std::string());
+  B.Enum("ShapeRendering", [](const G& e) { return e.FShapeRendering; },
+         [](G& e, TSVGShapeRendering v) { e.FShapeRendering = v; }, srnAuto);
+  B.Enum("TextRendering", [](const G& e) { return e.FTextRendering; },
+         [](G& e, TSVGTextRendering v) { e.FTextRendering = v; }, txrnAuto);
+  B.String("TransformMatrix", &G::GetTransformMatrix, &G::SetTransformMatrix, std::string());
+  B.Object("Xu", [](const G& e) { return e.FX.get(); });
+  B.Object("Yu", [](const G& e) { return e.FY.get(); });
+  B.Object("WidthU", [](const G& e) { return e.FWidth.get(); });
+  B.Object("HeightU", [](const G& e) { return e.FHeight.get(); });
+}
+
+void TSVGGraphicElement::WriteStyleSet(TWriter& Writer, TSVGStyleProperties Value) const {
+  if (GetOptions().Contains(soExportOptimizedBinaryStyleProperties)) {
+    Writer.WriteListBegin();
+    for (int p = 0; p < kSVGStylePropertyCount; ++p)
+      if (Value.Contains(TSVGStyleProperty(p))) Writer.WriteInteger(p);
+    Writer.WriteListEnd();
+  } else {
+    Writer.WriteString(TSVGStylePropertiesSet::ToString(Value));
+  }
+}
+
+TSVGStyleProperties TSVGGraphicElement::ReadStyleSet(TReader& Reader) const {
+  if (Reader.NextValue() == vaList) {
+    Reader.ReadListBegin();
+    TSVGStyleProperties value;
+    while (!Reader.EndOfList()) {
+      const int p = Reader.ReadInteger();
+      if (p < 0 || p >= kSVGStylePropertyCount) throw EReadError("Invalid stream format: style property out of range");
+      value.Include(TSVGStyleProperty(p));
+    }
+    Reader.ReadListEnd();
+    return value;
+  }
+  TSVGStylePropertiesSet set;
+  set.FromString(Reader.ReadString());
+  return set.GetValue();
+}
+
+void TSVGGraphicElement::DefineProperties(TFiler& Filer) {
+  TSVGElement::DefineProperties(Filer);
+  Filer.DefineProperty(
+      "InheritedProperties",
+      [this](TReader& Reader) {
+        const TSVGStyleProperties v = ReadStyleSet(Reader);
+        TSetSuspension quiet(*FInherits);
+        FInherits->SetValue(v);
+        MarkAllCachesStale();
+      },
+      [this](TWriter& Writer) { WriteStyleSet(Writer, FInherits->GetValue()); }, !FInherits->GetValue().Empty());
+  Filer.DefineProperty(
+      "PreferredStyleProperties",
+      [this](TReader& Reader) { FPreferredStyles->SetValue(ReadStyleSet(Reader)); },
+      [this](TWriter& Writer) { WriteStyleSet(Writer, FPreferredStyles->GetValue()); },
+      !FPreferredStyles->GetValue().Empty());
+}
+
+}  // namespace ov

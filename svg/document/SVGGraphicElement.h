@@ -1,0 +1,246 @@
+#pragma once
+// TSVGGraphicElement: the base of every element with presentation properties. It owns the
+// fill, stroke and font records, the transform, position and size lengths and one field per
+// presentation property; it reads attributes and the `style` attribute into its own property
+// bag, runs the cascade (ApplyStyles / ApplyStyle), resolves inherited values lazily up the
+// parent chain, and keeps the brush, pen, font, clip-path and shape caches.
+
+#include <memory>
+#include <string>
+
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/GraphicsTypes.h"
+#include "svg/document/SVGElement.h"
+#include "svg/document/SVGStyle.h"
+#include "svg/geometry/OvPathData.h"
+#include "svg/values/SVGRecords.h"
+
+namespace ov {
+
+class TSVGClipPath;
+
+class TSVGGraphicElement : public TSVGElement {
+  OV_CLASS(TSVGGraphicElement, TSVGElement)
+
+ public:
+  static void PublishProperties(TPropertyBuilder<TSVGGraphicElement>& B);
+
+  explicit TSVGGraphicElement(TSVGDocument* aOwner);
+  ~TSVGGraphicElement() override;
+
+  // The standard inherited set: what inherits by default.
+  static TSVGStyleProperties DefaultInherits();
+  // Every presentation property: the attributes a drawable element accepts.
+  static TSVGStyleProperties AllStyleProperties();
+
+  // --- the cascade
+  void ApplyStyles() override;
+  virtual void ApplyStyle(const TSVGStyle& aStyle);
+
+  // --- resolved records
+  TSVGBrush* GetBrush(const TMatrix& aMatrix, const TRectF& aRect);
+  TSVGPen* GetPen(const TMatrix& aMatrix, const TRectF& aRect);
+  // Resolved with the identity and the local bounds (as they stand while reading).
+  TSVGBrush* GetBrush();
+  TSVGPen* GetPen();
+  TSVGFont* GetFont();
+  void SetBrush(const TSVGBrush* Value) { FBrush->Assign(Value); }
+  void SetPen(const TSVGPen* Value) { FPen->Assign(Value); }
+  void SetFont(const TSVGFont* Value) { FFont->Assign(Value); }
+  // The records as the cascade left them, without inheritance.
+  TSVGBrush* GetOwnBrush() const { return FBrush.get(); }
+  TSVGPen* GetOwnPen() const { return FPen.get(); }
+  TSVGFont* GetOwnFont() const { return FFont.get(); }
+
+  TSVGGraphicElement* GetGraphicParent() const;
+  float GetAbsoluteOpacity();
+  TOvPathData* GetClipPath(TCanvas* Canvas);
+  TSVGClipPath* GetClipURIElement();
+  void BakeTransformation(const TMatrix& aMatrix);
+
+  // --- inherit flags and preferred styles
+  TSVGStylePropertiesSet* GetInherits() const { return FInherits.get(); }
+  void SetInherits(const TSVGStylePropertiesSet* Value) { FInherits->Assign(Value); }
+  bool IsInherited(TSVGStyleProperty P) const { return FInherits->Contains(P); }
+  // Sets or clears one inherit flag.
+  void SetInherited(TSVGStyleProperty P, bool Value);
+  TSVGStylePropertiesSet* GetPreferredStyles() const;
+  void SetPreferredStyles(const TSVGStylePropertiesSet* Value);
+  bool GetParentPreferredStyles() const { return FParentPreferredStyles; }
+  void SetParentPreferredStyles(bool Value);
+  TSVGStyle* GetStyle() const { return FStyle.get(); }
+  void SetStyle(const TSVGStyle* Value) { FStyle->Assign(Value); }
+
+  // --- properties resolved through the inherit flags
+  bool GetVisible() const;
+  // The element's own visibility, ignoring inheritance.
+  bool GetOwnVisible() const { return FVisible; }
+  void SetVisible(bool Value);
+  TAlphaColor GetColor() const;
+  void SetColor(TAlphaColor Value);
+  TSVGColorInterpolation GetColorInterpolation() const;
+  void SetColorInterpolation(TSVGColorInterpolation Value);
+  TSVGColorRendering GetColorRendering() const;
+  void SetColorRendering(TSVGColorRendering Value);
+  TSVGShapeRendering GetShapeRendering() const;
+  void SetShapeRendering(TSVGShapeRendering Value);
+  TSVGTextRendering GetTextRendering() const;
+  void SetTextRendering(TSVGTextRendering Value);
+  TCursor GetCursor() const;
+  void SetCursor(TCursor Value);
+  TSVGDirection GetDirection() const;
+  void SetDirection(TSVGDirection Value);
+  TSVGAlignmentBaseline GetAlignmentBaseline() const;
+  void SetAlignmentBaseline(TSVGAlignmentBaseline Value);
+  TSVGDominantBaseline GetDominantBaseline() const;
+  void SetDominantBaseline(TSVGDominantBaseline Value);
+  TSVGGlyphOrientationHorizontal GetGlyphOrientationHorizontal() const;
+  void SetGlyphOrientationHorizontal(TSVGGlyphOrientationHorizontal Value);
+  TSVGGlyphOrientationVertical GetGlyphOrientationVertical() const;
+  void SetGlyphOrientationVertical(TSVGGlyphOrientationVertical Value);
+  virtual TSVGWritingMode GetWritingMode() const;
+  void SetWritingMode(TSVGWritingMode Value);
+  TSVGTextAlign GetTextAlign() const;
+  void SetTextAlign(TSVGTextAlign Value);
+  TSVGVectorEffect GetVectorEffect() const;
+  void SetVectorEffect(TSVGVectorEffect Value);
+  TSVGFillRule GetFillRule() const;
+  void SetFillRule(TSVGFillRule Value);
+  TSVGFillRule GetClipRule() const;
+  void SetClipRule(TSVGFillRule Value);
+  bool GetOverflow() const;
+  void SetOverflow(bool Value);
+  float GetOpacity() const;
+  void SetOpacity(float Value);
+  TSVGUnit GetOpacityPreferredUnit() const { return FOpacityPreferredUnit; }
+  void SetOpacityPreferredUnit(TSVGUnit Value) { FOpacityPreferredUnit = Value; }
+  std::string GetClipURI() const;
+  void SetClipURI(const std::string& Value);
+  std::string GetMarkerStartURI() const;
+  void SetMarkerStartURI(const std::string& Value);
+  std::string GetMarkerMidURI() const;
+  void SetMarkerMidURI(const std::string& Value);
+  std::string GetMarkerEndURI() const;
+  void SetMarkerEndURI(const std::string& Value);
+  TRectF GetClipRect() const;
+
+  TSVGStylePropertyAutoLength* GetLetterSpacing() const { return FLetterSpacing.get(); }
+  TSVGStylePropertyAutoLength* GetKerning() const { return FKerning.get(); }
+  TSVGStylePropertyAutoLength* GetWordSpacing() const { return FWordSpacing.get(); }
+  TSVGBaselineShiftLength* GetBaselineShift() const { return FBaselineShift.get(); }
+
+  // --- transform and geometry
+  const TMatrix& GetMatrix() const { return FMatrix; }
+  void SetMatrix(const TMatrix& Value);
+  std::string GetTransformMatrix() const;
+  void SetTransformMatrix(const std::string& Value);
+  virtual float GetX() const;
+  virtual float GetY() const;
+  virtual float GetWidth() const;
+  virtual float GetHeight() const;
+  virtual void SetX(float Value);
+  virtual void SetY(float Value);
+  virtual void SetWidth(float Value);
+  virtual void SetHeight(float Value);
+  TSVGLength* GetXu() const { return FX.get(); }
+  TSVGLength* GetYu() const { return FY.get(); }
+  TSVGLength* GetWidthU() const { return FWidth.get(); }
+  TSVGLength* GetHeightU() const { return FHeight.get(); }
+  using TSVGElement::GetBoundsRect;
+  TRectF GetBoundsRect(const TMatrix& aMatrix) override;
+
+  // --- caches (read by the drawing code and by tests)
+  bool IsBrushChanged() const { return FBrushChanged; }
+  bool IsPenChanged() const { return FPenChanged; }
+  bool IsFontChanged() const { return FFontChanged; }
+  bool IsClippingChanged() const { return FClippingChanged; }
+  bool IsShapeCacheChanged() const { return FShapeCacheChanged; }
+  TOvPathData* GetShapeCache() const { return FShape.get(); }
+
+  // --- overrides
+  bool CanRender() override;
+  void Changed(TObject* Sender) override;
+  void PropertyChanged(TObject* Sender) override;
+  void Reset() override;
+  void Clear() override;
+  void AssignProperties(const TPersistent* Source) override;
+  void SetParent(TSVGElement* Value) override;
+  void DefineProperties(TFiler& Filer) override;
+
+ protected:
+  void EnabledChanged() override;
+  // Overflow when nothing says otherwise: visible, except for viewports.
+  virtual bool DefaultOverflow() const { return true; }
+  void ReadAttributes(const IXMLNode& Node) override;
+  void WriteAttributes(IXMLNode& Node) override;
+  void ReadChildren(const IXMLNode& Node) override;
+  void WriteChildren(IXMLNode& Node) override;
+  // Creates the element for a child node: answers its index in Items, or -1. The base creates
+  // nothing: it reads "desc" and "title" into this element and skips or refuses the rest.
+  virtual int CreateChild(const IXMLNode& Node);
+  int CreateChildBase(const IXMLNode& Node);
+  // The child-node name under which a child is written.
+  virtual std::string ChildNodeName(TSVGElement* Child) const;
+  // Writes the remembered attributes of the element's own bag (everything read from the node
+  // that no class writes from its fields), then the transform.
+  void WriteBagAttributes(IXMLNode& Node);
+  friend class TSVGDocument;
+  // Lengths as attributes: written when the raw number is not 0 or compact export is off.
+  void WriteLengthAttribute(IXMLNode& Node, std::string_view Name, TSVGLength& Length, float Min, float Max);
+  void WriteXYWH(IXMLNode& Node);
+  std::string FormatStr() const;
+  virtual void TransformShape(const TMatrix& aMatrix);
+  void MarkAllCachesStale();
+  void HorizontalRange(TSVGLength* Sender, float& Min, float& Max, bool& DoRange);
+  void VerticalRange(TSVGLength* Sender, float& Min, float& Max, bool& DoRange);
+
+  bool FVisible = true;
+  std::unique_ptr<TSVGPen> FPen;
+  std::unique_ptr<TSVGFont> FFont;
+  std::unique_ptr<TSVGBrush> FBrush;
+  TCursor FCursor = 0;
+  std::unique_ptr<TSVGStyle> FStyle;
+  TMatrix FMatrix;
+  TSVGTextAlign FTextAlign = staLeading;
+  bool FPenChanged = true, FFontChanged = true, FBrushChanged = true;
+  TSVGFillRule FClipRule = frNonZero, FFillRule = frNonZero;
+  std::string FClipURI;
+  bool FClippingChanged = true;
+  std::unique_ptr<TOvPathData> FClipPath;
+  TRectF FClipRect;
+  float FOpacity = 1;
+  bool FOverflow = true;
+  std::string FMarkerEndURI, FMarkerStartURI, FMarkerMidURI;
+  bool FShapeCacheChanged = true;
+  TAlphaColor FColor = 0;
+  TSVGColorInterpolation FColorInterpolation = sciSRGB;
+  TSVGColorRendering FColorRendering = clrnAuto;
+  TSVGTextRendering FTextRendering = txrnAuto;
+  TSVGShapeRendering FShapeRendering = srnAuto;
+  TSVGVectorEffect FVectorEffect = veNone;
+  std::unique_ptr<TSVGStylePropertiesSet> FPreferredStyles;
+  bool FParentPreferredStyles = true;
+  TSVGUnit FOpacityPreferredUnit = suNone;
+  std::unique_ptr<TSVGStylePropertyAutoLength> FLetterSpacing, FKerning, FWordSpacing;
+  TSVGGlyphOrientationHorizontal FGlyphOrientationHorizontal = oh0Deg;
+  TSVGGlyphOrientationVertical FGlyphOrientationVertical = ovAuto;
+  TSVGWritingMode FWritingMode = wmLeftRight_TopBottom;
+  TSVGDirection FDirection = dirLeftToRight;
+  TSVGAlignmentBaseline FAlignmentBaseline = abAuto;
+  std::unique_ptr<TSVGBaselineShiftLength> FBaselineShift;
+  TSVGDominantBaseline FDominantBaseline = dbAuto;
+  std::unique_ptr<TSVGStylePropertiesSet> FInherits;
+  std::unique_ptr<TOvPathData> FShape;
+  std::unique_ptr<TSVGLength> FWidth, FHeight, FX, FY;
+
+ private:
+  // Stores an enumerated property by the shared setter rule.
+  template <class T>
+  void SetInheritable(T& Field, T Value, T Effective, TSVGStyleProperty P);
+  void ResolveFont();
+  bool IsInheritedFlag(TSVGStyleProperty P) const { return FInherits->Contains(P); }
+  void WriteStyleSet(TWriter& Writer, TSVGStyleProperties Value) const;
+  TSVGStyleProperties ReadStyleSet(TReader& Reader) const;
+};
+
+}  // namespace ov

@@ -1,0 +1,421 @@
+#include "svg/document/SVGStructure.h"
+
+#include "platform/core/Format.h"
+#include "platform/core/Streaming.h"
+#include "svg/document/SVGDocument.h"
+#include "svg/values/SVGNumbers.h"
+#include "svg/values/SVGProperties.h"
+#include "svg/values/SVGXmlHelpers.h"
+
+namespace ov {
+
+// ---------------------------------------------------------------------------------------------
+// Groups
+
+TRectF TSVGCustomGroup::GetBoundsRect() {
+  if (FCalcBR) {
+    TRectF r = TRectF::FromSize(GetX(), GetY(), GetWidth(), GetHeight());
+    for (TSVGElement* child : *FItems) {
+      const TRectF b = child->GetBoundsRect();
+      r = r.IsEmpty() ? b : TRectF::Union(r, b);
+    }
+    FBoundsRect = r;
+    FCalcBR = false;
+  }
+  return FBoundsRect;
+}
+
+TRectF TSVGCustomGroup::GetBoundsRect(const TMatrix& aMatrix) {
+  const TMatrix m = FMatrix * aMatrix;
+  TRectF r = TRectF::FromSize(GetX(), GetY(), GetWidth(), GetHeight());
+  if (!m.IsIdentity()) r = TransformRect(r, m);
+  for (TSVGElement* child : *FItems) {
+    const TRectF b = child->GetBoundsRect(m);
+    r = r.IsEmpty() ? b : TRectF::Union(r, b);
+  }
+  FBoundsRect = r;
+  FCalcBR = true;
+  return r;
+}
+
+void TSVGCustomGroup::Changed(TObject* Sender) {
+  FCalcBR = true;
+  TSVGGraphicElement::Changed(Sender);
+}
+
+int TSVGCustomGroup::CreateChild(const IXMLNode& Node) {
+  const TXMLNodeType kind = Node.GetNodeType();
+  if (kind != ntElement && kind != ntEntityRef) return -1;
+  const TSVGElementType t = ElementTypeFromName(Node.GetLocalName());
+  std::unique_ptr<TSVGElement> child;
+  if (t == etNone) {
+    if (kind != ntEntityRef) return CreateChildBase(Node);
+    child.reset(new TSVGGroup(ChildOwner()));
+  } else if (t == etStyle) {
+    if (TSVGDocument* doc = ChildOwner()) doc->ReadStyleElement(Node);
+    return -1;
+  } else {
+    const TSVGElementClassEntry& entry = SVGElementClasses(t);
+    if (!entry) return -1;
+    child.reset(entry.Create(ChildOwner()));
+  }
+  const int index = AddChild(child.get());
+  child.release();
+  return index;
+}
+
+void TSVGGroup::WriteAttributes(IXMLNode& Node) {
+  TSVGCustomGroup::WriteAttributes(Node);
+  WriteXYWH(Node);
+}
+
+bool TSVGSwitch::CanRender() { return TSVGElement::CanRender(); }
+
+// ---------------------------------------------------------------------------------------------
+// View-box elements
+
+void TSVGCustomViewBox::PublishProperties(TPropertyBuilder<TSVGCustomViewBox>& B) {
+  B.Object("ViewBox", [](const TSVGCustomViewBox& e) { return e.FViewBox.get(); })
+      .Stored([](const TSVGCustomViewBox& e) { return e.FViewBox->GetSpecified(); });
+  B.Object("AspectRatio", [](const TSVGCustomViewBox& e) { return e.FAspectRatio.get(); });
+}
+
+TSVGCustomViewBox::TSVGCustomViewBox(TSVGDocument* aOwner) : TSVGCustomGroup(aOwner) {
+  FAspectRatio = std::make_unique<TSVGPreserveAspectRatio>(saXMidYMid, false, false);
+  FAspectRatio->OnChange = [this](TObject* S) { SubObjectChanged(S); };
+  FViewBox = std::make_unique<TSVGViewBox>();
+  FViewBox->SetOnUnitFactors([this](TObject*, TSVGUnitFactors& F) { F = GetUnitFactors(); });
+  FViewBox->OnChange = [this](TObject* S) { SubObjectChanged(S); };
+  FOverflow = false;
+}
+
+TSVGCustomViewBox::~TSVGCustomViewBox() {
+  FAspectRatio->OnChange = nullptr;
+  FViewBox->OnChange = nullptr;
+}
+
+void TSVGCustomViewBox::SetViewBox(const TSVGViewBox* Value) {
+  FViewBox->Assign(Value);
+  FViewBox->SetSpecified(true);
+}
+
+void TSVGCustomViewBox::SetViewBoxSpecified(bool Value) {
+  if (Value == FViewBox->GetSpecified()) return;
+  FViewBox->SetSpecified(Value);
+  Changed(this);
+}
+
+void TSVGCustomViewBox::CalcViewBoxScale(const TRectF& aRect, const TSVGPreserveAspectRatio& AspectRatio,
+                                         float& ScaleY, float& ScaleX, float& OffsetY, float& OffsetX) {
+  const float w = FViewBox->GetWidth()->GetValue();
+  const float h = FViewBox->GetHeight()->GetValue();
+  auto scale = [](float dim, float extent) {
+    if (dim == 0) return 1.0f;
+    if (dim <= 1) return 1 / dim;
+    return extent / dim;
+  };
+  ScaleX = scale(w, aRect.Width());
+  ScaleY = scale(h, aRect.Height());
+  const TSVGAlign align = AspectRatio.GetAlign();
+  if (align != saNone) {
+    const float s = AspectRatio.GetSlice() ? std::max(ScaleX, ScaleY) : std::min(ScaleX, ScaleY);
+    ScaleX = ScaleY = s;
+  }
+  OffsetX = aRect.Left;
+  if (align == saXMidYMin || align == saXMidYMid || align == saXMidYMax)
+    OffsetX = aRect.Left + aRect.Width() / 2 - w * ScaleX / 2;
+  else if (align == saXMaxYMin || align == saXMaxYMid || align == saXMaxYMax)
+    OffsetX = aRect.Right - w * ScaleX;
+  OffsetY = aRect.Top;
+  if (align == saXMinYMid || align == saXMidYMid || align == saXMaxYMid)
+    OffsetY = aRect.Top + aRect.Height() / 2 - h * ScaleY / 2;
+  else if (align == saXMinYMax || align == saXMidYMax || align == saXMaxYMax)
+    OffsetY = aRect.Bottom - h * ScaleY;
+}
+
+TMatrix TSVGCustomViewBox::GetViewMatrix(const TMatrix& OldTransformation, const TRectF& aRect) {
+  const bool specified = FViewBox->GetSpecified();
+  if (specified || FAspectRatio->GetAlign() != saNone) {
+    float sx = 1, sy = 1, tx = aRect.Left, ty = aRect.Top;
+    if (specified) CalcViewBoxScale(aRect, *FAspectRatio, sy, sx, ty, tx);
+    return TMatrix::CreateTranslation(-FViewBox->GetLeft(), -FViewBox->GetTop()) * TMatrix::CreateScaling(sx, sy) *
+           TMatrix::CreateTranslation(tx, ty);
+  }
+  return TMatrix::CreateScaling(OldTransformation.m11, OldTransformation.m22) *
+         TMatrix::CreateTranslation(aRect.Left, aRect.Top);
+}
+
+TRectF TSVGCustomViewBox::GetBoundsRect() {
+  if (FViewBox->GetSpecified() && !FOwner) return FViewBox->GetRect();
+  TRectF r = TRectF::FromSize(GetX(), GetY(), GetWidth(), GetHeight());
+  if (r.IsEmpty()) {
+    r = TSVGCustomGroup::GetBoundsRect();
+    TNotifyEvent saved = std::move(FViewBox->OnChange);
+    FViewBox->OnChange = nullptr;
+    FViewBox->SetRect(r);
+    FViewBox->SetSpecified(false);
+    FViewBox->OnChange = std::move(saved);
+  }
+  return r;
+}
+
+TSVGCustomViewBox* TSVGCustomViewBox::GetNearestViewBox() {
+  if (FViewBox->GetSpecified()) return this;
+  return TSVGCustomGroup::GetNearestViewBox();
+}
+
+void TSVGCustomViewBox::Clear() {
+  TUpdateGuard update(this);
+  TSVGCustomGroup::Clear();
+  FViewBox->Clear();
+  FViewBox->SetSpecified(false);
+  FAspectRatio->Clear();
+  FOverflow = false;
+}
+
+void TSVGCustomViewBox::AssignProperties(const TPersistent* Source) {
+  if (auto* src = dynamic_cast<const TSVGCustomViewBox*>(Source)) {
+    FViewBox->Assign(src->FViewBox.get());
+    FAspectRatio->Assign(src->FAspectRatio.get());
+  }
+  TSVGCustomGroup::AssignProperties(Source);
+  if (auto* src = dynamic_cast<const TSVGCustomViewBox*>(Source)) FViewBox->SetSpecified(src->FViewBox->GetSpecified());
+}
+
+void TSVGCustomViewBox::DefineProperties(TFiler& Filer) {
+  TSVGCustomGroup::DefineProperties(Filer);
+  Filer.DefineProperty(
+      "ViewBoxSpecified",
+      [this](TReader& Reader) {
+        const bool specified = Reader.ReadBoolean();
+        if (!specified) {
+          TNotifyEvent saved = std::move(FViewBox->OnChange);
+          FViewBox->OnChange = nullptr;
+          FViewBox->SetRect(TRectF::FromSize(GetX(), GetY(), GetWidth(), GetHeight()));
+          FViewBox->OnChange = std::move(saved);
+        }
+        FViewBox->SetSpecified(specified);
+      },
+      [this](TWriter& Writer) { Writer.WriteBoolean(FViewBox->GetSpecified()); }, true);
+}
+
+void TSVGCustomViewBox::ReadAttributes(const IXMLNode& Node) {
+  TSVGCustomGroup::ReadAttributes(Node);
+  {
+    TNotifyEvent saved = std::move(FViewBox->OnChange);
+    FViewBox->OnChange = nullptr;
+    FViewBox->SetRect(TRectF::FromSize(GetX(), GetY(), GetWidth(), GetHeight()));
+    if (Node.HasAttribute("viewBox")) {
+      ParseViewBox(Node.GetAttribute("viewBox"), *FViewBox);
+      FViewBox->SetSpecified(true);
+    } else {
+      FViewBox->SetSpecified(false);
+    }
+    FViewBox->OnChange = std::move(saved);
+  }
+  if (Node.HasAttribute("preserveAspectRatio"))
+    ParsePreserveAspectRatio(Node.GetAttribute("preserveAspectRatio"), *FAspectRatio);
+}
+
+void TSVGCustomViewBox::WriteViewBoxAttributes(IXMLNode& Node) {
+  const bool specified = FViewBox->GetSpecified();
+  WriteAttribute(Node, "viewBox", specified ? FViewBox->ToString(FormatStr(), 0, 100) : "", !specified, true);
+  const std::string aspect = specified ? FAspectRatio->ToString(IsCompactExport()) : "";
+  WriteAttribute(Node, "preserveAspectRatio", aspect, aspect.empty(), true);
+}
+
+void TSVGCustomViewBox::WriteAttributes(IXMLNode& Node) {
+  TSVGCustomGroup::WriteAttributes(Node);
+  WriteViewBoxAttributes(Node);
+}
+
+void TSVGSymbol::ReadAttributes(const IXMLNode& Node) {
+  TSVGCustomViewBox::ReadAttributes(Node);
+  SetX(FViewBox->GetLeft());
+  SetY(FViewBox->GetTop());
+  SetWidth(FViewBox->GetWidth()->GetValue());
+  SetHeight(FViewBox->GetHeight()->GetValue());
+}
+
+void TSVGSymbol::WriteAttributes(IXMLNode& Node) {
+  TSVGCustomViewBox::WriteAttributes(Node);
+  WriteXYWH(Node);
+}
+
+// ---------------------------------------------------------------------------------------------
+// use
+
+void TSVGUse::PublishProperties(TPropertyBuilder<TSVGUse>& B) {
+  B.String("Reference", &TSVGUse::GetReference, &TSVGUse::SetReference, std::string());
+}
+
+TSVGUse::~TSVGUse() {
+  if (FListenedTo) FListenedTo->RemoveChangeNotification(this);
+}
+
+TSVGGraphicElement* TSVGUse::GetReferencedElement() const {
+  if (FReference.empty() || !FOwner) return nullptr;
+  return dynamic_cast<TSVGGraphicElement*>(FOwner->FindElement(FReference));
+}
+
+void TSVGUse::Listen(TSVGGraphicElement* Element) {
+  if (Element == FListenedTo) return;
+  if (FListenedTo) FListenedTo->RemoveChangeNotification(this);
+  FListenedTo = Element;
+  if (FListenedTo) FListenedTo->ChangeNotification(this);
+}
+
+void TSVGUse::SetReference(const std::string& Value) {
+  if (Value == FReference) return;
+  Listen(nullptr);
+  FReference = Value;
+  Listen(GetReferencedElement());
+  Changed(this);
+}
+
+void TSVGUse::ReferenceChanged(TSVGElement* Sender) {
+  if (Sender == FListenedTo && Sender->GetElementState().Contains(esDestroying)) {
+    // The element goes away: forget it before it is gone.
+    FListenedTo = nullptr;
+    FReference.clear();
+  }
+  TSVGGraphicElement::ReferenceChanged(Sender);
+}
+
+void TSVGUse::ApplyStyles() {
+  // The reference was read without registering (it may name an element further down the
+  // file); now that the tree is complete the use listens to what it shows.
+  Listen(GetReferencedElement());
+  TSVGGraphicElement::ApplyStyles();
+}
+
+bool TSVGUse::CanRender() {
+  if (!TSVGElement::CanRender()) return false;
+  if (TSVGGraphicElement* ref = GetReferencedElement())
+    return ref->IsInherited(ipVisibility) ? GetVisible() : ref->GetOwnVisible();
+  return true;
+}
+
+void TSVGUse::Clear() {
+  TUpdateGuard update(this);
+  SetReference(std::string());
+  TSVGGraphicElement::Clear();
+}
+
+void TSVGUse::AssignProperties(const TPersistent* Source) {
+  TSVGGraphicElement::AssignProperties(Source);
+  if (auto* src = dynamic_cast<const TSVGUse*>(Source)) SetReference(src->FReference);
+}
+
+void TSVGUse::ReadAttributes(const IXMLNode& Node) {
+  TSVGGraphicElement::ReadAttributes(Node);
+  Listen(nullptr);
+  FReference = ReadReferenceAttribute(Node, "href", std::string(), "xlink");
+}
+
+void TSVGUse::WriteAttributes(IXMLNode& Node) {
+  TSVGGraphicElement::WriteAttributes(Node);
+  WriteXYWH(Node);
+  if (FReference.empty())
+    Node.RemoveAttribute("href", XLinkNamespaceURI);
+  else
+    Node.SetAttribute("xlink:href", XLinkNamespaceURI, "#" + FReference);
+}
+
+// ---------------------------------------------------------------------------------------------
+// path
+
+void TSVGPath::PublishProperties(TPropertyBuilder<TSVGPath>& B) {
+  B.String("Data", &TSVGPath::GetDataText, &TSVGPath::SetDataText, std::string());
+  B.Float("PathLength", [](const TSVGPath& p) { return p.FPathLength; },
+          [](TSVGPath& p, double v) { p.FPathLength = v; }, -1.0);
+}
+
+TSVGPath::TSVGPath(TSVGDocument* aOwner) : TSVGGraphicElement(aOwner), FData(std::make_unique<TOvPathData>()) {
+  FData->OnChanged = [this](TObject*) { PropertyChanged(nullptr); };
+}
+
+TSVGPath::~TSVGPath() { FData->OnChanged = nullptr; }
+
+void TSVGPath::SetData(const TOvPathData* Value) { FData->Assign(*Value); }
+
+double TSVGPath::GetPathLength() {
+  if (FPathLength == -1) FPathLength = FData->GetLength();
+  return FPathLength;
+}
+
+double TSVGPath::GetLengthRatio() {
+  const double length = FData->GetLength();
+  return length == 0 ? 0 : GetPathLength() / length;
+}
+
+TRectF TSVGPath::GetBoundsRect() { return FData->GetBounds(); }
+
+void TSVGPath::Clear() {
+  TUpdateGuard update(this);
+  TSVGGraphicElement::Clear();
+  FData->Clear();
+  FPathLength = -1;
+}
+
+void TSVGPath::AssignProperties(const TPersistent* Source) {
+  TSVGGraphicElement::AssignProperties(Source);
+  if (auto* src = dynamic_cast<const TSVGPath*>(Source)) {
+    FData->Assign(*src->FData);
+    FPathLength = src->FPathLength;
+  }
+}
+
+void TSVGPath::ReadAttributes(const IXMLNode& Node) {
+  TSVGGraphicElement::ReadAttributes(Node);
+  FData->SetData(Node.GetAttribute("d"));
+  bool inherited = false;
+  FPathLength = Node.HasAttribute("pathLength") ? ParseNumber(Node.GetAttribute("pathLength"), inherited, -1) : -1;
+}
+
+void TSVGPath::WriteAttributes(IXMLNode& Node) {
+  TSVGGraphicElement::WriteAttributes(Node);
+  const bool empty = FData->Count() == 0;
+  WriteAttribute(Node, "d", empty ? std::string() : FData->GetData(), empty, true);
+  WriteAttribute(Node, "pathLength", FormatFloat(FData->GetFormatStr(), FPathLength), FPathLength == -1, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// metadata and script
+
+void TSVGMetadata::PublishProperties(TPropertyBuilder<TSVGMetadata>& B) {
+  B.String("XML", &TSVGMetadata::GetXML, &TSVGMetadata::SetXML, std::string());
+}
+
+void TSVGMetadata::SetXML(const std::string& Value) {
+  if (Value == FXML) return;
+  FXML = Value;
+  Changed(this);
+}
+
+void TSVGMetadata::Clear() {
+  TUpdateGuard update(this);
+  TSVGElement::Clear();
+  FXML.clear();
+}
+
+void TSVGMetadata::AssignProperties(const TPersistent* Source) {
+  TSVGElement::AssignProperties(Source);
+  if (auto* src = dynamic_cast<const TSVGMetadata*>(Source)) FXML = src->FXML;
+}
+
+void TSVGMetadata::ReadAttributes(const IXMLNode& Node) {
+  TSVGElement::ReadAttributes(Node);
+  FXML = Node.GetXML();
+}
+
+void TSVGMetadata::WriteAttributes(IXMLNode& Node) {
+  if (FXML.empty()) return TSVGElement::WriteAttributes(Node);
+  // The markup goes back as it was read: its root replaces the node prepared for it.
+  const IXMLDocument source = LoadXMLData(FXML);
+  IXMLNode parent = Node.GetParentNode();
+  if (!parent) return TSVGElement::WriteAttributes(Node);
+  parent.ReplaceChild(source.GetDocumentElement(), Node);
+}
+
+}  // namespace ov

@@ -1,0 +1,221 @@
+#pragma once
+// Structural elements: groups, switch, defs, the view-box base shared by the document, nested
+// svg, symbol, marker, pattern and image; use, path, metadata and script.
+
+#include <memory>
+#include <string>
+
+#include "svg/document/SVGGraphicElement.h"
+#include "svg/values/SVGViewBox.h"
+
+namespace ov {
+
+class TSVGCustomGroup : public TSVGGraphicElement {
+  OV_CLASS(TSVGCustomGroup, TSVGGraphicElement)
+
+ public:
+  explicit TSVGCustomGroup(TSVGDocument* aOwner) : TSVGGraphicElement(aOwner) {}
+  static TSVGElementType SVGType() { return etGroup; }
+  TSVGElementType GetSVGType() const override { return SVGType(); }
+
+  using TSVGGraphicElement::GetBoundsRect;
+  TRectF GetBoundsRect() override;
+  TRectF GetBoundsRect(const TMatrix& aMatrix) override;
+  void Changed(TObject* Sender) override;
+
+ protected:
+  int CreateChild(const IXMLNode& Node) override;
+
+  bool FCalcBR = true;
+  TRectF FBoundsRect;
+};
+
+class TSVGGroup : public TSVGCustomGroup {
+  OV_CLASS(TSVGGroup, TSVGCustomGroup)
+
+ public:
+  explicit TSVGGroup(TSVGDocument* aOwner) : TSVGCustomGroup(aOwner) {}
+  static TSVGElementTypes ChildSVGTypes() { return SVGContainerTypes; }
+  TSVGElementTypes GetChildSVGTypes() const override { return ChildSVGTypes(); }
+
+ protected:
+  void WriteAttributes(IXMLNode& Node) override;
+};
+
+class TSVGSwitch : public TSVGCustomGroup {
+  OV_CLASS(TSVGSwitch, TSVGCustomGroup)
+
+ public:
+  explicit TSVGSwitch(TSVGDocument* aOwner) : TSVGCustomGroup(aOwner) {}
+  static TSVGElementType SVGType() { return etSwitch; }
+  TSVGElementType GetSVGType() const override { return SVGType(); }
+  static TSVGElementTypes ChildSVGTypes() {
+    return SVGShapeTypes + SVGDescriptiveTypes + TSVGElementTypes{etDoc, etGroup, etImage, etUse, etText, etSwitch};
+  }
+  TSVGElementTypes GetChildSVGTypes() const override { return ChildSVGTypes(); }
+  // Its own visibility is not asked.
+  bool CanRender() override;
+};
+
+class TSVGDefs : public TSVGCustomGroup {
+  OV_CLASS(TSVGDefs, TSVGCustomGroup)
+
+ public:
+  explicit TSVGDefs(TSVGDocument* aOwner) : TSVGCustomGroup(aOwner) {}
+  static TSVGElementType SVGType() { return etDefs; }
+  TSVGElementType GetSVGType() const override { return SVGType(); }
+  static TSVGElementTypes ChildSVGTypes() { return SVGContainerTypes; }
+  TSVGElementTypes GetChildSVGTypes() const override { return ChildSVGTypes(); }
+  // Content of defs is reached only by reference.
+  bool CanRender() override { return false; }
+};
+
+// The view-box base: a viewport with its view box and aspect ratio.
+class TSVGCustomViewBox : public TSVGCustomGroup {
+  OV_CLASS(TSVGCustomViewBox, TSVGCustomGroup)
+
+ public:
+  static void PublishProperties(TPropertyBuilder<TSVGCustomViewBox>& B);
+  explicit TSVGCustomViewBox(TSVGDocument* aOwner);
+  ~TSVGCustomViewBox() override;
+
+  TSVGViewBox* GetViewBox() const { return FViewBox.get(); }
+  void SetViewBox(const TSVGViewBox* Value);
+  TSVGPreserveAspectRatio* GetAspectRatio() const { return FAspectRatio.get(); }
+  void SetAspectRatio(const TSVGPreserveAspectRatio* Value) { FAspectRatio->Assign(Value); }
+  bool GetViewBoxSpecified() const { return FViewBox->GetSpecified(); }
+  void SetViewBoxSpecified(bool Value);
+
+  // The view-box mapping of aRect with the given aspect ratio.
+  void CalcViewBoxScale(const TRectF& aRect, const TSVGPreserveAspectRatio& AspectRatio, float& ScaleY,
+                        float& ScaleX, float& OffsetY, float& OffsetX);
+  using TSVGCustomGroup::GetViewMatrix;
+  TMatrix GetViewMatrix(const TMatrix& OldTransformation, const TRectF& aRect) override;
+  using TSVGCustomGroup::GetBoundsRect;
+  TRectF GetBoundsRect() override;
+  TSVGCustomViewBox* GetNearestViewBox() override;
+  void Clear() override;
+  void AssignProperties(const TPersistent* Source) override;
+  void DefineProperties(TFiler& Filer) override;
+
+ protected:
+  bool DefaultOverflow() const override { return false; }
+  void ReadAttributes(const IXMLNode& Node) override;
+  void WriteAttributes(IXMLNode& Node) override;
+  void WriteViewBoxAttributes(IXMLNode& Node);
+
+  std::unique_ptr<TSVGPreserveAspectRatio> FAspectRatio;
+  std::unique_ptr<TSVGViewBox> FViewBox;
+};
+
+class TSVGSymbol : public TSVGCustomViewBox {
+  OV_CLASS(TSVGSymbol, TSVGCustomViewBox)
+
+ public:
+  explicit TSVGSymbol(TSVGDocument* aOwner) : TSVGCustomViewBox(aOwner) {}
+  static TSVGElementType SVGType() { return etSymbol; }
+  TSVGElementType GetSVGType() const override { return SVGType(); }
+  static TSVGElementTypes ChildSVGTypes() { return SVGContainerTypes; }
+  TSVGElementTypes GetChildSVGTypes() const override { return ChildSVGTypes(); }
+
+ protected:
+  void ReadAttributes(const IXMLNode& Node) override;
+  void WriteAttributes(IXMLNode& Node) override;
+};
+
+class TSVGUse : public TSVGGraphicElement {
+  OV_CLASS(TSVGUse, TSVGGraphicElement)
+
+ public:
+  static void PublishProperties(TPropertyBuilder<TSVGUse>& B);
+  explicit TSVGUse(TSVGDocument* aOwner) : TSVGGraphicElement(aOwner) {}
+  ~TSVGUse() override;
+  static TSVGElementType SVGType() { return etUse; }
+  TSVGElementType GetSVGType() const override { return SVGType(); }
+  static TSVGElementTypes ChildSVGTypes() { return SVGDescriptiveTypes; }
+  TSVGElementTypes GetChildSVGTypes() const override { return ChildSVGTypes(); }
+
+  const std::string& GetReference() const { return FReference; }
+  void SetReference(const std::string& Value);
+  // The drawable element named by the reference, or nil.
+  TSVGGraphicElement* GetReferencedElement() const;
+  bool CanRender() override;
+  void ApplyStyles() override;
+  void Clear() override;
+  void AssignProperties(const TPersistent* Source) override;
+
+ protected:
+  void ReferenceChanged(TSVGElement* Sender) override;
+  void ReadAttributes(const IXMLNode& Node) override;
+  void WriteAttributes(IXMLNode& Node) override;
+  // Registers this use as a listener of Element (and leaves the previous one).
+  void Listen(TSVGGraphicElement* Element);
+
+  std::string FReference;
+  // The element this use listens to, so it can leave it even after an id changed.
+  TSVGGraphicElement* FListenedTo = nullptr;
+};
+
+class TSVGPath : public TSVGGraphicElement {
+  OV_CLASS(TSVGPath, TSVGGraphicElement)
+
+ public:
+  static void PublishProperties(TPropertyBuilder<TSVGPath>& B);
+  explicit TSVGPath(TSVGDocument* aOwner);
+  ~TSVGPath() override;
+  static TSVGElementType SVGType() { return etPath; }
+  TSVGElementType GetSVGType() const override { return SVGType(); }
+  static TSVGElementTypes ChildSVGTypes() { return SVGDescriptiveTypes; }
+  TSVGElementTypes GetChildSVGTypes() const override { return ChildSVGTypes(); }
+
+  TOvPathData* GetData() const { return FData.get(); }
+  void SetData(const TOvPathData* Value);
+  std::string GetDataText() const { return FData->GetData(); }
+  void SetDataText(const std::string& Value) { FData->SetData(Value); }
+  double GetPathLength();
+  double GetLengthRatio();
+  using TSVGGraphicElement::GetBoundsRect;
+  TRectF GetBoundsRect() override;
+  void Clear() override;
+  void AssignProperties(const TPersistent* Source) override;
+
+ protected:
+  void ReadAttributes(const IXMLNode& Node) override;
+  void WriteAttributes(IXMLNode& Node) override;
+
+  std::unique_ptr<TOvPathData> FData;
+  double FPathLength = -1;
+};
+
+// metadata and script: kept as XML source and written back as read; never drawn or run.
+class TSVGMetadata : public TSVGElement {
+  OV_CLASS(TSVGMetadata, TSVGElement)
+
+ public:
+  static void PublishProperties(TPropertyBuilder<TSVGMetadata>& B);
+  explicit TSVGMetadata(TSVGDocument* aOwner) : TSVGElement(aOwner) {}
+  static TSVGElementType SVGType() { return etMetadata; }
+  TSVGElementType GetSVGType() const override { return SVGType(); }
+
+  const std::string& GetXML() const { return FXML; }
+  void SetXML(const std::string& Value);
+  void Clear() override;
+  void AssignProperties(const TPersistent* Source) override;
+
+ protected:
+  void ReadAttributes(const IXMLNode& Node) override;
+  void WriteAttributes(IXMLNode& Node) override;
+
+  std::string FXML;
+};
+
+class TSVGScript : public TSVGMetadata {
+  OV_CLASS(TSVGScript, TSVGMetadata)
+
+ public:
+  explicit TSVGScript(TSVGDocument* aOwner) : TSVGMetadata(aOwner) {}
+  static TSVGElementType SVGType() { return etScript; }
+  TSVGElementType GetSVGType() const override { return SVGType(); }
+};
+
+}  // namespace ov
