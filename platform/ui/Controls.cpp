@@ -707,6 +707,10 @@ void TControl::Click() {
   if (OnClick) OnClick(this);
 }
 
+void TControl::DblClick() {
+  if (OnDblClick) OnDblClick(this);
+}
+
 void TControl::DoMouseEnter() {
   if (OnMouseEnter) OnMouseEnter(this);
 }

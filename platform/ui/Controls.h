@@ -187,6 +187,8 @@ class TFmxObject : public TComponent {
   TComponent* GetParentComponent() const override { return FParent; }
   void SetParentComponent(TComponent* Value) override;
   bool HasParent() const override { return true; }
+  // Children read from a stream belong to the root being read (the form, or a cloned control).
+  TComponent* GetChildOwner() override { return nullptr; }
 
  protected:
   // Hooks around changes of the child list; overrides call the inherited form.
@@ -340,6 +342,7 @@ class TControl : public TFmxObject, public TUpdateBracket {
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y);
   virtual void MouseWheel(TShiftState Shift, int WheelDelta, bool& Handled);
   virtual void Click();
+  virtual void DblClick();
   virtual void DoMouseEnter();
   virtual void DoMouseLeave();
 

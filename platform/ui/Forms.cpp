@@ -76,6 +76,14 @@ void TCustomForm::Resize() {
   FNeedsRepaint = true;
 }
 
+void TCustomForm::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  TControl::GetChildren(Proc, Root);
+  for (TComponent* C : std::vector<TComponent*>(ComponentList())) {
+    auto* Object = dynamic_cast<TFmxObject*>(C);
+    if (Object ? (!Object->GetParent() && Object->GetStored()) : true) Proc(C);
+  }
+}
+
 // --- showing
 
 void TCustomForm::SetHost(std::unique_ptr<IFormHost> Host) {
@@ -212,6 +220,8 @@ void TCustomForm::HandleMouseDown(TMouseButton Button, TShiftState Shift, float 
     FPressed = Target;
     TPointF P = Target->AbsoluteToLocal({X, Y});
     Target->MouseDown(Button, Shift, P.X, P.Y);
+    // The second press of a double click; FPressed is cleared if MouseDown freed the control.
+    if (Shift.Contains(ssDouble) && Button == mbLeft && FPressed == Target) Target->DblClick();
   });
 }
 

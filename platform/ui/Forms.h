@@ -73,6 +73,9 @@ class TCustomForm : public TControl, public IScene {
   // Asks to close (the window's close button).
   void HandleClose();
 
+  // Streaming: the stored child objects, then owned components that have no parent (timers).
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+
   // The control under the pointer, the one holding the mouse capture.
   TControl* GetHovered() const { return FHovered; }
   TControl* GetCaptured() const { return FCaptured; }

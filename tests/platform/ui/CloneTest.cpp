@@ -5,6 +5,7 @@
 #include "platform/ui/Animations.h"
 #include "platform/ui/Layouts.h"
 #include "platform/ui/Shapes.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/UIClasses.h"
 
 using namespace ov;
@@ -146,4 +147,33 @@ TEST(Clone, CorruptStreamRaisesAndLeavesNothingBehind) {
   S.SetPosition(0);
   EXPECT_THROW(ReadComponent(S, nullptr, Owner.get()), Exception);
   EXPECT_EQ(Owner->GetComponentCount(), 0);
+}
+
+TEST(Clone, FormStreamsItsControlsAndItsTimers) {
+  auto Form = MakeForm(300, 200);
+  Form->SetCaption("Dashboard");
+  auto* Panel = Make<TLayout>(Form.get(), Form.get(), "Panel1");
+  Panel->SetWidth(100);
+  Panel->SetAlign(alLeft);
+  auto* Gauge = Make<TRectangle>(Form.get(), Panel, "Gauge1");
+  Gauge->SetHeight(40);
+  Gauge->SetAlign(alTop);
+  auto* Timer = Make<TTimer>(Form.get(), nullptr, "Timer1");
+  Timer->SetInterval(250);
+  Timer->SetEnabled(false);
+
+  TMemoryStream S;
+  WriteComponent(S, Form.get());
+  S.SetPosition(0);
+  auto Copy = ReadComponentAs<TForm>(S);
+  EXPECT_EQ(Copy->GetCaption(), "Dashboard");
+  EXPECT_FLOAT_EQ(Copy->GetClientWidth(), 300);
+  auto* P = dynamic_cast<TLayout*>(Copy->FindComponent("Panel1"));
+  auto* G = dynamic_cast<TRectangle*>(Copy->FindComponent("Gauge1"));
+  auto* T = dynamic_cast<TTimer*>(Copy->FindComponent("Timer1"));
+  ASSERT_TRUE(P && G && T);
+  EXPECT_EQ(G->GetParent(), P);
+  EXPECT_TRUE(G->GetBoundsRect() == TRectF(0, 0, 100, 40)) << "laid out once loaded";
+  EXPECT_EQ(T->GetInterval(), 250);
+  EXPECT_FALSE(T->GetActive());
 }
