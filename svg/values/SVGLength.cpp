@@ -132,7 +132,9 @@ std::string TSVGLength::ToString(std::string_view FormatStr, float Min, float Ma
 // TSVGStylePropertyLength
 
 void TSVGStylePropertyLength::PublishProperties(TPropertyBuilder<TSVGStylePropertyLength>& B) {
-  B.Bool("ParentValue", [](const TSVGStylePropertyLength& l) { return const_cast<TSVGStylePropertyLength&>(l).GetParentValue(); },
+  // The getters consult the owner's callbacks, hence not const.
+  B.Bool("ParentValue",
+         [](const TSVGStylePropertyLength& l) { return const_cast<TSVGStylePropertyLength&>(l).GetParentValue(); },
          &TSVGStylePropertyLength::SetParentValue)
       .Stored(false)
       .Enum("StyleProperty", &TSVGStylePropertyLength::GetStyleProperty, &TSVGStylePropertyLength::SetStyleProperty);
@@ -198,7 +200,8 @@ void TSVGStylePropertyLength::Assign(const TPersistent* Source) {
 // TSVGStylePropertyAutoLength
 
 void TSVGStylePropertyAutoLength::PublishProperties(TPropertyBuilder<TSVGStylePropertyAutoLength>& B) {
-  B.Bool("Automatic", [](const TSVGStylePropertyAutoLength& l) { return const_cast<TSVGStylePropertyAutoLength&>(l).GetAutomatic(); },
+  B.Bool("Automatic",
+         [](const TSVGStylePropertyAutoLength& l) { return const_cast<TSVGStylePropertyAutoLength&>(l).GetAutomatic(); },
          &TSVGStylePropertyAutoLength::SetAutomatic, true);
 }
 

@@ -184,14 +184,23 @@ extern const std::vector<std::string_view> SVGFeatureStrings;
 int FeatureFromString(std::string_view Feature);
 
 // Value names for streaming.
-OV_ENUM_INFO(TSVGUnit, "suNone", "suPixels", "suPoints", "suPicas", "suMillimeters", "suCentimeters", "suInches", "suFontSize", "suFontXHeight", "suPercent")
-OV_ENUM_INFO(TSVGFontWeight, "fwNone", "fwNormal", "fwBold", "fwBolder", "fwLighter", "fw100", "fw200", "fw300", "fw400", "fw500", "fw600", "fw700", "fw800", "fw900")
-OV_ENUM_INFO(TSVGFontVariant, "fvNone", "fvNormal", "fvSmallCaps", "fvUpperCase", "fvLowerCase", "fvTitleCase")
+OV_ENUM_INFO(TSVGUnit, "suNone", "suPixels", "suPoints", "suPicas", "suMillimeters", "suCentimeters",
+             "suInches", "suFontSize", "suFontXHeight", "suPercent")
+OV_ENUM_INFO(TSVGFontWeight, "fwNone", "fwNormal", "fwBold", "fwBolder", "fwLighter", "fw100", "fw200",
+             "fw300", "fw400", "fw500", "fw600", "fw700", "fw800", "fw900")
+OV_ENUM_INFO(TSVGFontVariant, "fvNone", "fvNormal", "fvSmallCaps", "fvUpperCase", "fvLowerCase",
+             "fvTitleCase")
 OV_ENUM_INFO(TExtendedFontStyle, "fsOverline", "fsBlink")
-OV_ENUM_INFO(TSVGAlignmentBaseline, "abNone", "abAuto", "abBaseline", "abBeforeEdge", "abTextBeforeEdge", "abMiddle", "abCentral", "abAfterEdge", "abTextAfterEdge", "abIdeographic", "abAlphabetic", "abHanging", "abMathematical")
-OV_ENUM_INFO(TSVGBaselineShift, "bsNone", "bsBaseline", "bsSubscript", "bsSuperscript", "bsPercentage", "bsLength")
-OV_ENUM_INFO(TSVGDominantBaseline, "dbNone", "dbAuto", "dbUseScript", "dbNoChange", "dbResetSize", "dbIdeographic", "dbAlphabetic", "dbHanging", "dbMathematical", "dbCentral", "dbMiddle", "dbTextAfterEdge", "dbTextBeforeEdge")
-OV_ENUM_INFO(TSVGWritingMode, "wmNone", "wmLeftRight_TopBottom", "wmRightLeft_TopBottom", "wmTopBottom_RightLeft", "wmLeftRight", "wmRightLeft", "wmTopBottom")
+OV_ENUM_INFO(TSVGAlignmentBaseline, "abNone", "abAuto", "abBaseline", "abBeforeEdge", "abTextBeforeEdge",
+             "abMiddle", "abCentral", "abAfterEdge", "abTextAfterEdge", "abIdeographic", "abAlphabetic",
+             "abHanging", "abMathematical")
+OV_ENUM_INFO(TSVGBaselineShift, "bsNone", "bsBaseline", "bsSubscript", "bsSuperscript", "bsPercentage",
+             "bsLength")
+OV_ENUM_INFO(TSVGDominantBaseline, "dbNone", "dbAuto", "dbUseScript", "dbNoChange", "dbResetSize",
+             "dbIdeographic", "dbAlphabetic", "dbHanging", "dbMathematical", "dbCentral", "dbMiddle",
+             "dbTextAfterEdge", "dbTextBeforeEdge")
+OV_ENUM_INFO(TSVGWritingMode, "wmNone", "wmLeftRight_TopBottom", "wmRightLeft_TopBottom",
+             "wmTopBottom_RightLeft", "wmLeftRight", "wmRightLeft", "wmTopBottom")
 OV_ENUM_INFO(TSVGDirection, "dirNone", "dirLeftToRight", "dirRightToLeft")
 OV_ENUM_INFO(TSVGGlyphOrientationHorizontal, "ohNone", "oh0Deg", "oh90Deg", "oh180Deg", "oh270Deg")
 OV_ENUM_INFO(TSVGGlyphOrientationVertical, "ovNone", "ovAuto", "ov0Deg", "ov90Deg", "ov180Deg", "ov270Deg")
@@ -200,15 +209,21 @@ OV_ENUM_INFO(TSVGTextPathMethod, "tpmNone", "tpmAlign", "tpmStretch")
 OV_ENUM_INFO(TSVGTextPathSpacing, "tpsNone", "tpsExact", "tpsAuto")
 OV_ENUM_INFO(TSVGColorInterpolation, "sciNone", "sciAuto", "sciSRGB", "sciLinearRGB")
 OV_ENUM_INFO(TSVGColorRendering, "clrnNone", "clrnAuto", "clrnOptimizeSpeed", "clrnOptimizeQuality")
-OV_ENUM_INFO(TSVGShapeRendering, "srnNone", "srnAuto", "srnOptimizeSpeed", "srnCrispEdges", "srnGeometricPrecision")
-OV_ENUM_INFO(TSVGTextRendering, "txrnNone", "txrnAuto", "txrnOptimizeSpeed", "txrnOptimizeLegibility", "txrnGeometricPrecision")
+OV_ENUM_INFO(TSVGShapeRendering, "srnNone", "srnAuto", "srnOptimizeSpeed", "srnCrispEdges",
+             "srnGeometricPrecision")
+OV_ENUM_INFO(TSVGTextRendering, "txrnNone", "txrnAuto", "txrnOptimizeSpeed", "txrnOptimizeLegibility",
+             "txrnGeometricPrecision")
 OV_ENUM_INFO(TSVGFillRule, "frNone", "frNonZero", "frEvenOdd")
 OV_ENUM_INFO(TSVGVectorEffect, "veNone", "veNonScalingStroke")
 OV_ENUM_INFO(TSVGCoordinateSystemUnit, "csuNone", "csuObjectBoundingBox", "csuUserSpaceOnUse")
 OV_ENUM_INFO(TSVGGradientSpread, "gsNone", "gsPad", "gsReflect", "gsRepeat")
 OV_ENUM_INFO(TSVGMarkerUnit, "muNone", "muStrokeWidth", "muUserSpaceOnUse")
 OV_ENUM_INFO(TSVGImageWrapMode, "iwOriginal", "iwFit", "iwStretch", "iwTile", "iwCenter")
-OV_ENUM_INFO(TSVGElementType, "etNone", "etDoc", "etGroup", "etImage", "etDefs", "etUse", "etCircle", "etEllipse", "etRectangle", "etLine", "etPolyline", "etPolygon", "etPath", "etText", "etSwitch", "etDesc", "etTitle", "etStyle", "etTSpan", "etTextPath", "etTRef", "etClipPath", "etLinearGradient", "etRadialGradient", "etGradientStop", "etMarker", "etMetadata", "etScript", "etComment", "etSymbol", "etPattern")
+OV_ENUM_INFO(TSVGElementType, "etNone", "etDoc", "etGroup", "etImage", "etDefs", "etUse", "etCircle",
+             "etEllipse", "etRectangle", "etLine", "etPolyline", "etPolygon", "etPath", "etText",
+             "etSwitch", "etDesc", "etTitle", "etStyle", "etTSpan", "etTextPath", "etTRef", "etClipPath",
+             "etLinearGradient", "etRadialGradient", "etGradientStop", "etMarker", "etMetadata", "etScript",
+             "etComment", "etSymbol", "etPattern")
 const TEnumInfo& GetEnumInfo(TSVGStyleProperty);
 
 }  // namespace ov
