@@ -122,6 +122,12 @@ TEST(Clone, ContainersCloneTheirStoredChildrenOnly) {
   Label->SetText("Hello");
   Label->SetAlign(alBottom);
 
+  auto* Picture = Make<TImage>(Owner.get(), Grid, "Picture");
+  Picture->GetBitmap().SetSize(2, 1);
+  Picture->GetBitmap().SetPixel(0, 0, 0xFFFF0000);
+  Picture->GetBitmap().SetPixel(1, 0, 0x800000FF);
+  Picture->SetWrapMode(iwmTile);
+
   auto Other = MakeComponent<TLayout>();
   TControl* Copy = CloneControl(Box, Other.get(), Other.get());
   auto* B = dynamic_cast<TVertScrollBox*>(Copy);
@@ -131,7 +137,11 @@ TEST(Clone, ContainersCloneTheirStoredChildrenOnly) {
   auto* G = dynamic_cast<TGridLayout*>(B->GetContent()->GetChild(0));
   ASSERT_NE(G, nullptr);
   EXPECT_FLOAT_EQ(G->GetItemWidth(), 200);
-  ASSERT_EQ(G->GetChildrenCount(), 1);
+  ASSERT_EQ(G->GetChildrenCount(), 2);
+  auto* I = dynamic_cast<TImage*>(G->GetChild(1));
+  ASSERT_NE(I, nullptr);
+  EXPECT_EQ(I->GetWrapMode(), iwmTile);
+  EXPECT_TRUE(I->GetBitmap().SamePixels(Picture->GetBitmap())) << "pixels travel as PNG";
   auto* L = dynamic_cast<TLabel*>(G->GetChild(0));
   ASSERT_NE(L, nullptr);
   EXPECT_EQ(L->GetText(), "Hello");

@@ -102,6 +102,14 @@ TEST(Mouse, EnterLeaveClickCaptureAndCursor) {
   EXPECT_EQ(Log, Want);
   EXPECT_EQ(Form->GetHovered(), nullptr);
 
+  // The second press of a double click comes flagged ssDouble.
+  int Doubles = 0;
+  B->OnDblClick = [&](TObject*) { ++Doubles; };
+  Form->HandleMouseDown(mbLeft, {ssLeft, ssDouble}, 110, 20);
+  Form->HandleMouseUp(mbLeft, {}, 110, 20);
+  EXPECT_EQ(Doubles, 1);
+  Form->HandleMouseLeave();
+
   // A hovered control that is destroyed leaves no dangling hover behind.
   Form->HandleMouseMove({}, 20, 20);
   ASSERT_EQ(Form->GetHovered(), A);
