@@ -140,15 +140,17 @@ namespace {
 class TEventThread : public TThread {
  public:
   ~TEventThread() override { TerminateAndWait(); }
-  std::atomic<int> Rounds{0};
+  std::atomic<TWaitResult> LastWait{wrError};
+  std::atomic<bool> Waiting{false};
   TSimpleEvent Wake;
 
  protected:
   void Execute() override {
     while (!GetTerminated()) {
-      Wake.WaitFor(100);
+      // Long enough that only the event can end the wait within the test.
+      Waiting = true;
+      LastWait = Wake.WaitFor(60000);
       Wake.ResetEvent();
-      ++Rounds;
     }
   }
   void TerminatedSet() override { Wake.SetEvent(); }
@@ -158,12 +160,10 @@ class TEventThread : public TThread {
 TEST(Thread, TerminatedSetWakesAWaitingWorker) {
   TEventThread t;
   t.Start();
-  auto start = std::chrono::steady_clock::now();
+  while (!t.Waiting) std::this_thread::yield();
   t.Terminate();
   t.WaitFor();
-  // Woken by the event, not by running out its 100 ms timeout several times.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
-  EXPECT_TRUE(t.GetTerminated());
+  EXPECT_EQ(t.LastWait.load(), wrSignaled);
 }
 
 TEST(Thread, ExceptionInExecuteIsKept) {
