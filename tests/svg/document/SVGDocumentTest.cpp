@@ -9,7 +9,7 @@ namespace {
 
 TEST(SVGDocumentSmoke, LoadsAndSaves) {
   TSVGDocument doc;
-  doc.LoadFromText(R"(<svg xmlns="http://www.w3.org/2000/svg"><g id="g1" fill="red"><rect id="r" width="10" height="5"/></g></svg>)");
+  doc.LoadFromText(R"svg(<svg xmlns="http://www.w3.org/2000/svg"><g id="g1" fill="red"><rect id="r" width="10" height="5"/></g></svg>)svg");
   ASSERT_EQ(doc.GetCount(), 1);
   auto* g = doc.GetItem(0);
   EXPECT_EQ(g->GetID(), "g1");

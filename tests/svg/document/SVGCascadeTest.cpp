@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "svg/document/SVGDocument.h"
+#include "svg/document/SVGPaintServers.h"
+#include "svg/shapes/SVGShapes.h"
+
+namespace ov {
+namespace {
+
+TSVGGraphicElement* Find(TSVGDocument& Doc, const std::string& Id) {
+  auto* e = dynamic_cast<TSVGGraphicElement*>(Doc.FindElement(Id));
+  EXPECT_NE(e, nullptr) << Id;
+  return e;
+}
+
+TEST(SVGCascade, InheritanceThroughThreeLevelsSwitchedByInherits) {
+  TSVGDocument doc;
+  doc.LoadFromText(R"svg(<svg><g id="a" fill="red" stroke="#00ff00" stroke-width="3">
+                         <g id="b"><rect id="r" width="10" height="10"/></g></g></svg>)svg");
+  TSVGGraphicElement* a = Find(doc, "a");
+  TSVGGraphicElement* b = Find(doc, "b");
+  TSVGGraphicElement* r = Find(doc, "r");
+  // Nothing is copied down: the rect's own fill is still the default black.
+  EXPECT_EQ(r->GetOwnBrush()->GetColor(), claBlack);
+  EXPECT_EQ(r->GetBrush()->GetColor(), claRed);
+  EXPECT_EQ(r->GetPen()->GetKind(), bkSolid);
+  EXPECT_EQ(r->GetPen()->GetColor(), 0xFF00FF00u);
+  EXPECT_FLOAT_EQ(r->GetPen()->GetThickness(), 3);
+
+  // Recolouring the top group reaches the rect without reloading.
+  a->GetOwnBrush()->SetColor(claBlue);
+  EXPECT_EQ(r->GetBrush()->GetColor(), claBlue);
+
+  // The middle group stops inheriting the fill and takes its own colour, which shows below it.
+  b->SetInherited(ipFill, false);
+  b->GetOwnBrush()->SetColor(claGreen);
+  EXPECT_EQ(b->GetBrush()->GetColor(), claGreen);
+  EXPECT_EQ(r->GetBrush()->GetColor(), claGreen);
+  EXPECT_EQ(a->GetBrush()->GetColor(), claBlue);
+  // ... and the rect stops inheriting too, taking its own colour.
+  r->SetInherited(ipFill, false);
+  r->GetOwnBrush()->SetColor(claYellow);
+  EXPECT_EQ(r->GetBrush()->GetColor(), claYellow);
+}
+
+TEST(SVGCascade, FillAndStrokeValues) {
+  TSVGDocument doc;
+  doc.LoadFromText(R"svg(<svg><defs><linearGradient id="g"/></defs>
+    <rect id="none" fill="none"/>
+    <rect id="url" fill="url(#g)"/>
+    <rect id="cur-stroke" color="#0000ff" stroke="currentColor"/>
+    <rect id="cur-fill" color="#0000ff" fill="currentColor"/>
+    <g id="grp" color="#00ff00"><rect id="cur-inherited" fill="currentColor"/></g></svg>)svg");
+  EXPECT_EQ(Find(doc, "none")->GetBrush()->GetKind(), bkNone);
+  TSVGGraphicElement* url = Find(doc, "url");
+  EXPECT_EQ(url->GetOwnBrush()->GetKind(), bkSolid);
+  EXPECT_EQ(url->GetOwnBrush()->GetURI(), "g");
+  EXPECT_EQ(Find(doc, "cur-stroke")->GetPen()->GetKind(), bkNone);
+  EXPECT_EQ(Find(doc, "cur-fill")->GetBrush()->GetColor(), 0xFF0000FFu);
+  EXPECT_EQ(Find(doc, "cur-fill")->GetBrush()->GetKind(), bkSolid);
+  EXPECT_EQ(Find(doc, "cur-inherited")->GetBrush()->GetColor(), 0xFF00FF00u);
+}
+
+TEST(SVGCascade, VisibilityOpacityStyleAndMarkers) {
+  TSVGDocument doc;
+  doc.LoadFromText(R"svg(<svg>
+    <rect id="shown" visibility="hidden" display="inline"/>
+    <rect id="gone" display="none"/>
+    <g id="half" opacity="0.5"><rect id="child"/></g>
+    <rect id="styled" fill="red" style="fill: blue"/>
+    <path id="m" style="marker: url(#m1)" marker-end="url(#e)"/>
+    <path id="attr" marker="url(#m1)"/>
+    <path id="own" marker-start="url(#s)" marker-end="url(#e)"/></svg>)svg");
+  EXPECT_TRUE(Find(doc, "shown")->GetVisible());
+  EXPECT_FALSE(Find(doc, "gone")->GetVisible());
+  EXPECT_FALSE(Find(doc, "gone")->CanRender());
+  TSVGGraphicElement* child = Find(doc, "child");
+  EXPECT_FLOAT_EQ(child->GetOpacity(), 1);
+  EXPECT_FLOAT_EQ(child->GetAbsoluteOpacity(), 0.5f);
+  TSVGGraphicElement* styled = Find(doc, "styled");
+  EXPECT_EQ(styled->GetBrush()->GetColor(), claBlue);
+  EXPECT_TRUE(styled->GetPreferredStyles()->Contains(ipFill));
+  EXPECT_FALSE(styled->GetPreferredStyles()->Contains(ipStroke));
+  TSVGGraphicElement* m = Find(doc, "m");
+  EXPECT_EQ(m->GetMarkerStartURI(), "m1");
+  EXPECT_EQ(m->GetMarkerMidURI(), "m1");
+  EXPECT_EQ(m->GetMarkerEndURI(), "m1");
+  // marker is a property, not a presentation attribute: the attribute is ignored.
+  EXPECT_EQ(Find(doc, "attr")->GetMarkerStartURI(), "");
+  TSVGGraphicElement* own = Find(doc, "own");
+  EXPECT_EQ(own->GetMarkerStartURI(), "s");
+  EXPECT_EQ(own->GetMarkerEndURI(), "e");
+}
+
+TEST(SVGCascade, SettersClearTheInheritedFlag) {
+  TSVGDocument doc;
+  doc.LoadFromText(R"svg(<svg><g id="g" fill-rule="evenodd"><rect id="r"/></g></svg>)svg");
+  TSVGGraphicElement* r = Find(doc, "r");
+  EXPECT_TRUE(r->IsInherited(ipVisibility));
+  r->SetVisible(false);
+  EXPECT_FALSE(r->IsInherited(ipVisibility));
+  EXPECT_FALSE(r->GetVisible());
+  EXPECT_TRUE(Find(doc, "g")->GetVisible());
+
+  EXPECT_EQ(r->GetFillRule(), frEvenOdd);  // inherited
+  r->SetFillRule(frNonZero);                // equal to its own field, but differs from the effective value
+  EXPECT_FALSE(r->IsInherited(ipFillRule));
+  EXPECT_EQ(r->GetFillRule(), frNonZero);
+  r->SetOpacity(3);
+  EXPECT_FLOAT_EQ(r->GetOpacity(), 1);
+}
+
+// Which change marks which cache stale.
+TEST(SVGCascade, CacheInvalidation) {
+  TSVGDocument doc;
+  doc.LoadFromText(R"svg(<svg><g id="g"><rect id="r" width="5" height="5"/></g></svg>)svg");
+  TSVGGraphicElement* g = Find(doc, "g");
+  TSVGGraphicElement* r = Find(doc, "r");
+  auto resolveAll = [&] {
+    for (TSVGGraphicElement* e : {g, r}) {
+      e->GetBrush();
+      e->GetPen();
+      e->GetFont();
+      e->GetClipPath(nullptr);
+    }
+    // The shape cache is rebuilt by the drawing code; mark it fresh by hand here.
+  };
+  struct Stale {
+    bool Brush, Pen, Font, Clip;
+  };
+  auto state = [](TSVGGraphicElement* e) {
+    return Stale{e->IsBrushChanged(), e->IsPenChanged(), e->IsFontChanged(), e->IsClippingChanged()};
+  };
+  auto expect = [&](const char* What, TSVGGraphicElement* e, Stale s) {
+    const Stale actual = state(e);
+    EXPECT_EQ(actual.Brush, s.Brush) << What << " brush";
+    EXPECT_EQ(actual.Pen, s.Pen) << What << " pen";
+    EXPECT_EQ(actual.Font, s.Font) << What << " font";
+    EXPECT_EQ(actual.Clip, s.Clip) << What << " clip";
+  };
+
+  resolveAll();
+  expect("resolved", r, {false, false, false, false});
+  g->GetOwnBrush()->SetColor(claRed);
+  expect("parent brush", r, {true, false, false, false});
+  expect("own brush", g, {true, false, false, false});
+
+  resolveAll();
+  g->GetOwnPen()->SetThickness(4);
+  expect("parent pen", r, {false, true, false, false});
+
+  g->SetInherited(ipFontSize, false);
+  resolveAll();
+  g->GetOwnFont()->SetSize(20);
+  expect("parent font", r, {false, false, true, false});
+  EXPECT_FLOAT_EQ(r->GetFont()->GetSize(), 20);
+
+  resolveAll();
+  r->SetInherited(ipStroke, false);
+  expect("inherit flags", r, {true, true, true, false});
+
+  resolveAll();
+  r->SetTitle("changed");
+  expect("plain change", r, {false, false, false, false});
+  EXPECT_TRUE(r->IsShapeCacheChanged());
+
+  resolveAll();
+  r->SetEnabled(false);
+  expect("enabled", r, {true, true, true, true});
+
+  resolveAll();
+  doc.Reset();
+  expect("reset", r, {true, true, true, true});
+}
+
+TEST(SVGCascade, UnitFactorsFollowTheDPIWithAFloor) {
+  TSVGDocument doc;
+  doc.SetDPI(5);
+  EXPECT_EQ(doc.GetDPI(), 10);
+  doc.LoadFromText(R"svg(<svg><rect id="r" width="1in" height="2.54cm"/></svg>)svg");
+  EXPECT_FLOAT_EQ(Find(doc, "r")->GetWidth(), 10);
+  EXPECT_FLOAT_EQ(Find(doc, "r")->GetHeight(), 10);
+}
+
+}  // namespace
+}  // namespace ov
