@@ -147,6 +147,9 @@ class TSVGDocument : public TSVGCustomViewBox {
   bool DoSavingElement(const IXMLNode& Node) override;
   void DoSavedElement(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;
+  bool IsOwnAttribute(std::string_view Name) const override {
+    return IsXYWH(Name) || Name == "version" || TSVGCustomViewBox::IsOwnAttribute(Name);
+  }
   void StyleNotify(TSVGStyle* aStyle, TCollectionNotification Action);
   void ComputeUnitFactors();
   bool IsFormatStrStored() const { return FFormatStr != SVGDefaultFormatStr; }

@@ -888,23 +888,33 @@ void TSVGGraphicElement::WriteBagAttributes(IXMLNode& Node) {
   // its own bag, the entries that came from its style attribute into `style`.
   const TSVGStyleProperties preferred = FParentPreferredStyles ? TSVGStyleProperties() : FPreferredStyles->GetValue();
   std::string style;
-  for (const auto& item : FStyle->GetStyleValues()) {
-    const std::string& name = item.Key;
-    if (IsCoreAttribute(name)) continue;
+  // In name order: the bag's slot order depends on how it was filled, the text must not.
+  std::vector<std::pair<std::string, std::string>> entries;
+  entries.reserve(size_t(FStyle->GetStyleValues().GetCount()));
+  for (const auto& item : FStyle->GetStyleValues()) entries.emplace_back(item.Key, item.Value);
+  std::sort(entries.begin(), entries.end());
+  for (const auto& item : entries) {
+    const std::string& name = item.first;
+    if (IsCoreAttribute(name) || IsOwnAttribute(name)) continue;
     const TSVGStyleProperty p = StylePropertyFromName(name);
     if (p != ipNone && preferred.Contains(p)) {
       if (!style.empty()) style += "; ";
-      style += name + ": " + item.Value;
+      style += name + ": " + item.second;
     } else if (name == "href") {
-      Node.SetAttribute("xlink:href", XLinkNamespaceURI, item.Value);
+      Node.SetAttribute("xlink:href", XLinkNamespaceURI, item.second);
     } else if (name == "space" || name == "base") {
-      Node.SetAttribute("xml:" + name, XMLNamespaceURI, item.Value);
+      Node.SetAttribute("xml:" + name, XMLNamespaceURI, item.second);
     } else {
-      Node.SetAttribute(name, item.Value);
+      Node.SetAttribute(name, item.second);
     }
   }
   WriteAttribute(Node, "style", style, style.empty(), true);
   WriteAttribute(Node, "transform", FormatTransform(FMatrix), FMatrix.IsIdentity(), true);
+}
+
+bool TSVGGraphicElement::IsOwnAttribute(std::string_view Name) const {
+  (void)Name;
+  return false;
 }
 
 void TSVGGraphicElement::WriteAttributes(IXMLNode& Node) {

@@ -181,6 +181,12 @@ class TSVGGraphicElement : public TSVGElement {
   int CreateChildBase(const IXMLNode& Node);
   // The child-node name under which a child is written.
   virtual std::string ChildNodeName(TSVGElement* Child) const;
+  // Attributes the class writes from its own fields; the bag writer leaves them to it, so the
+  // written text does not depend on how the bag was filled.
+  virtual bool IsOwnAttribute(std::string_view Name) const;
+  static bool IsXYWH(std::string_view Name) {
+    return Name == "x" || Name == "y" || Name == "width" || Name == "height";
+  }
   // Writes the remembered attributes of the element's own bag (everything read from the node
   // that no class writes from its fields), then the transform.
   void WriteBagAttributes(IXMLNode& Node);

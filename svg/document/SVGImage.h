@@ -19,6 +19,9 @@ class TSVGImage : public TSVGCustomViewBox {
 
  protected:
   void WriteAttributes(IXMLNode& Node) override;
+  bool IsOwnAttribute(std::string_view Name) const override {
+    return IsXYWH(Name) || TSVGCustomViewBox::IsOwnAttribute(Name);
+  }
 };
 
 }  // namespace ov

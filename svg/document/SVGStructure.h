@@ -40,6 +40,7 @@ class TSVGGroup : public TSVGCustomGroup {
 
  protected:
   void WriteAttributes(IXMLNode& Node) override;
+  bool IsOwnAttribute(std::string_view Name) const override { return IsXYWH(Name); }
 };
 
 class TSVGSwitch : public TSVGCustomGroup {
@@ -100,6 +101,9 @@ class TSVGCustomViewBox : public TSVGCustomGroup {
 
  protected:
   bool DefaultOverflow() const override { return false; }
+  bool IsOwnAttribute(std::string_view Name) const override {
+    return Name == "viewBox" || Name == "preserveAspectRatio";
+  }
   void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;
   void WriteViewBoxAttributes(IXMLNode& Node);
@@ -121,6 +125,9 @@ class TSVGSymbol : public TSVGCustomViewBox {
  protected:
   void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;
+  bool IsOwnAttribute(std::string_view Name) const override {
+    return IsXYWH(Name) || TSVGCustomViewBox::IsOwnAttribute(Name);
+  }
 };
 
 class TSVGUse : public TSVGGraphicElement {
@@ -148,6 +155,7 @@ class TSVGUse : public TSVGGraphicElement {
   void ReferenceChanged(TSVGElement* Sender) override;
   void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;
+  bool IsOwnAttribute(std::string_view Name) const override { return IsXYWH(Name) || Name == "href"; }
   // Registers this use as a listener of Element (and leaves the previous one).
   void Listen(TSVGGraphicElement* Element);
 
@@ -182,6 +190,8 @@ class TSVGPath : public TSVGGraphicElement {
  protected:
   void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;
+
+  bool IsOwnAttribute(std::string_view Name) const override { return Name == "d" || Name == "pathLength"; }
 
   std::unique_ptr<TOvPathData> FData;
   double FPathLength = -1;

@@ -42,6 +42,7 @@ class TSVGCircle : public TSVGShape {
  protected:
   void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;
+  bool IsOwnAttribute(std::string_view Name) const override { return Name == "cx" || Name == "cy" || Name == "r"; }
 };
 
 class TSVGEllipse : public TSVGShape {
@@ -57,6 +58,7 @@ class TSVGEllipse : public TSVGShape {
  protected:
   void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;
+  bool IsOwnAttribute(std::string_view Name) const override { return Name == "cx" || Name == "cy" || Name == "rx" || Name == "ry"; }
 };
 
 class TSVGLine : public TSVGShape {
@@ -72,6 +74,7 @@ class TSVGLine : public TSVGShape {
  protected:
   void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;
+  bool IsOwnAttribute(std::string_view Name) const override { return Name == "x1" || Name == "y1" || Name == "x2" || Name == "y2"; }
 };
 
 class TSVGRectangle : public TSVGShape {
@@ -92,6 +95,7 @@ class TSVGRectangle : public TSVGShape {
  protected:
   void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;
+  bool IsOwnAttribute(std::string_view Name) const override { return IsXYWH(Name) || Name == "rx" || Name == "ry"; }
 
   std::unique_ptr<TSVGLength> FRX, FRY;
 };
@@ -116,6 +120,7 @@ class TSVGPolyline : public TSVGShape {
  protected:
   void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;
+  bool IsOwnAttribute(std::string_view Name) const override { return Name == "points"; }
 
   TPolygon FPoints;
 };

@@ -139,6 +139,9 @@ bool TSVGCustomText::AcceptsChild(TSVGElementType Type) const { return GetChildS
 int TSVGCustomText::CreateChild(const IXMLNode& Node) {
   const TXMLNodeType kind = Node.GetNodeType();
   if (kind == ntText || kind == ntCData) {
+    // White space with a line break is the indentation of the markup, not text.
+    const std::string raw = Node.GetText();
+    if (raw.find_first_not_of(" \t\r\n") == std::string::npos && raw.find('\n') != std::string::npos) return -1;
     if (FText.empty()) {
       FText = NormalizeSpaces(Node.GetText());
       return -1;

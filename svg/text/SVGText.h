@@ -51,6 +51,9 @@ class TSVGCustomText : public TSVGGraphicElement {
   void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;
   int CreateChild(const IXMLNode& Node) override;
+  bool IsOwnAttribute(std::string_view Name) const override {
+    return Name == "x" || Name == "y" || Name == "dx" || Name == "dy" || Name == "rotate";
+  }
   // Whether a child element of this name makes an element here.
   virtual bool AcceptsChild(TSVGElementType Type) const;
 

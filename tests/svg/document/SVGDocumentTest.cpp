@@ -1,21 +1,382 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/Streaming.h"
+#include "platform/core/Strings.h"
 #include "svg/document/SVGDocument.h"
+#include "svg/document/SVGImage.h"
+#include "svg/document/SVGMarkers.h"
+#include "svg/document/SVGPaintServers.h"
 #include "svg/shapes/SVGShapes.h"
 #include "svg/text/SVGText.h"
 
 namespace ov {
 namespace {
 
-TEST(SVGDocumentSmoke, LoadsAndSaves) {
+const std::string kMixed = std::string(OV_TEST_DATA_DIR) + "/document/mixed.svg";
+
+std::string MessageOf(const std::function<void()>& Action) {
+  try {
+    Action();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return "(no exception)";
+}
+
+// "Class#id" of every element, depth first.
+void Collect(const TSVGElement* e, std::vector<std::string>& Out) {
+  Out.push_back(e->ClassName() + "#" + e->GetID());
+  for (TSVGElement* child : e->GetItems()) Collect(child, Out);
+}
+std::vector<std::string> Outline(const TSVGDocument& Doc) {
+  std::vector<std::string> out;
+  Collect(&Doc, out);
+  return out;
+}
+
+// Attribute names per element id of a DOM tree; zero values are left out (compact export drops
+// them).
+void AttributeNames(const IXMLNode& Node, std::map<std::string, std::vector<std::string>>& Out) {
+  if (Node.GetNodeType() != ntElement) return;
+  std::vector<std::string> names;
+  for (int i = 0; i < Node.GetAttributeCount(); ++i)
+    if (Node.GetAttributeNode(i).GetText() != "0") names.push_back(Node.GetAttributeNode(i).GetLocalName());
+  std::sort(names.begin(), names.end());
+  Out[Node.GetAttribute("id")] = names;
+  const IXMLNodeList children = Node.GetChildNodes();
+  for (int i = 0; i < children.GetCount(); ++i) AttributeNames(children[i], Out);
+}
+
+TEST(SVGDocumentLoad, EmptySvgHasTheDefaults) {
   TSVGDocument doc;
-  doc.LoadFromText(R"svg(<svg xmlns="http://www.w3.org/2000/svg"><g id="g1" fill="red"><rect id="r" width="10" height="5"/></g></svg>)svg");
-  ASSERT_EQ(doc.GetCount(), 1);
-  auto* g = doc.GetItem(0);
-  EXPECT_EQ(g->GetID(), "g1");
-  ASSERT_EQ(g->GetCount(), 1);
-  EXPECT_TRUE(g->GetItem(0)->Is<TSVGRectangle>());
-  std::cout << doc.SaveToText() << std::endl;
+  doc.LoadFromText("<svg/>");
+  EXPECT_EQ(doc.GetCount(), 0);
+  EXPECT_FLOAT_EQ(doc.GetWidth(), 100);
+  EXPECT_FLOAT_EQ(doc.GetHeight(), 100);
+  EXPECT_EQ(doc.GetViewBox()->GetRect(), TRectF(0, 0, 100, 100));
+  EXPECT_FALSE(doc.GetViewBoxSpecified());
+  EXPECT_EQ(doc.GetAllItems().GetCount(), 0);
+  EXPECT_EQ(doc.GetOptions().Bits(), 1467u);
+  EXPECT_EQ(doc.GetShapeRendering(), srnGeometricPrecision);
+}
+
+TEST(SVGDocumentLoad, RootChecksAndFailedLoadsKeepTheDocument) {
+  TSVGDocument doc;
+  doc.LoadFromText(R"svg(<svg><rect id="kept"/></svg>)svg");
+  struct Case {
+    const char* Text;
+    const char* Message;  // nullptr: the XML parser's own message
+  } cases[] = {
+      {"<SVG/>", "Not a valid SVG"},
+      {"<html/>", "Not a valid SVG"},
+      {"<svg><g></svg>", nullptr},
+      {"not xml at all", nullptr},
+  };
+  for (const Case& k : cases) {
+    const std::string message = MessageOf([&] { doc.LoadFromText(k.Text); });
+    if (k.Message)
+      EXPECT_EQ(message, k.Message) << k.Text;
+    else
+      EXPECT_NE(message, "(no exception)") << k.Text;
+    EXPECT_NE(doc.FindElement("kept"), nullptr) << k.Text;
+  }
+  EXPECT_EQ(MessageOf([&] { doc.LoadFromXML(NewXMLDocument()); }), "Empty XML document");
+
+  doc.LoadFromText(R"svg(<svg:svg xmlns:svg="http://www.w3.org/2000/svg"><svg:g id="p"/></svg:svg>)svg");
+  EXPECT_NE(doc.FindElement("p"), nullptr);
+
+  // A node that is not svg changes nothing.
+  IXMLDocument xml = LoadXMLData("<g><rect/></g>");
+  doc.LoadFromXML(xml.GetDocumentElement());
+  EXPECT_NE(doc.FindElement("p"), nullptr);
+}
+
+TEST(SVGDocumentLoad, UnknownElementsAreSkippedOrReported) {
+  const char* text = R"svg(<svg><g id="g"><foo/><rect id="r"/></g></svg>)svg";
+  TSVGDocument doc;
+  doc.LoadFromText(text);
+  ASSERT_NE(doc.FindElement("g"), nullptr);
+  EXPECT_EQ(doc.FindElement("g")->GetCount(), 1);
+  doc.SetOptions(doc.GetOptions() - soSkipUnknownXML);
+  EXPECT_EQ(MessageOf([&] { doc.LoadFromText(text); }), "Unknown SVG element <ntElement> in document: foo");
+  // Editor markup is skipped even then.
+  doc.LoadFromText(R"svg(<svg><namedview/><filter/></svg>)svg");
+  EXPECT_EQ(doc.GetCount(), 0);
+}
+
+TEST(SVGDocumentLoad, DescriptiveChildrenAndStyleSheets) {
+  TSVGDocument doc;
+  std::vector<std::string> added;
+  doc.OnAddStyle = [&](TObject*, TSVGStyle* s) { added.push_back(s->GetName()); };
+  doc.LoadFromText(R"svg(<svg><g id="g"><title>The title</title><desc>About it</desc></g>
+      <style><![CDATA[rect { fill: red } /* note */ .a, .b { stroke: blue }]]></style>
+      <style>circle { fill: red; fill: green }</style></svg>)svg");
+  TSVGElement* g = doc.FindElement("g");
+  EXPECT_EQ(g->GetCount(), 0);
+  EXPECT_EQ(g->GetTitle(), "The title");
+  EXPECT_EQ(g->GetDescription()->GetText(), "About it\r\n");
+  EXPECT_EQ(doc.GetStyles().GetCount(), 4);
+  TSVGStyle* b = nullptr;
+  ASSERT_TRUE(doc.GetStyles().TryGetValue(".b", b));
+  EXPECT_EQ(b->GetValue("stroke"), "blue");
+  TSVGStyle* circle = nullptr;
+  ASSERT_TRUE(doc.GetStyles().TryGetValue("circle", circle));
+  EXPECT_EQ(circle->GetValue("fill"), "green");
+  EXPECT_EQ(added.size(), 4u);
+
+  EXPECT_EQ(MessageOf([&] { doc.LoadFromText("<svg><style>rect {} rect { fill: red }</style></svg>"); }),
+            "Duplicates not allowed");
+}
+
+TEST(SVGDocumentLoad, DuplicateIdsInAFile) {
+  const char* text = R"svg(<svg><g id="a"/><rect id="a"/></svg>)svg";
+  TSVGDocument doc;
+  doc.LoadFromText(text);
+  EXPECT_TRUE(doc.FindElement("a")->Is<TSVGGroup>());
+  EXPECT_TRUE(doc.FindElement("a Copy")->Is<TSVGRectangle>());
+  doc.SetOptions(doc.GetOptions() + soEnforceUniqueID);
+  EXPECT_EQ(MessageOf([&] { doc.LoadFromText(text); }), "Duplicates not allowed");
+}
+
+TEST(SVGDocumentQueries, SupportsLanguageAndFeature) {
+  TSVGDocument doc;
+  doc.SetOptions(doc.GetOptions() - soUseLocaleForLanguage);
+  struct Case {
+    const char* Preferred;
+    const char* Language;
+    bool Expected;
+  } cases[] = {
+      {"en-US,fr", "en", true},   {"en", "en-US", false}, {"en-US,fr", ", ", false},
+      {"de-DE", "fr, DE", true},  {"en-US,fr", "FR", true}, {"", "en", false},
+  };
+  for (const Case& k : cases) {
+    doc.SetPreferredLanguage(k.Preferred);
+    EXPECT_EQ(doc.SupportsLanguage(k.Language), k.Expected) << k.Preferred << " / " << k.Language;
+  }
+  const std::string base = "http://www.w3.org/TR/SVG11/feature#";
+  EXPECT_TRUE(doc.SupportsFeature(base + "Gradient"));
+  EXPECT_TRUE(doc.SupportsFeature(base + "Shape"));
+  EXPECT_FALSE(doc.SupportsFeature(base + "Pattern"));
+  EXPECT_FALSE(doc.SupportsFeature(""));
+  EXPECT_FALSE(doc.SupportsFeature("Gradient"));
+}
+
+TEST(SVGDocumentQueries, OperatingSystemLanguages) {
+  struct Env {
+    const char* Name;
+    std::string Saved;
+    bool Had;
+  } env[] = {{"LANGUAGE", "", false}, {"LC_ALL", "", false}, {"LC_MESSAGES", "", false}, {"LANG", "", false}};
+  for (Env& e : env)
+    if (const char* v = std::getenv(e.Name)) e.Saved = v, e.Had = true;
+  auto set = [&](const char* language, const char* lcAll, const char* lang) {
+    for (Env& e : env) unsetenv(e.Name);
+    if (language) setenv("LANGUAGE", language, 1);
+    if (lcAll) setenv("LC_ALL", lcAll, 1);
+    if (lang) setenv("LANG", lang, 1);
+  };
+  set("de_DE:en_GB", nullptr, "fr_FR.UTF-8");
+  EXPECT_EQ(GetUserPreferredLanguages(), "de-DE,en-GB");
+  set(nullptr, "pt_BR.UTF-8@euro", "fr_FR.UTF-8");
+  EXPECT_EQ(GetUserPreferredLanguages(), "pt-BR");
+  set(nullptr, nullptr, "C.UTF-8");
+  EXPECT_EQ(GetUserPreferredLanguages(), "");
+  set(nullptr, nullptr, "en_US.UTF-8");
+  TSVGDocument doc;
+  EXPECT_EQ(doc.GetPreferredLanguage(), "en-US");
+  EXPECT_TRUE(doc.SupportsLanguage("en"));
+  for (Env& e : env) {
+    unsetenv(e.Name);
+    if (e.Had) setenv(e.Name, e.Saved.c_str(), 1);
+  }
+}
+
+TEST(SVGDocumentQueries, IsValidSVG) {
+  EXPECT_FALSE(TSVGDocument::IsValidSVG(false, "not xml"));
+  EXPECT_FALSE(TSVGDocument::IsValidSVG(false, "<html/>"));
+  EXPECT_TRUE(TSVGDocument::IsValidSVG(false, "<svg/>"));
+  EXPECT_TRUE(TSVGDocument::IsValidSVG(true, "<svg><foo/></svg>"));
+  EXPECT_TRUE(TSVGDocument::IsValidSVG(false, "<svg><style>a{} a{}</style></svg>"));
+  EXPECT_FALSE(TSVGDocument::IsValidSVG(true, "<svg><style>a{} a{}</style></svg>"));
+  EXPECT_TRUE(TSVGDocument::IsValidSVG(kMixed, true));
+  EXPECT_FALSE(TSVGDocument::IsValidSVG(kMixed + ".missing", false));
+  TStringStream stream("<svg/>");
+  EXPECT_TRUE(TSVGDocument::IsValidSVG(stream, false));
+}
+
+TEST(SVGDocumentQueries, ResourceListsFollowTheIdTable) {
+  TSVGDocument doc;
+  doc.LoadFromFile(kMixed);
+  EXPECT_EQ(doc.GetGradients().size(), 2u);
+  EXPECT_EQ(doc.GetMarkers().size(), 1u);
+  EXPECT_EQ(doc.GetPatterns().size(), 1u);
+  auto* added = doc.Add<TSVGLinearGradient>();
+  const auto& gradients = doc.GetGradients();
+  EXPECT_EQ(gradients.size(), 3u);
+  EXPECT_NE(std::find(gradients.begin(), gradients.end(), added), gradients.end());
+}
+
+TEST(SVGDocumentSave, SplitPathLines) {
+  std::string d = "M 0 0";
+  for (int i = 1; i < 60; ++i) d += " L " + std::to_string(i) + " " + std::to_string(i * 2);
+  TSVGDocument doc;
+  doc.LoadFromText("<svg><path d=\"" + d + "\"/></svg>");
+  auto longest = [](const std::string& text) {
+    TStringList lines;
+    lines.SetText(text);
+    size_t n = 0;
+    for (int i = 0; i < lines.GetCount(); ++i)
+      if (lines[i].find("<path") != std::string::npos || lines[i].find("<svg") == std::string::npos)
+        n = std::max(n, lines[i].size());
+    return n;
+  };
+  const std::string plain = doc.SaveToText(32);
+  EXPECT_EQ(plain, doc.SaveToText(0));
+  EXPECT_GT(longest(plain), 80u);
+  const std::string split = doc.SaveToText(80);
+  EXPECT_LE(longest(split), 90u);
+  TSVGDocument again;
+  again.LoadFromText(split);
+  auto* path = dynamic_cast<TSVGPath*>(again.GetItem(0));
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->GetDataText(), dynamic_cast<TSVGPath*>(doc.GetItem(0))->GetDataText());
+}
+
+TEST(SVGDocumentSave, EventsAndDisabledElements) {
+  TSVGDocument doc;
+  doc.LoadFromText(R"svg(<svg><rect id="a"/><rect id="b"/><circle id="c"/></svg>)svg");
+  doc.FindElement("a")->SetEnabled(false);
+  doc.OnSavingElement = [](TObject*, TSVGElement* e, const IXMLNode&, bool& DoSave) {
+    if (e->GetID() == "c") DoSave = false;
+  };
+  int saved = 0;
+  doc.OnSavedElement = [&](TObject*, TSVGElement*, const IXMLNode&) { ++saved; };
+  const std::string text = doc.SaveToText();
+  EXPECT_EQ(text.find("id=\"a\""), std::string::npos);
+  EXPECT_NE(text.find("id=\"b\""), std::string::npos);
+  EXPECT_EQ(text.find("circle"), std::string::npos);
+  EXPECT_EQ(saved, 2);  // the document and b
+  doc.SetOptions(doc.GetOptions() + soExportDisabled);
+  EXPECT_NE(doc.SaveToText().find("id=\"a\""), std::string::npos);
+}
+
+TEST(SVGDocumentRoundTrip, TextKeepsEveryElementIdAndAttribute) {
+  TSVGDocument doc;
+  doc.LoadFromFile(kMixed);
+  const std::vector<std::string> outline = Outline(doc);
+  // Every SVG 1.1 kind of the fixture made its class.
+  for (const char* cls : {"TSVGLinearGradient", "TSVGRadialGradient", "TSVGGradientStop", "TSVGPattern", "TSVGMarker",
+                          "TSVGClipPath", "TSVGSymbol", "TSVGRectangle", "TSVGCircle", "TSVGEllipse", "TSVGLine",
+                          "TSVGPolyline", "TSVGPolygon", "TSVGPath", "TSVGSwitch", "TSVGText", "TSVGTextSpan",
+                          "TSVGTextPath", "TSVGTextRef", "TSVGUse", "TSVGImage", "TSVGDocument", "TSVGMetadata",
+                          "TSVGScript", "TSVGDefs", "TSVGGroup"}) {
+    const bool found = std::any_of(outline.begin(), outline.end(),
+                                   [&](const std::string& s) { return s.rfind(std::string(cls) + "#", 0) == 0; });
+    EXPECT_TRUE(found) << cls;
+  }
+
+  const std::string saved = doc.SaveToText();
+  TSVGDocument again;
+  again.LoadFromText(saved);
+  EXPECT_EQ(Outline(again), outline);
+  EXPECT_EQ(again.SaveToText(), saved);
+
+  std::map<std::string, std::vector<std::string>> original, written;
+  AttributeNames(LoadXMLDocument(kMixed).GetDocumentElement(), original);
+  AttributeNames(LoadXMLData(saved).GetDocumentElement(), written);
+  for (const auto& [id, names] : original) {
+    if (id.empty()) continue;
+    ASSERT_TRUE(written.count(id)) << id;
+    for (const std::string& name : names)
+      EXPECT_NE(std::find(written[id].begin(), written[id].end(), name), written[id].end()) << id << " " << name;
+  }
+  // The text and the metadata markup survive as written.
+  EXPECT_NE(saved.find("Hello"), std::string::npos);
+  EXPECT_NE(saved.find("On a path"), std::string::npos);
+  EXPECT_NE(saved.find("kept as written"), std::string::npos);
+  EXPECT_NE(saved.find("var x = 1;"), std::string::npos);
+}
+
+TEST(SVGDocumentRoundTrip, BinaryGivesTheSameText) {
+  TSVGDocument doc;
+  doc.LoadFromFile(kMixed);
+  const std::string text = doc.SaveToText();
+  TMemoryStream stream;
+  doc.SaveToBinaryStream(stream);
+  stream.SetPosition(0);
+  TSVGDocument again;
+  again.LoadFromBinaryStream(stream);
+  EXPECT_EQ(again.SaveToText(), text);
+  EXPECT_EQ(Outline(again), Outline(doc));
+
+  // Truncated and foreign streams fail with a read error and never crash.
+  for (int64_t cut : {int64_t(3), stream.GetSize() / 2, stream.GetSize() - 1}) {
+    TMemoryStream part;
+    part.WriteBuffer(stream.Memory(), cut);
+    part.SetPosition(0);
+    TSVGDocument broken;
+    EXPECT_THROW(broken.LoadFromBinaryStream(part), EReadError) << cut;
+    EXPECT_FALSE(broken.GetElementState().Contains(esReading));
+  }
+  TStringStream foreign("<svg/>");
+  TSVGDocument other;
+  EXPECT_THROW(other.LoadFromBinaryStream(foreign), EReadError);
+}
+
+TEST(SVGDocumentRoundTrip, UnknownElementClassInABinaryStream) {
+  TSVGDocument doc;
+  doc.LoadFromText(R"svg(<svg><g id="only"/></svg>)svg");
+  TMemoryStream stream;
+  doc.SaveToBinaryStream(stream);
+  std::string bytes(reinterpret_cast<const char*>(stream.Memory()), size_t(stream.GetSize()));
+  const size_t at = bytes.find("TSVGGroup");
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, 9, "TSVGGroXp");
+  TStringStream patched(bytes);
+  TSVGDocument again;
+  EXPECT_EQ(MessageOf([&] { again.LoadFromBinaryStream(patched); }), "Class TSVGGroXp not found");
+}
+
+TEST(SVGDocumentLimits, DeepNesting) {
+  auto nested = [](int depth) {
+    std::string s = "<svg>";
+    for (int i = 0; i < depth; ++i) s += "<g>";
+    for (int i = 0; i < depth; ++i) s += "</g>";
+    return s + "</svg>";
+  };
+  TSVGDocument doc;
+  doc.LoadFromText(nested(SVGMaxNestingDepth));
+  const TSVGElement* e = &doc;
+  int depth = 0;
+  while (e->GetCount()) e = e->GetItem(0), ++depth;
+  EXPECT_EQ(depth, SVGMaxNestingDepth);
+  // The deepest tree we accept also survives copying, saving and the binary form.
+  TSVGDocument copy;
+  copy.Assign(&doc);
+  EXPECT_EQ(copy.SaveToText(), doc.SaveToText());
+  TMemoryStream stream;
+  doc.SaveToBinaryStream(stream);
+  stream.SetPosition(0);
+  copy.LoadFromBinaryStream(stream);
+  EXPECT_EQ(copy.SaveToText(), doc.SaveToText());
+
+  EXPECT_ANY_THROW(doc.LoadFromText(nested(SVGMaxNestingDepth + 1)));
+  EXPECT_ANY_THROW(doc.LoadFromText(nested(100000)));
+
+  // Trees built by code meet the same limit, also when a deep subtree is attached at once.
+  TSVGElement* leaf = &copy;
+  while (leaf->GetCount()) leaf = leaf->GetItem(0);
+  EXPECT_THROW(leaf->Add<TSVGGroup>(), ESVGException);
+  auto chain = std::make_unique<TSVGGroup>(&copy);
+  chain->Add<TSVGGroup>();
+  EXPECT_THROW(leaf->GetParent()->AddChild(chain.get()), ESVGException);
+  EXPECT_EQ(chain->GetParent(), nullptr);
 }
 
 }  // namespace
