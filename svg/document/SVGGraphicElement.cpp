@@ -694,6 +694,8 @@ void TSVGGraphicElement::ApplyStyles() {
 }
 
 void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
+  // A bag that names nothing changes nothing: every step keeps value and inherit flag.
+  if (aStyle.IsEmpty()) return;
   TUpdateGuard update(this);
   // The records and the inherited set change many times below; their descendants re-resolve
   // once, at the end.

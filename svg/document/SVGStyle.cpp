@@ -192,6 +192,7 @@ TSVGStyleProperties TSVGStyle::AddStyle(std::string_view aStyles) {
 }
 
 std::string TSVGStyle::GetStyleProp(TSVGStyleProperty Index) const {
+  if (FStyleValues->GetCount() == 0) return {};
   return GetValue(std::string(SVGStylePropertyNames[Index]));
 }
 
