@@ -159,6 +159,8 @@ class TSVGGraphicElement : public TSVGElement {
 
   // --- overrides
   bool CanRender() override;
+  // The specificity with which the element matches a CSS selector, or -1 (SVGSelectors.cpp).
+  int Matches(const std::string& Selector) override;
   void Changed(TObject* Sender) override;
   void PropertyChanged(TObject* Sender) override;
   void Reset() override;

@@ -1,0 +1,237 @@
+#include "svg/document/SVGSelectors.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/core/Format.h"
+#include "platform/core/StrUtils.h"
+#include "svg/document/SVGDocument.h"
+
+namespace ov {
+
+TSVGSelectorTokenType SelectorTokenTypeFromText(std::string_view Text) {
+  struct TEntry {
+    std::string_view Text;
+    TSVGSelectorTokenType Type;
+  };
+  static constexpr TEntry kTable[] = {
+      {"[", sttHasAttribute}, {"^=", sttPrefixMatch}, {"$=", sttSuffixMatch}, {"*=", sttSubstringMatch},
+      {"=", sttExactMatch},   {"|=", sttDashMatch},   {"~=", sttContainsWord}, {"#", sttIDHashChar},
+      {"*", sttUniversalChar}, {":", sttColonChar},   {".", sttClassChar},     {" ", sttHasDescendant},
+      {">", sttHasChild},     {"+", sttHasFollower},  {"lang", sttLanguage}};
+  if (Text.empty()) return sttNone;
+  for (const TEntry& e : kTable)
+    if (e.Text == Text) return e.Type;
+  return sttNone;
+}
+
+void AddSelectorToken(TSVGSelectorTokens& Tokens, TSVGSelectorTokenType t, std::string_view s) {
+  std::string value = Trim(s);
+  auto isQuote = [](char c) { return c == '\'' || c == '"'; };
+  if (!value.empty() && isQuote(value.front())) value.erase(0, 1);
+  if (!value.empty() && isQuote(value.back())) value.pop_back();
+  if (t == sttNone) return;
+  if (t == sttString && !Tokens.empty()) {
+    const TSVGSelectorTokenType last = Tokens.back().TokenType;
+    if (last == sttString || last == sttHasDescendant || last == sttHasChild || last == sttHasFollower)
+      t = sttHasDescendant;
+  }
+  Tokens.push_back({t, std::move(value)});
+}
+
+TSVGSelectorTokens ParseSelector(std::string_view Text) {
+  const std::string text = Trim(Text);
+  TSVGSelectorTokens tokens;
+  TSVGSelectorTokenType t = sttNone;
+  std::string s;
+  auto flush = [&] {
+    AddSelectorToken(tokens, t, s);
+    s.clear();
+  };
+  const size_t n = text.size();
+  size_t i = 0;
+  auto skipSpaces = [&] {
+    while (i < n && text[i] == ' ') ++i;
+  };
+  while (i < n) {
+    const char c = text[i];
+    if (c == ' ') {
+      flush();
+      skipSpaces();
+      t = sttNone;
+    } else if (c == '(') {
+      flush();
+      const size_t close = text.find(')', i + 1);
+      const size_t end = close == std::string::npos ? n : close;
+      AddSelectorToken(tokens, sttLanguage, std::string_view(text).substr(i + 1, end - i - 1));
+      i = end == n ? n : end + 1;
+      t = sttNone;
+    } else if (c == '[') {
+      flush();
+      ++i;
+      skipSpaces();
+      const size_t nameEnd = std::min(text.find_first_of("^$*|~=]", i), n);
+      AddSelectorToken(tokens, sttHasAttribute, std::string_view(text).substr(i, nameEnd - i));
+      i = nameEnd;
+      TSVGSelectorTokenType op = sttNone;
+      if (i < n && text[i] == '=') {
+        op = sttExactMatch;
+        i += 1;
+      } else if (i + 1 < n && text[i + 1] == '=') {
+        op = SelectorTokenTypeFromText(std::string_view(text).substr(i, 2));
+        i += 2;
+      } else if (i >= n || text[i] != ']') {
+        throw ESVGException(Format("Invalid selector: %s", text));
+      }
+      if (op != sttNone) {
+        const size_t close = std::min(text.find(']', i), n);
+        AddSelectorToken(tokens, op, std::string_view(text).substr(i, close - i));
+        i = close;
+      }
+      if (i < n) ++i;  // past the "]"
+      t = sttNone;
+    } else if (c == '*') {
+      flush();
+      t = sttUniversalChar;
+      ++i;
+    } else if (c == '#' || c == '+' || c == '>' || c == ':' || c == '.') {
+      flush();
+      t = SelectorTokenTypeFromText(std::string_view(&c, 1));
+      ++i;
+      skipSpaces();
+    } else {
+      s += c;
+      if (t == sttNone) t = sttString;
+      ++i;
+    }
+  }
+  if (t != sttNone) flush();
+  return tokens;
+}
+
+bool CompareSelectorValue(TSVGSelectorTokenType Type, std::string_view Actual, std::string_view Expected) {
+  switch (Type) {
+    case sttPrefixMatch:
+    case sttDashMatch:
+      return StartsStr(Expected, Actual);
+    case sttSuffixMatch:
+      return EndsStr(Expected, Actual);
+    case sttSubstringMatch:
+      return Actual.find(Expected) != std::string_view::npos;
+    case sttExactMatch:
+    case sttContainsWord:
+      return Actual == Expected;
+    default:
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int TSVGGraphicElement::Matches(const std::string& Selector) {
+  const TSVGSelectorTokens tokens = ParseSelector(Selector);
+  if (tokens.empty()) return -1;
+  size_t first = 0;
+  int fail = -1;
+  if (tokens[0].TokenType == sttUniversalChar) {
+    fail = 0;
+    first = 1;
+  }
+  int ids = 0, others = 0, types = 0;
+  TSVGElement* p = this;
+  TSVGDocument* doc = ChildOwner();
+  auto find = [&](const std::string& Id) { return doc ? doc->FindElement(Id) : nullptr; };
+  // The texts an attribute value test looks at (the element's own, never inherited, values).
+  auto actualTexts = [&](const std::string& Name) {
+    std::vector<std::string> texts;
+    auto listTexts = [&](const TStrings* List) {
+      for (int k = 0; k < List->GetCount(); ++k) texts.push_back(List->GetStrings(k));
+    };
+    if (Name == "id")
+      texts.push_back(FID);
+    else if (Name == "lang")
+      texts.push_back(FLanguage);
+    else if (Name == "systemLanguage")
+      listTexts(FSystemLanguages.get());
+    else if (Name == "class")
+      listTexts(FClasses.get());
+    else if (FStyle->HasValue(Name))
+      texts.push_back(FStyle->GetValue(Name));
+    return texts;
+  };
+  for (size_t k = first; k < tokens.size(); ++k) {
+    const TSVGSelectorToken& token = tokens[k];
+    switch (token.TokenType) {
+      case sttNone:
+      case sttColonChar:
+        break;
+      case sttString:
+        if (p->SVGTypeName() != token.Value) return fail;
+        ++types;
+        break;
+      case sttHasAttribute: {
+        const TSVGStyleProperty prop = StylePropertyFromName(token.Value);
+        const bool known = (prop != ipNone && p->GetAttributes().Contains(prop)) || token.Value == "id" ||
+                           token.Value == "lang" || token.Value == "systemLanguage" || token.Value == "class";
+        if (!known) return fail;
+        ++others;
+        break;
+      }
+      case sttPrefixMatch:
+      case sttSuffixMatch:
+      case sttSubstringMatch:
+      case sttExactMatch:
+      case sttDashMatch:
+      case sttContainsWord: {
+        const std::string name = k > 0 ? tokens[k - 1].Value : std::string();
+        const std::vector<std::string> texts = actualTexts(name);
+        const bool pass = std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+          return CompareSelectorValue(token.TokenType, t, token.Value);
+        });
+        if (!pass) return fail;
+        ++others;
+        break;
+      }
+      case sttIDHashChar:
+        if (p->GetID() != token.Value) return fail;
+        ++ids;
+        break;
+      case sttClassChar:
+        if (p->GetClasses()->IndexOf(token.Value) < 0) return fail;
+        ++others;
+        break;
+      case sttUniversalChar:
+      case sttHasDescendant:
+      case sttHasChild:
+      case sttHasFollower: {
+        TSVGElement* x = find(token.Value);
+        if (!x) return fail;
+        bool related = false;
+        switch (token.TokenType) {
+          case sttHasDescendant: related = p->HasDescendant(x); break;
+          case sttHasChild: related = p->HasChild(x); break;
+          case sttHasFollower: related = p->HasFollowing(x); break;
+          default: related = x->HasAncestor(p); break;
+        }
+        if (!related) return fail;
+        p = x;
+        ++others;
+        break;
+      }
+      case sttLanguage:
+        if (!p->HasLanguage(token.Value)) return fail;
+        ++others;
+        break;
+    }
+  }
+  // The counts written one after the other, read as one decimal number.
+  const std::string digits = std::to_string(ids) + std::to_string(others) + std::to_string(types);
+  int result = 0;
+  for (char d : digits) {
+    if (result > (std::numeric_limits<int>::max() - 9) / 10) return std::numeric_limits<int>::max();
+    result = result * 10 + (d - '0');
+  }
+  return result;
+}
+
+}  // namespace ov
