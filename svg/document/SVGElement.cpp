@@ -361,7 +361,7 @@ void TSVGElement::Clear() {
                             FRequiredExtensions.get()})
     list->Clear();
   FItems->Clear();
-  FListeners->Clear();
+  // The listeners stay: they still point at this element and must hear when it goes away.
 }
 
 // ---------------------------------------------------------------------------------------------

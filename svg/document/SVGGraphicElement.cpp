@@ -182,9 +182,11 @@ TSVGGraphicElement::~TSVGGraphicElement() {
   FPreferredStyles->OnChange = nullptr;
 }
 
+// An element's position and size are percentages of the viewport it stands in: the nearest
+// specified view box above it (for a viewport element, not its own).
 void TSVGGraphicElement::HorizontalRange(TSVGLength*, float& Min, float& Max, bool& DoRange) {
-  TSVGCustomViewBox* box = GetNearestViewBox();
-  if (!box || box == this) {
+  TSVGCustomViewBox* box = FParent ? FParent->GetNearestViewBox() : nullptr;
+  if (!box) {
     DoRange = false;
     return;
   }
@@ -193,13 +195,21 @@ void TSVGGraphicElement::HorizontalRange(TSVGLength*, float& Min, float& Max, bo
 }
 
 void TSVGGraphicElement::VerticalRange(TSVGLength*, float& Min, float& Max, bool& DoRange) {
-  TSVGCustomViewBox* box = GetNearestViewBox();
-  if (!box || box == this) {
+  TSVGCustomViewBox* box = FParent ? FParent->GetNearestViewBox() : nullptr;
+  if (!box) {
     DoRange = false;
     return;
   }
   Min = 0;
   Max = box->GetViewBox()->GetHeight()->GetValue();
+}
+
+TSVGUnitFactors TSVGGraphicElement::GetUnitFactors() {
+  if (!FOwner) return SVGDefaultUnitFactors;
+  TSVGUnitFactors f = FOwner->GetDocumentUnitFactors();
+  f[suFontSize] *= FFont->GetSize();
+  f[suFontXHeight] *= FFont->GetSize() / 2;
+  return f;
 }
 
 TSVGGraphicElement* TSVGGraphicElement::GetGraphicParent() const {
@@ -871,11 +881,14 @@ void TSVGGraphicElement::ReadAttributes(const IXMLNode& Node) {
     TSVGGraphicElement* parent = GetGraphicParent();
     const float parentSize = parent ? parent->FFont->GetSize() : FFont->GetSize();
     const std::string size = FStyle->GetStyleProp(ipFontSize);
+    TEventSuspension<TSVGFont> quiet(*FFont);
     if (!size.empty()) {
-      TEventSuspension<TSVGFont> quiet(*FFont);
       FFont->SetSize(ParseFontSize(size, f, GetUnitFactors(), parentSize, FFont->GetSize()));
       TSetSuspension quietSet(*FInherits);
       FInherits->SetProperty(ipFontSize, f);
+    } else if (f && parent) {
+      // An inherited size is the parent's: em lengths read next depend on it.
+      FFont->SetSize(parentSize);
     }
   }
   ReadLengthAttribute(Node, "x", *FX, 0, 1);

@@ -56,6 +56,8 @@ class TSVGGraphicElement : public TSVGElement {
   float GetAbsoluteOpacity();
   TOvPathData* GetClipPath(TCanvas* Canvas);
   TSVGClipPath* GetClipURIElement();
+  // The document's factors with em and ex scaled by this element's font size.
+  TSVGUnitFactors GetUnitFactors() override;
   void BakeTransformation(const TMatrix& aMatrix);
 
   // --- inherit flags and preferred styles

@@ -187,3 +187,26 @@ TEST(SVGCascade, UnitFactorsFollowTheDPIWithAFloor) {
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(SVGCascade, FontRelativeAndViewportRelativeLengths) {
+  TSVGDocument doc;
+  doc.LoadFromText(R"svg(<svg viewBox="0 0 200 100"><g font-size="20"><g><rect id="r" width="2em" height="50%"/></g></g>
+                         <svg id="inner" x="50%" width="25%" viewBox="0 0 10 10"><rect id="ir" width="50%"/></svg></svg>)svg");
+  auto* r = static_cast<TSVGGraphicElement*>(doc.FindElement("r"));
+  EXPECT_FLOAT_EQ(r->GetWidth(), 40);
+  EXPECT_FLOAT_EQ(r->GetHeight(), 50);
+  auto* inner = static_cast<TSVGGraphicElement*>(doc.FindElement("inner"));
+  EXPECT_FLOAT_EQ(inner->GetX(), 100);
+  EXPECT_FLOAT_EQ(inner->GetWidth(), 50);
+  // A nested svg is a scope of its own: its elements are in its own id table.
+  EXPECT_EQ(doc.FindElement("ir"), nullptr);
+  auto* ir = dynamic_cast<TSVGGraphicElement*>(static_cast<TSVGDocument*>(inner)->FindElement("ir"));
+  ASSERT_NE(ir, nullptr);
+  EXPECT_FLOAT_EQ(ir->GetWidth(), 5);
+}
+
+}  // namespace
+}  // namespace ov
