@@ -222,6 +222,36 @@ TEST(SVGDocumentQueries, ResourceListsFollowTheIdTable) {
   EXPECT_NE(std::find(gradients.begin(), gradients.end(), added), gradients.end());
 }
 
+TEST(SVGDocumentLoad, ParsingEventsAndOneChangeAtTheEnd) {
+  TSVGDocument doc;
+  std::vector<std::string> parsing, parsed;
+  std::vector<TObject*> changes;
+  doc.OnParsingNode = [&](TObject* Sender, const IXMLNode& Node) {
+    parsing.push_back(Node.GetLocalName() + ":" + static_cast<TSVGElement*>(Sender)->ClassName());
+  };
+  doc.OnParsedNode = [&](TObject* Sender, TSVGElement* e) {
+    EXPECT_EQ(Sender, &doc);
+    EXPECT_TRUE(e->GetElementState().Contains(esReading));
+    parsed.push_back(e->ClassName());
+  };
+  doc.OnChange = [&](TObject* Sender) { changes.push_back(Sender); };
+  doc.LoadFromText(R"svg(<svg><g><rect/></g></svg>)svg");
+  EXPECT_EQ(parsing, (std::vector<std::string>{"svg:TSVGDocument", "g:TSVGGroup", "rect:TSVGRectangle"}));
+  EXPECT_EQ(parsed, (std::vector<std::string>{"TSVGRectangle", "TSVGGroup", "TSVGDocument"}));
+  EXPECT_EQ(changes, std::vector<TObject*>{nullptr});
+  EXPECT_FALSE(doc.GetElementState().Contains(esReading));
+}
+
+TEST(SVGDocumentSave, FormatStr) {
+  TSVGDocument doc;
+  doc.LoadFromText(R"svg(<svg><g x="1.23456"/></svg>)svg");
+  EXPECT_NE(doc.SaveToText().find("x=\"1.235\""), std::string::npos);
+  doc.SetFormatStr("0.#");
+  EXPECT_NE(doc.SaveToText().find("x=\"1.2\""), std::string::npos);
+  EXPECT_THROW(doc.SetFormatStr("0.#'"), EFormatError);
+  EXPECT_EQ(doc.GetFormatStr(), "0.#");
+}
+
 TEST(SVGDocumentSave, SplitPathLines) {
   std::string d = "M 0 0";
   for (int i = 1; i < 60; ++i) d += " L " + std::to_string(i) + " " + std::to_string(i * 2);
