@@ -25,6 +25,22 @@ std::string MessageOf(const std::function<void()>& Action) {
   return "(no exception)";
 }
 
+TEST(SVGElementRegistry, EveryTagHasItsClass) {
+  for (int t = etDoc; t <= etPattern; ++t) {
+    const auto type = TSVGElementType(t);
+    const bool none = type == etDesc || type == etTitle || type == etStyle || type == etComment;
+    const TSVGElementClassEntry& entry = SVGElementClasses(type);
+    EXPECT_EQ(!entry, none) << SVGElementTypeNames[t];
+    if (none) continue;
+    std::unique_ptr<TSVGElement> e(entry.Create(nullptr));
+    EXPECT_EQ(e->GetSVGType(), type);
+    EXPECT_EQ(e->SVGTypeName(), SVGElementTypeNames[t]);
+  }
+  EXPECT_EQ(GetSVGElementClass("TSVGCircle").Class, &TSVGCircle::StaticClass());
+  EXPECT_EQ(MessageOf([] { GetSVGElementClass("TSVGNothing"); }), "Class TSVGNothing not found");
+  EXPECT_EQ(TSVGGraphicElement(nullptr).SVGTypeName(), "TSVGGraphicElement");
+}
+
 TEST(SVGElementIds, AutomaticIdsAreNotWritten) {
   TSVGDocument doc;
   auto* g = AddNew<TSVGGroup>(&doc);
