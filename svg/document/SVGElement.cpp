@@ -483,7 +483,8 @@ void TSVGElement::ReadCoreList(const IXMLNode& Node, std::string_view Name, TStr
 
 void TSVGElement::ReadAttributes(const IXMLNode& Node) {
   if (Node.HasAttribute("id")) SetID(Node.GetAttribute("id"));
-  SetLanguage(Node.GetAttribute("lang"));
+  // SVG 1.1 writes the language as xml:lang; a plain lang attribute is read as well.
+  SetLanguage(Node.HasAttribute("lang") ? Node.GetAttribute("lang") : Node.GetAttribute("lang", XMLNamespaceURI));
   IXMLNode title = Node.FindChild("title");
   SetTitle(title ? title.GetText() : Node.GetAttribute("title"));
   FDescription->BeginUpdate();

@@ -239,7 +239,33 @@ TEST(SVGDocumentLoad, ParsingEventsAndOneChangeAtTheEnd) {
   EXPECT_EQ(parsing, (std::vector<std::string>{"svg:TSVGDocument", "g:TSVGGroup", "rect:TSVGRectangle"}));
   EXPECT_EQ(parsed, (std::vector<std::string>{"TSVGRectangle", "TSVGGroup", "TSVGDocument"}));
   EXPECT_EQ(changes, std::vector<TObject*>{nullptr});
+  doc.LoadFromText(R"svg(<svg><g id="g" xml:lang="de"/></svg>)svg");
+  EXPECT_EQ(doc.FindElement("g")->GetLanguage(), "de");
   EXPECT_FALSE(doc.GetElementState().Contains(esReading));
+}
+
+TEST(SVGDocumentGeometry, ViewMatrix) {
+  TSVGDocument doc;
+  struct Case {
+    const char* Attributes;
+    TRectF Rect;
+    TPointF Origin, Corner;  // where (viewBox left, top) and (right, bottom) land
+  } cases[] = {
+      {R"(viewBox="0 0 200 100")", {0, 0, 100, 100}, {0, 25}, {100, 75}},
+      {R"(viewBox="0 0 200 100" preserveAspectRatio="xMidYMid slice")", {0, 0, 100, 100}, {-50, 0}, {150, 100}},
+      {R"(viewBox="0 0 100 50" preserveAspectRatio="none")", {0, 0, 50, 50}, {0, 0}, {50, 50}},
+      // A view box of 1 x 1 scales by 1 whatever the rectangle (then centred).
+      {R"(viewBox="0 0 1 1")", {0, 0, 100, 100}, {49.5f, 49.5f}, {50.5f, 50.5f}},
+      // No view box: the document's own 100 x 100 box, placed by the default aspect ratio.
+      {"", {0, 0, 200, 100}, {50, 0}, {150, 100}},
+  };
+  for (const Case& k : cases) {
+    doc.LoadFromText(std::string("<svg ") + k.Attributes + "/>");
+    const TMatrix m = doc.GetViewMatrix(k.Rect);
+    const TRectF v = doc.GetViewBox()->GetRect();
+    EXPECT_EQ(m.Transform(v.TopLeft()), k.Origin) << k.Attributes;
+    EXPECT_EQ(m.Transform(v.BottomRight()), k.Corner) << k.Attributes;
+  }
 }
 
 TEST(SVGDocumentSave, FormatStr) {
