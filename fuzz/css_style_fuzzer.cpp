@@ -1,0 +1,68 @@
+// CSS: declaration bags (the style attribute and each rule's block) and whole style sheets.
+// Neither reader documents an exception, so any exception is a finding. A bag rebuilt from its
+// own entries, or streamed and read back, must hold the same entries.
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fuzz/FuzzCommon.h"
+#include "platform/core/Streaming.h"
+#include "platform/core/Streams.h"
+#include "svg/document/SVGDocument.h"
+#include "svg/document/SVGStyle.h"
+
+using namespace ov;
+
+namespace {
+
+// The entries with a value, in name order. The binary form publishes the presentation
+// properties with an empty default (so "fill:" with nothing after it is not written) and reads
+// them before the other entries, so order and empty entries are not compared.
+std::vector<std::pair<std::string, std::string>> Entries(const TSVGStyle& Style) {
+  std::vector<std::pair<std::string, std::string>> Out;
+  for (const auto& Item : Style.GetStyleValues())
+    if (!Item.Value.empty()) Out.emplace_back(Item.Key, Item.Value);
+  std::sort(Out.begin(), Out.end());
+  return Out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  const std::string_view Text = ovfuzz::AsText(Data, Size);
+
+  const std::string Stripped = StripComments(Text);
+  FUZZ_CHECK(Stripped.size() <= Text.size(), Stripped);
+
+  TSVGStyle Style;
+  Style.AddStyle(Text);
+  const std::string Text1 = Style.StylesToString();
+  Style.ToString();
+  for (int P = ipNone + 1; P <= ipWritingMode; ++P) Style.GetStyleProp(TSVGStyleProperty(P));
+
+  // The same entries as declarations read into the same bag.
+  std::string Declarations;
+  for (const auto& Item : Style.GetStyleValues()) Declarations += Item.Key + ":" + Item.Value + ";";
+  TSVGStyle Rebuilt;
+  Rebuilt.AddStyle(Declarations);
+  FUZZ_CHECK(Rebuilt.StylesToString() == Text1, "bag:\n" + Text1 + "\nrebuilt:\n" + Rebuilt.StylesToString());
+
+  TBytesStream Stream;
+  WritePersistent(Stream, &Style);
+  Stream.SetPosition(0);
+  TSVGStyle Read;
+  try {
+    ReadPersistent(Stream, &Read);
+  } catch (const Exception& E) {
+    ovfuzz::Fail(__FILE__, __LINE__, "a streamed bag reads back", E.Message());
+  }
+  FUZZ_CHECK(Entries(Read) == Entries(Style), "bag:\n" + Text1 + "\nread:\n" + Read.StylesToString());
+
+  // The whole input as a style sheet.
+  TSVGDocument Doc;
+  Doc.ParseStyleSheet(std::string(Text));
+  for (const auto& Rule : Doc.GetStyles()) Rule.Value->StylesToString();
+  return 0;
+}

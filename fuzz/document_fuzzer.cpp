@@ -1,0 +1,81 @@
+// SVG documents. Text input is loaded, saved as text and loaded again, then saved in the binary
+// form and read back; input that starts with the binary signature "OVCS" goes straight to the
+// binary reader. Loading documents its errors (EXMLParseError from the XML parser,
+// ESVGException for bad structure, EConversionError for the attribute values that raise,
+// EBase64Error / EFormatError for embedded images; EReadError and EClassNotFound for the binary
+// form); any other exception is a finding. What the document writes must load again.
+
+#include <memory>
+#include <string>
+
+#include "fuzz/FuzzCommon.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Streams.h"
+#include "svg/document/SVGDocument.h"
+
+using namespace ov;
+using ovfuzz::Expect;
+
+namespace {
+
+std::string Describe(const std::exception& E) { return std::string(typeid(E).name()) + ": " + E.what(); }
+
+// Binary form of Doc, read back into a fresh document and written as text.
+std::string BinaryRoundTrip(TSVGDocument& Doc) {
+  TBytesStream Stream;
+  Doc.SaveToBinaryStream(Stream);
+  Stream.SetPosition(0);
+  TSVGDocument Back;
+  Back.LoadFromBinaryStream(Stream);
+  return Back.SaveToText();
+}
+
+void FromText(std::string_view Input) {
+  TSVGDocument Doc;
+  if (!Expect<EXMLParseError, ESVGException, EConversionError, EBase64Error, EFormatError>(
+          [&] { Doc.LoadFromText(std::string(Input)); }))
+    return;
+  const std::string Saved = Doc.SaveToText();
+
+  TSVGDocument Again;
+  try {
+    Again.LoadFromText(Saved);
+  } catch (const std::exception& E) {
+    ovfuzz::Fail(__FILE__, __LINE__, "saved text loads again", Saved + "\n" + Describe(E));
+  }
+  const std::string SavedAgain = Again.SaveToText();
+  FUZZ_CHECK(SavedAgain == Saved, "first:\n" + Saved + "\nsecond:\n" + SavedAgain);
+
+  std::string FromBinary;
+  try {
+    FromBinary = BinaryRoundTrip(Again);
+  } catch (const std::exception& E) {
+    ovfuzz::Fail(__FILE__, __LINE__, "binary form reads back", Saved + "\n" + Describe(E));
+  }
+  FUZZ_CHECK(FromBinary == SavedAgain, "text:\n" + SavedAgain + "\nthrough binary:\n" + FromBinary);
+}
+
+void FromBinary(std::string_view Input) {
+  TSVGDocument Doc;
+  TBytesStream Stream(std::vector<uint8_t>(Input.begin(), Input.end()));
+  if (!Expect<EReadError, EClassNotFound, ESVGException, EConversionError>([&] { Doc.LoadFromBinaryStream(Stream); }))
+    return;
+  const std::string Text = Doc.SaveToText();
+  TSVGDocument Again;
+  try {
+    Again.LoadFromText(Text);
+  } catch (const std::exception& E) {
+    ovfuzz::Fail(__FILE__, __LINE__, "text of a binary document loads", Text + "\n" + Describe(E));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  const std::string_view Input = ovfuzz::AsText(Data, Size);
+  if (Input.substr(0, 4) == "OVCS")
+    FromBinary(Input);
+  else
+    FromText(Input);
+  return 0;
+}
