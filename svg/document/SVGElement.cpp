@@ -66,12 +66,18 @@ void TSVGElement::PublishProperties(TPropertyBuilder<TSVGElement>& B) {
   B.String("ID", &TSVGElement::GetID, &TSVGElement::SetID, std::string());
   B.Bool("Enabled", &TSVGElement::GetEnabled, &TSVGElement::SetEnabled, true);
   B.String("Title", &TSVGElement::GetTitle, &TSVGElement::SetTitle, std::string());
-  B.Strings("Description", &TSVGElement::GetDescription);
-  B.Strings("Classes", &TSVGElement::GetClasses);
+  // Lists are stored when they hold lines; asking must not make them.
+  B.Strings("Description", &TSVGElement::GetDescription)
+      .Stored([](const TSVGElement& e) { return !Strings(e.FDescription).IsEmpty(); });
+  B.Strings("Classes", &TSVGElement::GetClasses)
+      .Stored([](const TSVGElement& e) { return !Strings(e.FClasses).IsEmpty(); });
   B.String("Language", &TSVGElement::GetLanguage, &TSVGElement::SetLanguage, std::string());
-  B.Strings("RequiredExtensions", &TSVGElement::GetRequiredExtensions);
-  B.Strings("RequiredFeatures", &TSVGElement::GetRequiredFeatures);
-  B.Strings("SystemLanguages", &TSVGElement::GetSystemLanguages);
+  B.Strings("RequiredExtensions", &TSVGElement::GetRequiredExtensions)
+      .Stored([](const TSVGElement& e) { return !Strings(e.FRequiredExtensions).IsEmpty(); });
+  B.Strings("RequiredFeatures", &TSVGElement::GetRequiredFeatures)
+      .Stored([](const TSVGElement& e) { return !Strings(e.FRequiredFeatures).IsEmpty(); });
+  B.Strings("SystemLanguages", &TSVGElement::GetSystemLanguages)
+      .Stored([](const TSVGElement& e) { return !Strings(e.FSystemLanguages).IsEmpty(); });
   B.Int64("Tag", &TSVGElement::GetTag, &TSVGElement::SetTag, int64_t{0});
 }
 
@@ -86,16 +92,20 @@ void TSVGElement::InitLists() {
     ItemsNotify(this, Item, Action);
   };
   FListeners = std::make_unique<TSVGElementList>();
-  auto makeList = [this](bool Reports) {
-    auto list = std::make_unique<TStringList>();
-    if (Reports) list->SetOnChange([this](TObject*) { SubObjectChanged(nullptr); });
-    return list;
-  };
-  FDescription = makeList(false);
-  FClasses = makeList(true);
-  FSystemLanguages = makeList(false);
-  FRequiredFeatures = makeList(true);
-  FRequiredExtensions = makeList(true);
+}
+
+TStringList* TSVGElement::List(std::unique_ptr<TStringList>& Field, bool Reports) const {
+  if (!Field) {
+    Field = std::make_unique<TStringList>();
+    auto* self = const_cast<TSVGElement*>(this);
+    if (Reports) Field->SetOnChange([self](TObject*) { self->SubObjectChanged(nullptr); });
+  }
+  return Field.get();
+}
+
+const TStrings& TSVGElement::Strings(const std::unique_ptr<TStringList>& Field) {
+  static const TStringList FEmpty;
+  return Field ? *Field : FEmpty;
 }
 
 TSVGElement::~TSVGElement() {
@@ -113,7 +123,7 @@ TSVGElement::~TSVGElement() {
   }
   FItems->OnNotify = nullptr;
   for (TStringList* list : {FClasses.get(), FRequiredFeatures.get(), FRequiredExtensions.get()})
-    list->SetOnChange(nullptr);
+    if (list) list->SetOnChange(nullptr);
 }
 
 TPersistent* TSVGElement::GetOwner() const { return FOwner; }
@@ -274,19 +284,21 @@ bool TSVGElement::HasFollowing(const TSVGElement* aElement) const {
 
 bool TSVGElement::HasFeatures() const {
   if (!FOwner) return true;
-  for (int i = 0; i < FRequiredFeatures->GetCount(); ++i)
-    if (!FOwner->SupportsFeature(FRequiredFeatures->GetStrings(i))) return false;
+  const TStrings& features = Strings(FRequiredFeatures);
+  for (int i = 0; i < features.GetCount(); ++i)
+    if (!FOwner->SupportsFeature(features.GetStrings(i))) return false;
   return true;
 }
 
-bool TSVGElement::HasExtensions() const { return FRequiredExtensions->IsEmpty(); }
+bool TSVGElement::HasExtensions() const { return Strings(FRequiredExtensions).IsEmpty(); }
 
 bool TSVGElement::HasLanguages() const {
   if (!FOwner) return true;
-  if (FLanguage.empty() && FSystemLanguages->IsEmpty()) return true;
+  const TStrings& languages = Strings(FSystemLanguages);
+  if (FLanguage.empty() && languages.IsEmpty()) return true;
   if (!FLanguage.empty() && FOwner->SupportsLanguage(FLanguage)) return true;
-  for (int i = 0; i < FSystemLanguages->GetCount(); ++i)
-    if (FOwner->SupportsLanguage(FSystemLanguages->GetStrings(i))) return true;
+  for (int i = 0; i < languages.GetCount(); ++i)
+    if (FOwner->SupportsLanguage(languages.GetStrings(i))) return true;
   return false;
 }
 
@@ -359,7 +371,7 @@ void TSVGElement::Clear() {
   FEnabled = true;
   for (TStringList* list : {FDescription.get(), FClasses.get(), FSystemLanguages.get(), FRequiredFeatures.get(),
                             FRequiredExtensions.get()})
-    list->Clear();
+    if (list) list->Clear();
   FItems->Clear();
   // The listeners stay: they still point at this element and must hear when it goes away.
 }
@@ -374,11 +386,17 @@ void TSVGElement::AssignProperties(const TPersistent* Source) {
   SetTitle(src->FTitle);
   SetLanguage(src->FLanguage);
   FAttributes = src->FAttributes;
-  FDescription->Assign(*src->FDescription);
-  FClasses->Assign(*src->FClasses);
-  FSystemLanguages->Assign(*src->FSystemLanguages);
-  FRequiredFeatures->Assign(*src->FRequiredFeatures);
-  FRequiredExtensions->Assign(*src->FRequiredExtensions);
+  auto copy = [this](std::unique_ptr<TStringList>& Field, const std::unique_ptr<TStringList>& From, bool Reports) {
+    if (From && !From->IsEmpty())
+      List(Field, Reports)->Assign(*From);
+    else if (Field)
+      Field->Clear();
+  };
+  copy(FDescription, src->FDescription, false);
+  copy(FClasses, src->FClasses, true);
+  copy(FSystemLanguages, src->FSystemLanguages, false);
+  copy(FRequiredFeatures, src->FRequiredFeatures, true);
+  copy(FRequiredExtensions, src->FRequiredExtensions, true);
 }
 
 void TSVGElement::Assign(const TPersistent* Source) {
@@ -474,11 +492,17 @@ bool TSVGElement::WriteElement(IXMLNode& Node) {
 void TSVGElement::ReadChildren(const IXMLNode& Node) { (void)Node; }
 void TSVGElement::WriteChildren(IXMLNode& Node) { (void)Node; }
 
-void TSVGElement::ReadCoreList(const IXMLNode& Node, std::string_view Name, TStrings& List) {
-  List.BeginUpdate();
-  List.Clear();
-  if (Node.HasAttribute(Name)) SplitToStrings(List, Node.GetAttribute(Name), ", ");
-  List.EndUpdate();
+void TSVGElement::ReadCoreList(const IXMLNode& Node, std::string_view Name, std::unique_ptr<TStringList>& Field,
+                               bool Reports) {
+  if (!Node.HasAttribute(Name)) {
+    if (Field) Field->Clear();
+    return;
+  }
+  TStringList* list = List(Field, Reports);
+  list->BeginUpdate();
+  list->Clear();
+  SplitToStrings(*list, Node.GetAttribute(Name), ", ");
+  list->EndUpdate();
 }
 
 void TSVGElement::ReadAttributes(const IXMLNode& Node) {
@@ -487,14 +511,14 @@ void TSVGElement::ReadAttributes(const IXMLNode& Node) {
   SetLanguage(Node.HasAttribute("lang") ? Node.GetAttribute("lang") : Node.GetAttribute("lang", XMLNamespaceURI));
   IXMLNode title = Node.FindChild("title");
   SetTitle(title ? title.GetText() : Node.GetAttribute("title"));
-  FDescription->BeginUpdate();
-  FDescription->Clear();
-  if (IXMLNode desc = Node.FindChild("desc")) FDescription->SetText(desc.GetText());
-  FDescription->EndUpdate();
-  ReadCoreList(Node, "class", *FClasses);
-  ReadCoreList(Node, "requiredFeatures", *FRequiredFeatures);
-  ReadCoreList(Node, "requiredExtensions", *FRequiredExtensions);
-  ReadCoreList(Node, "systemLanguage", *FSystemLanguages);
+  if (IXMLNode desc = Node.FindChild("desc"))
+    GetDescription()->SetText(desc.GetText());
+  else if (FDescription)
+    FDescription->Clear();
+  ReadCoreList(Node, "class", FClasses, true);
+  ReadCoreList(Node, "requiredFeatures", FRequiredFeatures, true);
+  ReadCoreList(Node, "requiredExtensions", FRequiredExtensions, true);
+  ReadCoreList(Node, "systemLanguage", FSystemLanguages, false);
 }
 
 namespace {
@@ -512,14 +536,14 @@ void TSVGElement::WriteAttributes(IXMLNode& Node) {
   WriteAttribute(Node, "id", FID, FID.empty() || StartsStr("ID#", FID), true);
   WriteAttribute(Node, "lang", FLanguage, FLanguage.empty(), true);
   WriteChildText(Node, "title", FTitle, FTitle.empty(), true);
-  std::string desc = FDescription->GetText();
+  std::string desc = Strings(FDescription).GetText();
   while (!desc.empty() && (desc.back() == '\n' || desc.back() == '\r')) desc.pop_back();
   WriteChildText(Node, "desc", desc, desc.empty(), true);
-  WriteAttribute(Node, "class", JoinLines(*FClasses, " "), FClasses->IsEmpty(), true);
-  WriteAttribute(Node, "requiredFeatures", JoinLines(*FRequiredFeatures, " "), FRequiredFeatures->IsEmpty(), true);
-  WriteAttribute(Node, "requiredExtensions", JoinLines(*FRequiredExtensions, " "), FRequiredExtensions->IsEmpty(),
-                 true);
-  WriteAttribute(Node, "systemLanguage", JoinLines(*FSystemLanguages, " "), FSystemLanguages->IsEmpty(), true);
+  const std::pair<const char*, const TStrings*> lists[] = {{"class", &Strings(FClasses)},
+                                                          {"requiredFeatures", &Strings(FRequiredFeatures)},
+                                                          {"requiredExtensions", &Strings(FRequiredExtensions)},
+                                                          {"systemLanguage", &Strings(FSystemLanguages)}};
+  for (const auto& [name, list] : lists) WriteAttribute(Node, name, JoinLines(*list, " "), list->IsEmpty(), true);
 }
 
 std::string TSVGElement::ToString() {

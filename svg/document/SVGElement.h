@@ -153,17 +153,20 @@ class TSVGElement : public TPersistent, public TUpdateBracket {
   intptr_t GetTag() const { return FTag; }
   void SetTag(intptr_t Value) { FTag = Value; }
   // The string lists; the setters assign into the element's own lists.
-  TStrings* GetDescription() const { return FDescription.get(); }
-  void SetDescription(const TStrings& Value) { FDescription->Assign(Value); }
-  TStrings* GetClasses() const { return FClasses.get(); }
-  void SetClasses(const TStrings& Value) { FClasses->Assign(Value); }
-  TStrings* GetSystemLanguages() const { return FSystemLanguages.get(); }
-  void SetSystemLanguages(const TStrings& Value) { FSystemLanguages->Assign(Value); }
-  TStrings* GetRequiredFeatures() const { return FRequiredFeatures.get(); }
-  void SetRequiredFeatures(const TStrings& Value) { FRequiredFeatures->Assign(Value); }
-  TStrings* GetRequiredExtensions() const { return FRequiredExtensions.get(); }
-  void SetRequiredExtensions(const TStrings& Value) { FRequiredExtensions->Assign(Value); }
+  // Most elements never use these lists: each is made on first access.
+  TStrings* GetDescription() const { return List(FDescription, false); }
+  void SetDescription(const TStrings& Value) { GetDescription()->Assign(Value); }
+  TStrings* GetClasses() const { return List(FClasses, true); }
+  void SetClasses(const TStrings& Value) { GetClasses()->Assign(Value); }
+  TStrings* GetSystemLanguages() const { return List(FSystemLanguages, false); }
+  void SetSystemLanguages(const TStrings& Value) { GetSystemLanguages()->Assign(Value); }
+  TStrings* GetRequiredFeatures() const { return List(FRequiredFeatures, true); }
+  void SetRequiredFeatures(const TStrings& Value) { GetRequiredFeatures()->Assign(Value); }
+  TStrings* GetRequiredExtensions() const { return List(FRequiredExtensions, true); }
+  void SetRequiredExtensions(const TStrings& Value) { GetRequiredExtensions()->Assign(Value); }
 
+  // Whether Name is one of the element's classes (ignoring case).
+  bool HasClass(std::string_view Name) const { return Strings(FClasses).IndexOf(Name) >= 0; }
   TSVGStyleProperties GetAttributes() const { return FAttributes; }
   TSVGElementStates GetElementState() const { return FElementState; }
   virtual TSVGOptions GetOptions() const;
@@ -290,18 +293,22 @@ class TSVGElement : public TPersistent, public TUpdateBracket {
   virtual void SubObjectChanged(TObject* Sender);
 
   void CheckDepthFor(const TSVGElement* Child) const;
-  void ReadCoreList(const IXMLNode& Node, std::string_view Name, TStrings& List);
+  void ReadCoreList(const IXMLNode& Node, std::string_view Name, std::unique_ptr<TStringList>& Field, bool Reports);
+  // The list made on demand (Reports: its changes are a sub-object change of the element).
+  TStringList* List(std::unique_ptr<TStringList>& Field, bool Reports) const;
+  // The list for reading: an empty one when it was never made.
+  static const TStrings& Strings(const std::unique_ptr<TStringList>& Field);
   void SetElementState(TSVGElementState State, bool On) { FElementState.Set(State, On); }
 
   std::string FID;
   TSVGDocument* FOwner = nullptr;
   std::unique_ptr<TSVGElementList> FItems;
   std::string FTitle;
-  std::unique_ptr<TStringList> FDescription;
+  mutable std::unique_ptr<TStringList> FDescription;
   TSVGElement* FParent = nullptr;
-  std::unique_ptr<TStringList> FClasses;
+  mutable std::unique_ptr<TStringList> FClasses;
   std::string FLanguage;
-  std::unique_ptr<TStringList> FSystemLanguages, FRequiredFeatures, FRequiredExtensions;
+  mutable std::unique_ptr<TStringList> FSystemLanguages, FRequiredFeatures, FRequiredExtensions;
   bool FEnabled = true;
   std::unique_ptr<TSVGElementList> FListeners;
   intptr_t FTag = 0;

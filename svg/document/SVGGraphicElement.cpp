@@ -131,45 +131,55 @@ TSVGGraphicElement::TSVGGraphicElement(TSVGDocument* aOwner) : TSVGElement(aOwne
   FInherits = std::make_unique<TSVGStylePropertiesSet>(DefaultInherits());
   FInherits->OnChange = [this](TObject* S) { PropertyChanged(S); };
 
-  auto styleLength = [this](auto Length) {
-    Length->OnChange = [this](TObject* S) { SubObjectChanged(S); };
-    Length->OnUnitFactors = [this](TObject*, TSVGUnitFactors& F) { F = GetUnitFactors(); };
-    Length->OnGetInherited = [this](TSVGStylePropertyLength* L, bool& Inherited) {
-      Inherited = FInherits->Contains(L->GetStyleProperty());
-    };
-    Length->OnSetInherited = [this](TSVGStylePropertyLength* L, bool Inherited) {
-      FInherits->SetProperty(L->GetStyleProperty(), Inherited);
-    };
-    return Length;
-  };
-  FLetterSpacing = styleLength(std::make_unique<TSVGStylePropertyAutoLength>(ipLetterSpacing));
-  FLetterSpacing->OnGetParent = [this](TSVGStylePropertyLength*, TSVGStylePropertyLength*& P) {
-    TSVGGraphicElement* g = GetGraphicParent();
-    P = g ? g->FLetterSpacing.get() : nullptr;
-  };
-  FKerning = styleLength(std::make_unique<TSVGStylePropertyAutoLength>(ipKerning));
-  FKerning->OnGetParent = [this](TSVGStylePropertyLength*, TSVGStylePropertyLength*& P) {
-    TSVGGraphicElement* g = GetGraphicParent();
-    P = g ? g->FKerning.get() : nullptr;
-  };
-  FWordSpacing = styleLength(std::make_unique<TSVGStylePropertyAutoLength>(ipWordSpacing));
-  FWordSpacing->OnGetParent = [this](TSVGStylePropertyLength*, TSVGStylePropertyLength*& P) {
-    TSVGGraphicElement* g = GetGraphicParent();
-    P = g ? g->FWordSpacing.get() : nullptr;
-  };
-  FBaselineShift = styleLength(std::make_unique<TSVGBaselineShiftLength>(ipBaselineShift));
-  FBaselineShift->OnGetParent = [this](TSVGStylePropertyLength*, TSVGStylePropertyLength*& P) {
-    TSVGGraphicElement* g = GetGraphicParent();
-    P = g ? g->FBaselineShift.get() : nullptr;
-  };
-
   auto horizontal = [this](TSVGLength* S, float& Min, float& Max, bool& Do) { HorizontalRange(S, Min, Max, Do); };
   auto vertical = [this](TSVGLength* S, float& Min, float& Max, bool& Do) { VerticalRange(S, Min, Max, Do); };
   FX = CreateLength(horizontal);
   FWidth = CreateLength(horizontal);
   FY = CreateLength(vertical);
   FHeight = CreateLength(vertical);
-  FShape = std::make_unique<TOvPathData>();
+}
+
+template <class T>
+T* TSVGGraphicElement::StyleLength(std::unique_ptr<T>& Field, TSVGStyleProperty P) const {
+  if (!Field) {
+    auto* self = const_cast<TSVGGraphicElement*>(this);
+    auto length = std::make_unique<T>(P);
+    length->OnChange = [self](TObject* S) { self->SubObjectChanged(S); };
+    length->OnUnitFactors = [self](TObject*, TSVGUnitFactors& F) { F = self->GetUnitFactors(); };
+    length->OnGetInherited = [self](TSVGStylePropertyLength* L, bool& Inherited) {
+      Inherited = self->FInherits->Contains(L->GetStyleProperty());
+    };
+    length->OnSetInherited = [self](TSVGStylePropertyLength* L, bool Inherited) {
+      self->FInherits->SetProperty(L->GetStyleProperty(), Inherited);
+    };
+    length->OnGetParent = [self](TSVGStylePropertyLength* L, TSVGStylePropertyLength*& Parent) {
+      TSVGGraphicElement* g = self->GetGraphicParent();
+      Parent = g ? g->GetStyleLength(L->GetStyleProperty()) : nullptr;
+    };
+    Field = std::move(length);
+  }
+  return Field.get();
+}
+
+TSVGStylePropertyAutoLength* TSVGGraphicElement::GetLetterSpacing() const {
+  return StyleLength(FLetterSpacing, ipLetterSpacing);
+}
+TSVGStylePropertyAutoLength* TSVGGraphicElement::GetKerning() const { return StyleLength(FKerning, ipKerning); }
+TSVGStylePropertyAutoLength* TSVGGraphicElement::GetWordSpacing() const {
+  return StyleLength(FWordSpacing, ipWordSpacing);
+}
+TSVGBaselineShiftLength* TSVGGraphicElement::GetBaselineShift() const {
+  return StyleLength(FBaselineShift, ipBaselineShift);
+}
+
+TSVGStylePropertyLength* TSVGGraphicElement::GetStyleLength(TSVGStyleProperty P) const {
+  switch (P) {
+    case ipLetterSpacing: return GetLetterSpacing();
+    case ipKerning: return GetKerning();
+    case ipWordSpacing: return GetWordSpacing();
+    case ipBaselineShift: return GetBaselineShift();
+    default: return nullptr;
+  }
 }
 
 TSVGGraphicElement::~TSVGGraphicElement() {
@@ -448,10 +458,9 @@ void TSVGGraphicElement::Clear() {
   FDirection = dirLeftToRight;
   FAlignmentBaseline = abAuto;
   FDominantBaseline = dbAuto;
-  FBaselineShift->Clear();
-  FLetterSpacing->Clear();
-  FKerning->Clear();
-  FWordSpacing->Clear();
+  for (TSVGLength* l : std::initializer_list<TSVGLength*>{FBaselineShift.get(), FLetterSpacing.get(), FKerning.get(),
+                                                       FWordSpacing.get()})
+    if (l) l->Clear();
   FCursor = 0;
   FFillRule = FClipRule = frNonZero;
   FClipURI.clear();
@@ -500,17 +509,20 @@ void TSVGGraphicElement::AssignProperties(const TPersistent* Source) {
     FY->Assign(src->FY.get());
     FWidth->Assign(src->FWidth.get());
     FHeight->Assign(src->FHeight.get());
-    FBaselineShift->Assign(src->FBaselineShift.get());
-    FLetterSpacing->Assign(src->FLetterSpacing.get());
-    FKerning->Assign(src->FKerning.get());
-    FWordSpacing->Assign(src->FWordSpacing.get());
+    for (TSVGStyleProperty p : {ipBaselineShift, ipLetterSpacing, ipKerning, ipWordSpacing}) {
+      const bool has = p == ipBaselineShift ? bool(src->FBaselineShift)
+                       : p == ipLetterSpacing ? bool(src->FLetterSpacing)
+                       : p == ipKerning       ? bool(src->FKerning)
+                                              : bool(src->FWordSpacing);
+      if (has) GetStyleLength(p)->Assign(src->GetStyleLength(p));
+    }
     FParentPreferredStyles = src->FParentPreferredStyles;
     FPreferredStyles->Assign(src->GetPreferredStyles());
     FPen->Assign(src->FPen.get());
     FFont->Assign(src->FFont.get());
     FBrush->Assign(src->FBrush.get());
     FClipPath.reset();
-    FShape->Clear();
+    if (FShape) FShape->Clear();
     MarkAllCachesStale();
   }
   TSVGElement::AssignProperties(Source);
@@ -740,7 +752,7 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     with(ipDisplay, [&](const std::string& t, bool& f) { FVisible = ParseDisplay(t, f, FVisible); });
     with(ipAlignmentBaseline,
          [&](const std::string& t, bool& f) { FAlignmentBaseline = ParseAlignmentBaseline(t, f, FAlignmentBaseline); });
-    ParseBaselineShift(text(ipBaselineShift), *FBaselineShift);
+    if (const std::string t = text(ipBaselineShift); !t.empty()) ParseBaselineShift(t, *GetBaselineShift());
     with(ipDominantBaseline,
          [&](const std::string& t, bool& f) { FDominantBaseline = ParseDominantBaseline(t, f, FDominantBaseline); });
     with(ipColorInterpolation, [&](const std::string& t, bool& f) {
@@ -814,9 +826,10 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     with(ipTextAnchor, [&](const std::string& t, bool& f) { FTextAlign = ParseTextAnchor(t, f, FTextAlign); });
     with(ipTextDecoration, [&](const std::string& t, bool& f) { ParseTextDecoration(t, *FFont, f); });
     // 33-35: spacing lengths keep their inherit flags themselves.
-    ParseSpacing(text(ipLetterSpacing), *FLetterSpacing);
-    ParseKerning(text(ipKerning), *FKerning);
-    ParseSpacing(text(ipWordSpacing), *FWordSpacing);
+    // An absent value changes neither the length nor its flag, so no length is made for it.
+    if (const std::string t = text(ipLetterSpacing); !t.empty()) ParseSpacing(t, *GetLetterSpacing());
+    if (const std::string t = text(ipKerning); !t.empty()) ParseKerning(t, *GetKerning());
+    if (const std::string t = text(ipWordSpacing); !t.empty()) ParseSpacing(t, *GetWordSpacing());
     with(ipDirection, [&](const std::string& t, bool& f) { FDirection = ParseDirection(t, f, FDirection); });
     with(ipGlyphOrientationHorizontal, [&](const std::string& t, bool& f) {
       FGlyphOrientationHorizontal = ParseGlyphOrientationHorizontal(t, f, FGlyphOrientationHorizontal);
@@ -951,6 +964,7 @@ void TSVGGraphicElement::WriteXYWH(IXMLNode& Node) {
 }
 
 void TSVGGraphicElement::ReadChildren(const IXMLNode& Node) {
+  if (!Node.HasChildNodes()) return;
   const IXMLNodeList children = Node.GetChildNodes();
   for (int i = 0; i < children.GetCount(); ++i) {
     const IXMLNode child = children[i];
@@ -967,7 +981,7 @@ int TSVGGraphicElement::CreateChildBase(const IXMLNode& Node) {
   const std::string name = Node.GetLocalName();
   if (name.empty()) return -1;
   if (name == "desc") {
-    FDescription->SetText(Node.GetText());
+    GetDescription()->SetText(Node.GetText());
   } else if (name == "title") {
     SetTitle(Node.GetText());
   } else if (name == "namedview" || name == "perspective" || name == "filter") {
@@ -997,12 +1011,12 @@ void TSVGGraphicElement::PublishProperties(TPropertyBuilder<TSVGGraphicElement>&
   // "InheritedProperties".
   B.Enum("Direction", [](const G& e) { return e.FDirection; }, [](G& e, TSVGDirection v) { e.FDirection = v; },
          dirLeftToRight);
-  B.Object("LetterSpacing", [](const G& e) { return e.FLetterSpacing.get(); });
-  B.Object("Kerning", [](const G& e) { return e.FKerning.get(); });
-  B.Object("WordSpacing", [](const G& e) { return e.FWordSpacing.get(); });
+  B.Object("LetterSpacing", &G::GetLetterSpacing).Stored([](const G& e) { return bool(e.FLetterSpacing); });
+  B.Object("Kerning", &G::GetKerning).Stored([](const G& e) { return bool(e.FKerning); });
+  B.Object("WordSpacing", &G::GetWordSpacing).Stored([](const G& e) { return bool(e.FWordSpacing); });
   B.Enum("AlignmentBaseline", [](const G& e) { return e.FAlignmentBaseline; },
          [](G& e, TSVGAlignmentBaseline v) { e.FAlignmentBaseline = v; }, abAuto);
-  B.Object("BaselineShift", [](const G& e) { return e.FBaselineShift.get(); });
+  B.Object("BaselineShift", &G::GetBaselineShift).Stored([](const G& e) { return bool(e.FBaselineShift); });
   B.Enum("DominantBaseline", [](const G& e) { return e.FDominantBaseline; },
          [](G& e, TSVGDominantBaseline v) { e.FDominantBaseline = v; }, dbAuto);
   B.Enum("GlyphOrientationHorizontal", [](const G& e) { return e.FGlyphOrientationHorizontal; },

@@ -126,10 +126,13 @@ class TSVGGraphicElement : public TSVGElement {
   void SetMarkerEndURI(const std::string& Value);
   TRectF GetClipRect() const;
 
-  TSVGStylePropertyAutoLength* GetLetterSpacing() const { return FLetterSpacing.get(); }
-  TSVGStylePropertyAutoLength* GetKerning() const { return FKerning.get(); }
-  TSVGStylePropertyAutoLength* GetWordSpacing() const { return FWordSpacing.get(); }
-  TSVGBaselineShiftLength* GetBaselineShift() const { return FBaselineShift.get(); }
+  // The spacing and baseline-shift lengths, made on first use (text needs them, shapes never).
+  TSVGStylePropertyAutoLength* GetLetterSpacing() const;
+  TSVGStylePropertyAutoLength* GetKerning() const;
+  TSVGStylePropertyAutoLength* GetWordSpacing() const;
+  TSVGBaselineShiftLength* GetBaselineShift() const;
+  // The style-property length of P (one of the four above).
+  TSVGStylePropertyLength* GetStyleLength(TSVGStyleProperty P) const;
 
   // --- transform and geometry
   const TMatrix& GetMatrix() const { return FMatrix; }
@@ -157,7 +160,10 @@ class TSVGGraphicElement : public TSVGElement {
   bool IsFontChanged() const { return FFontChanged; }
   bool IsClippingChanged() const { return FClippingChanged; }
   bool IsShapeCacheChanged() const { return FShapeCacheChanged; }
-  TOvPathData* GetShapeCache() const { return FShape.get(); }
+  TOvPathData* GetShapeCache() const {
+    if (!FShape) FShape = std::make_unique<TOvPathData>();
+    return FShape.get();
+  }
 
   // --- overrides
   bool CanRender() override;
@@ -231,16 +237,16 @@ class TSVGGraphicElement : public TSVGElement {
   std::unique_ptr<TSVGStylePropertiesSet> FPreferredStyles;
   bool FParentPreferredStyles = true;
   TSVGUnit FOpacityPreferredUnit = suNone;
-  std::unique_ptr<TSVGStylePropertyAutoLength> FLetterSpacing, FKerning, FWordSpacing;
+  mutable std::unique_ptr<TSVGStylePropertyAutoLength> FLetterSpacing, FKerning, FWordSpacing;
   TSVGGlyphOrientationHorizontal FGlyphOrientationHorizontal = oh0Deg;
   TSVGGlyphOrientationVertical FGlyphOrientationVertical = ovAuto;
   TSVGWritingMode FWritingMode = wmLeftRight_TopBottom;
   TSVGDirection FDirection = dirLeftToRight;
   TSVGAlignmentBaseline FAlignmentBaseline = abAuto;
-  std::unique_ptr<TSVGBaselineShiftLength> FBaselineShift;
+  mutable std::unique_ptr<TSVGBaselineShiftLength> FBaselineShift;
   TSVGDominantBaseline FDominantBaseline = dbAuto;
   std::unique_ptr<TSVGStylePropertiesSet> FInherits;
-  std::unique_ptr<TOvPathData> FShape;
+  mutable std::unique_ptr<TOvPathData> FShape;
   std::unique_ptr<TSVGLength> FWidth, FHeight, FX, FY;
 
  private:
@@ -248,6 +254,9 @@ class TSVGGraphicElement : public TSVGElement {
   template <class T>
   void SetInheritable(T& Field, T Value, T Effective, TSVGStyleProperty P);
   void ResolveFont();
+  // Makes a style-property length wired to this element.
+  template <class T>
+  T* StyleLength(std::unique_ptr<T>& Field, TSVGStyleProperty P) const;
   bool IsInheritedFlag(TSVGStyleProperty P) const { return FInherits->Contains(P); }
   void WriteStyleSet(TWriter& Writer, TSVGStyleProperties Value) const;
   TSVGStyleProperties ReadStyleSet(TReader& Reader) const;

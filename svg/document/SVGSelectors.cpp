@@ -152,9 +152,9 @@ int TSVGGraphicElement::Matches(const std::string& Selector) {
     else if (Name == "lang")
       texts.push_back(FLanguage);
     else if (Name == "systemLanguage")
-      listTexts(FSystemLanguages.get());
+      listTexts(&Strings(FSystemLanguages));
     else if (Name == "class")
-      listTexts(FClasses.get());
+      listTexts(&Strings(FClasses));
     else if (FStyle->HasValue(Name))
       texts.push_back(FStyle->GetValue(Name));
     return texts;
@@ -197,7 +197,7 @@ int TSVGGraphicElement::Matches(const std::string& Selector) {
         ++ids;
         break;
       case sttClassChar:
-        if (p->GetClasses()->IndexOf(token.Value) < 0) return fail;
+        if (!p->HasClass(token.Value)) return fail;
         ++others;
         break;
       case sttUniversalChar:
