@@ -1,6 +1,7 @@
 #include "svg/document/SVGGraphicElement.h"
 
 #include <algorithm>
+#include <array>
 
 #include "collections/DataStructures.h"
 #include "platform/core/Format.h"
@@ -727,7 +728,13 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
   {
     TSetSuspension quietInherits(*FInherits);
     TSVGStylePropertiesSet& inh = *FInherits;
-    auto text = [&](TSVGStyleProperty P) { return aStyle.GetStyleProp(P); };
+    // One pass over the bag instead of a table look-up per property.
+    std::array<const std::string*, kSVGStylePropertyCount> values{};
+    for (const auto& item : aStyle.GetStyleValues()) {
+      const TSVGStyleProperty p = StylePropertyFromName(item.Key);
+      if (p != ipNone) values[p] = &item.Value;
+    }
+    auto text = [&](TSVGStyleProperty P) { return values[P] ? *values[P] : std::string(); };
     // Runs Parse with the property's inherit flag and stores the flag back.
     auto with = [&](TSVGStyleProperty P, auto Parse) {
       bool flag = inh.Contains(P);

@@ -6,6 +6,7 @@
 // parent chain, and keeps the brush, pen, font, clip-path and shape caches.
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/graphics/Canvas.h"
@@ -18,6 +19,20 @@
 namespace ov {
 
 class TSVGClipPath;
+class TCanvasSaveState;
+
+// Hit-test options of ElementAtPos.
+enum TSVGFindOption : uint8_t {
+  foFindHiddenElements,  // also test elements that ShouldDraw refuses
+  foFindGroups,          // answer the outermost group that holds the hit
+  foFindNoRecursion,     // kept for callers; nothing depends on it
+  foUseBoundingBox,      // a point inside the transformed bounds is enough
+  foFindNonFilled,       // test the fill area even when the fill is none
+  foFindDisabled         // also test disabled elements
+};
+OV_ENUM_INFO(TSVGFindOption, "foFindHiddenElements", "foFindGroups", "foFindNoRecursion", "foUseBoundingBox",
+             "foFindNonFilled", "foFindDisabled")
+using TSVGFindOptions = TSet<TSVGFindOption>;
 
 class TSVGGraphicElement : public TSVGElement {
   OV_CLASS(TSVGGraphicElement, TSVGElement)
@@ -165,6 +180,30 @@ class TSVGGraphicElement : public TSVGElement {
     return FShape.get();
   }
 
+  // --- drawing (SVGRender.cpp)
+  // Draws with the element's view matrix for aRect.
+  void Draw(TCanvas* Canvas, const TRectF& aRect) override;
+  // Draws the element and its subtree; aMatrix is the parent's drawing matrix.
+  virtual void Draw(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect);
+  // Draws this element alone, inside the transforms and viewports of all its ancestors.
+  virtual void DrawElement(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect);
+  // The topmost element under Pt (canvas space), or nil.
+  virtual TSVGGraphicElement* ElementAtPos(const TMatrix& aMatrix, TCanvas* Canvas, const TPointF& Pt,
+                                           const TRectF& aRect, TSVGFindOptions Options);
+  TSVGGraphicElement* ElementAtPos(TCanvas* Canvas, const TPointF& Pt, const TRectF& aRect, TSVGFindOptions Options);
+  // Own transform, then the pipeline steps below; EndDraw runs even when drawing raises.
+  virtual void Render(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect);
+  // The cached geometry in user space (rebuilt when marked stale); clears the mark.
+  virtual TOvPathData* GetShape();
+  // Rebuilds the cached shape when it is marked stale.
+  virtual void UpdateShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
+  // Puts the resolved stroke on the canvas, scaled for M when Scaling (thickness floor 0.1).
+  virtual void ApplyStroke(TCanvas* Canvas, const TMatrix& M, bool Scaling);
+  // The factor a stroke drawn under M is scaled by (also used for dash entries).
+  static float StrokeScale(const TMatrix& M);
+  // Fills (as if closed) and strokes Path transformed by M with the canvas fill and stroke.
+  void PaintPath(const TOvPathData& Path, const TMatrix& M, const TRectF& aRect, TCanvas* Canvas);
+
   // --- overrides
   bool CanRender() override;
   // The specificity with which the element matches a CSS selector, or -1 (SVGSelectors.cpp).
@@ -178,6 +217,43 @@ class TSVGGraphicElement : public TSVGElement {
   void DefineProperties(TFiler& Filer) override;
 
  protected:
+  // --- the drawing steps (SVGRender.cpp); elements override the ones they change
+  // Saves the canvas state, puts fill, stroke and font on the canvas, updates the shape and
+  // asks OnDrawing; false skips the own painting (children are still drawn).
+  virtual bool BeginDraw(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
+  // Paints the element's own geometry; true when something was painted.
+  virtual bool DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
+  virtual void DrawChildren(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
+  // Fires OnDrawn and restores the state BeginDraw saved (also when the event raises).
+  virtual void EndDraw(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
+  virtual void ApplyDisabledAppearance(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
+  // Fills FShape with the geometry in user space; nothing in the base.
+  virtual void BuildShape(const TMatrix& M, TCanvas* Canvas);
+  // Applies the ancestors' transforms (root first) to aMatrix for drawing this element alone.
+  virtual void ApplyAncestorTransforms(TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect);
+  virtual TSVGGraphicElement* HitTestTree(const TMatrix& aMatrix, TCanvas* Canvas, TSVGFindOptions Options,
+                                          const TRectF& aRect, const TPointF& Pt);
+  virtual TSVGGraphicElement* HitTestSelf(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options,
+                                          const TRectF& aRect, const TPointF& Pt);
+  virtual TSVGGraphicElement* HitTestShape(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options,
+                                           const TOvPathData& Shape, const TRectF& aRect, const TPointF& Pt);
+  // The document's OnElementFound may replace the answer.
+  TSVGGraphicElement* DoElementFound(TSVGGraphicElement* Element);
+  bool DoDrawing(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
+  void DoDrawn(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
+
+  // --- markers, for paths and shapes (SVGMarkers.cpp). Vertices are the geometry in user
+  // space: path data (PathData true: curves count by their end points, moves and closes
+  // bound the direction search) or a point list (line, polyline, polygon: kinds ignored).
+  // Both do nothing when no marker property names a marker.
+  virtual void DrawMarkers(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect,
+                           std::span<const TPathPoint> Vertices, bool PathData);
+  virtual TSVGGraphicElement* MarkersAtPos(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options,
+                                           const TRectF& aRect, const TPointF& Pt,
+                                           std::span<const TPathPoint> Vertices, bool PathData);
+  // A point list as vertices (every kind ppLineTo after a first ppMoveTo).
+  static std::vector<TPathPoint> PointListVertices(std::span<const TPointF> Points);
+
   void EnabledChanged() override;
   // Overflow when nothing says otherwise: visible, except for viewports.
   virtual bool DefaultOverflow() const { return true; }
@@ -247,6 +323,7 @@ class TSVGGraphicElement : public TSVGElement {
   TSVGDominantBaseline FDominantBaseline = dbAuto;
   std::unique_ptr<TSVGStylePropertiesSet> FInherits;
   mutable std::unique_ptr<TOvPathData> FShape;
+  std::unique_ptr<TCanvasSaveState> FCanvasState;
   std::unique_ptr<TSVGLength> FWidth, FHeight, FX, FY;
 
  private:

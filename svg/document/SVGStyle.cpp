@@ -9,13 +9,21 @@
 namespace ov {
 
 std::string StripComments(std::string_view Text) {
-  std::string s(Text);
-  for (;;) {
-    const size_t open = s.find("/*");
-    if (open == std::string::npos) break;
-    const size_t close = s.find("*/", open + 2);
-    if (close == std::string::npos) break;
-    s.erase(open, close + 2 - open);
+  // One pass, so a sheet full of comments costs linear time. A '/' left just before a removed
+  // comment and a '*' just after it form a new opening pair, as they would if the comments were
+  // cut out one by one.
+  std::string s;
+  s.reserve(Text.size());
+  for (size_t i = 0; i < Text.size(); ++i) {
+    s += Text[i];
+    if (Text[i] != '*' || s.size() < 2 || s[s.size() - 2] != '/') continue;
+    const size_t close = Text.find("*/", i + 1);
+    if (close == std::string_view::npos) {
+      s.append(Text.substr(i + 1));
+      break;
+    }
+    s.resize(s.size() - 2);
+    i = close + 1;
   }
   return s;
 }
