@@ -152,8 +152,8 @@ class TSVGElement : public TPersistent, public TUpdateBracket {
   void SetLanguage(const std::string& Value);
   intptr_t GetTag() const { return FTag; }
   void SetTag(intptr_t Value) { FTag = Value; }
-  // The string lists; the setters assign into the element's own lists.
-  // Most elements never use these lists: each is made on first access.
+  // The string lists; the setters assign into the element's own lists. Most elements never use
+  // them, so each is made on first access.
   TStrings* GetDescription() const { return List(FDescription, false); }
   void SetDescription(const TStrings& Value) { GetDescription()->Assign(Value); }
   TStrings* GetClasses() const { return List(FClasses, true); }
@@ -270,8 +270,8 @@ class TSVGElement : public TPersistent, public TUpdateBracket {
   // Child reading and writing; graphic elements read and write their children.
   virtual void ReadChildren(const IXMLNode& Node);
   virtual void WriteChildren(IXMLNode& Node);
-  // Every addition, removal and extraction of the child list; Sender is the element whose list
-  // changed (this element, or for a document one of the elements it owns).
+  // Every addition, removal and extraction of this element's child list (Sender is this element):
+  // the content model, the parent link, releasing removed children and the document's events.
   virtual void ItemsNotify(TSVGElement* Sender, TSVGElement* Item, TCollectionNotification Action);
   void DoEndUpdate() override { Changed(nullptr); }
 

@@ -25,6 +25,11 @@ class TSVGCustomGroup : public TSVGGraphicElement {
 
  protected:
   int CreateChild(const IXMLNode& Node) override;
+  // A group never hits itself; with foFindGroups it answers itself for a hit below it.
+  TSVGGraphicElement* HitTestTree(const TMatrix& aMatrix, TCanvas* Canvas, TSVGFindOptions Options,
+                                  const TRectF& aRect, const TPointF& Pt) override;
+  TSVGGraphicElement* HitTestSelf(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options, const TRectF& aRect,
+                                  const TPointF& Pt) override;
 
   bool FCalcBR = true;
   TRectF FBoundsRect;
@@ -56,6 +61,10 @@ class TSVGSwitch : public TSVGCustomGroup {
   TSVGElementTypes GetChildSVGTypes() const override { return ChildSVGTypes(); }
   // Its own visibility is not asked.
   bool CanRender() override;
+
+ protected:
+  // Only the first child whose conditions all hold is drawn.
+  void DrawChildren(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) override;
 };
 
 class TSVGDefs : public TSVGCustomGroup {
@@ -99,7 +108,20 @@ class TSVGCustomViewBox : public TSVGCustomGroup {
   void AssignProperties(const TPersistent* Source) override;
   void DefineProperties(TFiler& Filer) override;
 
+  // --- viewport drawing (SVGRender.cpp)
+  using TSVGCustomGroup::Draw;
+  void Draw(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) override;
+  using TSVGCustomGroup::ElementAtPos;
+  TSVGGraphicElement* ElementAtPos(const TMatrix& aMatrix, TCanvas* Canvas, const TPointF& Pt, const TRectF& aRect,
+                                   TSVGFindOptions Options) override;
+  // Intersects the canvas clip with the viewport under aMatrix when overflow is hidden and
+  // clipping is asked for.
+  virtual void ClipToViewport(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect);
+  // The rectangle the view box is fitted into.
+  TRectF ViewportRect();
+
  protected:
+  void ApplyAncestorTransforms(TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) override;
   bool DefaultOverflow() const override { return false; }
   bool IsOwnAttribute(std::string_view Name) const override {
     return Name == "viewBox" || Name == "preserveAspectRatio";
@@ -150,8 +172,17 @@ class TSVGUse : public TSVGGraphicElement {
   void ApplyStyles() override;
   void Clear() override;
   void AssignProperties(const TPersistent* Source) override;
+  using TSVGGraphicElement::GetBoundsRect;
+  TRectF GetBoundsRect() override;
+  TRectF GetBoundsRect(const TMatrix& aMatrix) override;
 
  protected:
+  bool DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) override;
+  TSVGGraphicElement* HitTestSelf(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options, const TRectF& aRect,
+                                  const TPointF& Pt) override;
+  // The referenced element when it may be expanded here: nil for an unknown or non-drawable
+  // reference, and for one that would contain this use again (a cycle) or nest too deep.
+  TSVGGraphicElement* ExpandableReference();
   void ReferenceChanged(TSVGElement* Sender) override;
   void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;
@@ -160,6 +191,8 @@ class TSVGUse : public TSVGGraphicElement {
   void Listen(TSVGGraphicElement* Element);
 
   std::string FReference;
+  // Set while this use expands its reference, so a cycle through it is refused.
+  bool FExpanding = false;
   // The element this use listens to, so it can leave it even after an id changed.
   TSVGGraphicElement* FListenedTo = nullptr;
 };
@@ -186,10 +219,14 @@ class TSVGPath : public TSVGGraphicElement {
   TRectF GetBoundsRect() override;
   void Clear() override;
   void AssignProperties(const TPersistent* Source) override;
+  TOvPathData* GetShape() override;
 
  protected:
   void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;
+  bool DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) override;
+  TSVGGraphicElement* HitTestSelf(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options, const TRectF& aRect,
+                                  const TPointF& Pt) override;
 
   bool IsOwnAttribute(std::string_view Name) const override { return Name == "d" || Name == "pathLength"; }
 
