@@ -4,9 +4,11 @@
 // in the wild runs to megabytes and is often broken, so every read reports failure instead of
 // throwing, a failed command is dropped, and the walk ends where it stops making progress.
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 #include "svg/geometry/OvPathData.h"
 
@@ -258,6 +260,19 @@ void TOvPathData::SetData(std::string_view Value) {
   TUpdateScope scope(*this);
   Clear();
   TPathDataReader(*this, Value).Run();
+  // Every number read fits a float, but relative steps and mirrored control points can still
+  // overflow; the path ends before the command that made the first non-finite point.
+  auto bad = std::find_if(FPoints.begin(), FPoints.end(), [](const TPathPoint& P) {
+    return !std::isfinite(P.Point.X) || !std::isfinite(P.Point.Y);
+  });
+  if (bad != FPoints.end()) {
+    auto run = bad;
+    while (run != FPoints.begin() && std::prev(run)->Kind == ppCurveTo) --run;
+    FPoints.erase(bad - (bad - run) % 3, FPoints.end());
+    auto move = std::find_if(FPoints.rbegin(), FPoints.rend(), [](const TPathPoint& P) { return P.Kind == ppMoveTo; });
+    FStartPoint = move == FPoints.rend() ? TPointF{} : move->Point;
+    Changed();
+  }
   // A lone move at the end would draw nothing; closing it keeps it a figure for markers.
   if (!IsEmpty() && Points().back().Kind == ppMoveTo) ClosePath();
 }

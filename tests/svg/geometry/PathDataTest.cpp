@@ -108,7 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"M0,0 L1e,5", "M0,0 Z0,0"},
         ParseCase{"M1,2 L3,4 5", "M1,2 L3,4"},
         ParseCase{"M-,- L1,1", "L1,1"},
-        ParseCase{"M0,0 L1,1 \xC3\xA9 L2,2", "M0,0 L1,1"}));
+        ParseCase{"M0,0 L1,1 \xC3\xA9 L2,2", "M0,0 L1,1"},
+        // numbers in range whose sum is not: the path ends before the overflowing command
+        ParseCase{"M3e38,0 l3e38,0 L1,1", "M3e+38,0 Z3e+38,0"},
+        ParseCase{"M3e38,0 C3e38,0 3e38,0 3e38,0 c0,0 3e38,0 0,0 L1,1",
+                  "M3e+38,0 C3e+38,0 C3e+38,0 C3e+38,0"},
+        ParseCase{"M0,0 C0,0 -3e38,0 3e38,0 S1,1 2,2", "M0,0 C0,0 C-3e+38,0 C3e+38,0"}));
 
 TEST(PathDataParse, ArcFlagsNeedNoSeparators) {
   // "11" holds both flags, and "0110" the flags 0 and 1 followed by x = 10.
