@@ -8,8 +8,9 @@
 #
 # TEMPLATE fields: {svg} {out} {ref} {width} {height}. The default renders with ovsvg; the
 # template 'cp {ref} {out}' checks the harness itself and passes everything.
-# Results: DIR/results.csv (one line per test) and, for each failure, DIR/strips/<test>.png
-# (reference | ours | difference).
+# Results: DIR/results.csv (one line per test; status passed, failed, error, crash or timeout)
+# and, for each failure, DIR/strips/<test>.png (reference | ours | difference). The table counts
+# crashes among the errors; the closing "summary:" line counts them apart.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,7 +25,7 @@ ovsvg="${OVSVG:-$root/build/tools/ovsvg/ovsvg}"
 timeout_s=10
 tolerance=32
 
-usage() { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+usage() { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 
 while (($#)); do
   case "$1" in
@@ -93,6 +94,9 @@ run_one() {
   end=$(date +%s.%N)
   if ((rc == 124 || rc == 137)); then
     status=timeout
+  elif ((rc > 128)); then
+    # Killed by a signal of its own (segmentation fault, abort): worse than an error.
+    status=crash
   elif ((rc != 0)) || [[ ! -s "$png" ]]; then
     status=error
   else
@@ -144,7 +148,7 @@ awk -F, -v elapsed="$elapsed" -v out="$out" '
     for (i = 2; i <= m; i++) { v = keys[i]; j = i - 1; while (j > 0 && keys[j] > v) { keys[j+1] = keys[j]; j-- } keys[j+1] = v }
     for (i = 1; i <= m; i++) {
       c = keys[i]
-      printf "%-36s %6d %7d %7d %7d %9d %6.1f%%\n", c, n[c], s[c,"passed"], s[c,"failed"], s[c,"error"], s[c,"timeout"], 100 * s[c,"passed"] / n[c]
+      printf "%-36s %6d %7d %7d %7d %9d %6.1f%%\n", c, n[c], s[c,"passed"], s[c,"failed"], s[c,"error"] + s[c,"crash"], s[c,"timeout"], 100 * s[c,"passed"] / n[c]
     }
     m = 0
     for (c in tops) keys[++m] = c
@@ -152,9 +156,11 @@ awk -F, -v elapsed="$elapsed" -v out="$out" '
     if (m > 0) printf "\n"
     for (i = 1; i <= m; i++) {
       c = keys[i]
-      printf "%-36s %6d %7d %7d %7d %9d %6.1f%%\n", c, n[c], s[c,"passed"], s[c,"failed"], s[c,"error"], s[c,"timeout"], 100 * s[c,"passed"] / n[c]
+      printf "%-36s %6d %7d %7d %7d %9d %6.1f%%\n", c, n[c], s[c,"passed"], s[c,"failed"], s[c,"error"] + s[c,"crash"], s[c,"timeout"], 100 * s[c,"passed"] / n[c]
     }
     if (total > 0)
-      printf "%-36s %6d %7d %7d %7d %9d %6.1f%%\n", "total", total, t["passed"], t["failed"], t["error"], t["timeout"], 100 * t["passed"] / total
+      printf "%-36s %6d %7d %7d %7d %9d %6.1f%%\n", "total", total, t["passed"], t["failed"], t["error"] + t["crash"], t["timeout"], 100 * t["passed"] / total
+    # One line for scripts; crashes (killed by a signal) are counted apart from other errors.
+    printf "\nsummary: files=%d passed=%d failed=%d errors=%d crashes=%d timeouts=%d pass=%.2f\n", total, t["passed"], t["failed"], t["error"], t["crash"], t["timeout"], (total > 0 ? 100 * t["passed"] / total : 0)
     printf "\n%d s; results in %s/results.csv, failure strips in %s/strips\n", elapsed, out, out
   }' "$out/results.csv"
