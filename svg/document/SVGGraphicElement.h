@@ -195,12 +195,17 @@ class TSVGGraphicElement : public TSVGElement {
   virtual void Render(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect);
   // The cached geometry in user space (rebuilt when marked stale); clears the mark.
   virtual TOvPathData* GetShape();
+  // Applies the ancestors' transforms (root first) to aMatrix for drawing this element alone.
+  virtual void ApplyAncestorTransforms(TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect);
   // Rebuilds the cached shape when it is marked stale.
   virtual void UpdateShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
   // Puts the resolved stroke on the canvas, scaled for M when Scaling (thickness floor 0.1).
   virtual void ApplyStroke(TCanvas* Canvas, const TMatrix& M, bool Scaling);
   // The factor a stroke drawn under M is scaled by (also used for dash entries).
   static float StrokeScale(const TMatrix& M);
+  // Appends this element's shape (fill mode from clip-rule) and those of its visible drawable
+  // descendants to Target, each transformed by its own transform then aMatrix (clip outlines).
+  virtual void AddClipOutline(TOvPathData& Target, const TMatrix& aMatrix, const TRectF& aRect, TCanvas* Canvas);
   // Fills (as if closed) and strokes Path transformed by M with the canvas fill and stroke.
   void PaintPath(const TOvPathData& Path, const TMatrix& M, const TRectF& aRect, TCanvas* Canvas);
 
@@ -229,8 +234,6 @@ class TSVGGraphicElement : public TSVGElement {
   virtual void ApplyDisabledAppearance(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
   // Fills FShape with the geometry in user space; nothing in the base.
   virtual void BuildShape(const TMatrix& M, TCanvas* Canvas);
-  // Applies the ancestors' transforms (root first) to aMatrix for drawing this element alone.
-  virtual void ApplyAncestorTransforms(TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect);
   virtual TSVGGraphicElement* HitTestTree(const TMatrix& aMatrix, TCanvas* Canvas, TSVGFindOptions Options,
                                           const TRectF& aRect, const TPointF& Pt);
   virtual TSVGGraphicElement* HitTestSelf(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options,

@@ -120,8 +120,9 @@ class TSVGCustomViewBox : public TSVGCustomGroup {
   // The rectangle the view box is fitted into.
   TRectF ViewportRect();
 
- protected:
   void ApplyAncestorTransforms(TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) override;
+
+ protected:
   bool DefaultOverflow() const override { return false; }
   bool IsOwnAttribute(std::string_view Name) const override {
     return Name == "viewBox" || Name == "preserveAspectRatio";
@@ -175,6 +176,8 @@ class TSVGUse : public TSVGGraphicElement {
   using TSVGGraphicElement::GetBoundsRect;
   TRectF GetBoundsRect() override;
   TRectF GetBoundsRect(const TMatrix& aMatrix) override;
+  // A use in a clip path contributes the outline of what it shows.
+  void AddClipOutline(TOvPathData& Target, const TMatrix& aMatrix, const TRectF& aRect, TCanvas* Canvas) override;
 
  protected:
   bool DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) override;

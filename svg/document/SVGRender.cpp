@@ -1,0 +1,599 @@
+// The drawing pipeline of drawable elements: Draw / Render / BeginDraw / DrawShape /
+// DrawChildren / EndDraw, stroke scaling, painting a path, drawing one element inside its
+// ancestors, and hit-testing. Structural overrides (groups, switch, viewports, use, path) live
+// here too, because they are the same pipeline seen from a container.
+
+#include <cmath>
+
+#include "platform/core/Exceptions.h"
+#include "svg/document/SVGDocument.h"
+#include "svg/document/SVGMarkers.h"
+#include "svg/values/SVGColors.h"
+
+namespace ov {
+
+namespace {
+
+// The document whose events an element's drawing fires: its owner, or itself for a document
+// that draws itself.
+TSVGDocument* EventDocument(TSVGElement* Element) {
+  if (TSVGDocument* owner = Element->GetOwnerDocument()) return owner;
+  return dynamic_cast<TSVGDocument*>(Element);
+}
+
+// Our canvases never fail to save their state; a null state (from a canvas that could not
+// save) makes the matching restore a no-op.
+std::unique_ptr<TCanvasSaveState> SaveCanvas(TCanvas* Canvas) { return Canvas->SaveState(); }
+
+// Restores a saved state when the scope ends, normally or by an exception.
+class TStateScope {
+ public:
+  explicit TStateScope(TCanvas* Canvas) : FCanvas(Canvas), FState(SaveCanvas(Canvas)) {}
+  ~TStateScope() {
+    if (FState) FCanvas->RestoreState(*FState);
+  }
+  TStateScope(const TStateScope&) = delete;
+  TStateScope& operator=(const TStateScope&) = delete;
+
+ private:
+  TCanvas* FCanvas;
+  std::unique_ptr<TCanvasSaveState> FState;
+};
+
+// Elements that are only ever reached by reference: hidden-element searches skip them too.
+bool IsNonRendering(const TSVGElement* Element) {
+  switch (Element->GetSVGType()) {
+    case etDefs:
+    case etMarker:
+    case etClipPath:
+    case etLinearGradient:
+    case etRadialGradient:
+    case etGradientStop:
+    case etPattern:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The diagonal factor percentages of a stroke refer to: sqrt(w² + h²) / sqrt(2) of the
+// nearest view box, else of the outermost document's size.
+float ViewportDiagonal(TSVGElement* Element) {
+  float w = 0, h = 0;
+  if (TSVGCustomViewBox* box = Element->GetNearestViewBox()) {
+    w = box->GetViewBox()->GetWidth()->GetValue();
+    h = box->GetViewBox()->GetHeight()->GetValue();
+  } else {
+    TSVGElement* top = Element;
+    while (top->GetParent()) top = top->GetParent();
+    if (auto* g = dynamic_cast<TSVGGraphicElement*>(top)) {
+      w = g->GetWidth();
+      h = g->GetHeight();
+    }
+  }
+  return std::sqrt(w * w + h * h) / std::sqrt(2.0f);
+}
+
+void GreyGradient(TGradient& Gradient) {
+  TGradientPoints& points = Gradient.Points();
+  points.BeginUpdate();
+  for (int i = 0; i < points.Count(); ++i) points.SetColor(i, GrayscaleColor(points[i].Color));
+  points.EndUpdate();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+void TSVGGraphicElement::Draw(TCanvas* Canvas, const TRectF& aRect) { Draw(GetViewMatrix(aRect), Canvas, aRect); }
+
+void TSVGGraphicElement::Draw(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) {
+  if (ShouldDraw()) Render(aMatrix, Canvas, aRect);
+}
+
+void TSVGGraphicElement::Render(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) {
+  const TMatrix m = FMatrix * aMatrix;
+  bool paint;
+  try {
+    paint = BeginDraw(m, Canvas, aRect);
+  } catch (...) {
+    // BeginDraw may have saved the state before it raised: exactly one restore.
+    if (FCanvasState) Canvas->RestoreState(*FCanvasState);
+    FCanvasState.reset();
+    throw;
+  }
+  try {
+    if (paint) DrawShape(m, Canvas, aRect);
+    DrawChildren(m, Canvas, aRect);
+  } catch (...) {
+    // The first error is the one the caller sees; EndDraw still restores the state.
+    try {
+      EndDraw(m, Canvas, aRect);
+    } catch (...) {
+    }
+    throw;
+  }
+  EndDraw(m, Canvas, aRect);
+}
+
+bool TSVGGraphicElement::BeginDraw(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  // The bounds matter only when the brush must be resolved again (bounding-box gradients).
+  const TRectF bounds = FBrushChanged ? GetBoundsRect() : TRectF();
+  FCanvasState = SaveCanvas(Canvas);
+  Canvas->SetFill(*GetBrush(M, bounds));
+  ApplyStroke(Canvas, M, GetVectorEffect() == veNone);
+  Canvas->SetFont(*GetFont());
+  if (!IsEnabled()) ApplyDisabledAppearance(M, Canvas, aRect);
+  UpdateShape(M, Canvas, aRect);
+  return DoDrawing(M, Canvas, aRect);
+}
+
+float TSVGGraphicElement::StrokeScale(const TMatrix& M) {
+  // sqrt((m11² + m12² + m21² + m22²) / 2): for a matrix without rotation or skew this is
+  // sqrt((m11² + m22²) / 2), the normalised diagonal percentages use too; with rotation it
+  // stays the same however the drawing turns, since rotating keeps the sum of the squares.
+  return std::sqrt((M.m11 * M.m11 + M.m12 * M.m12 + M.m21 * M.m21 + M.m22 * M.m22) / 2);
+}
+
+void TSVGGraphicElement::ApplyStroke(TCanvas* Canvas, const TMatrix& M, bool Scaling) {
+  TSVGPen* pen = GetPen(TMatrix::Identity(), FPenChanged ? GetBoundsRect() : TRectF());
+  TStrokeBrush& stroke = Canvas->GetStroke();
+  stroke.Assign(*pen);
+  float diagonal = -1;
+  auto percentBase = [&] {
+    if (diagonal < 0) diagonal = ViewportDiagonal(this);
+    return diagonal;
+  };
+  float t = pen->GetThickness();
+  if (pen->GetThicknessIsPercent()) t *= percentBase();
+  const float s = Scaling ? StrokeScale(M) : 1;
+  t *= s;
+  if (!(t >= 0.1f)) t = 0.1f;
+  stroke.SetThickness(t);
+  // The canvas takes dash entries in units of the thickness; the pen holds user units. A
+  // non-scaling stroke needs the same conversion (with factor 1), or its dashes would grow
+  // with the stroke width.
+  if (pen->GetKind() != bkNone && pen->GetDash() == sdCustom) {
+    TDashArray dash = pen->GetDashArray();
+    const std::vector<bool>& percent = pen->GetDashArrayIsPercent();
+    for (size_t i = 0; i < dash.size(); ++i) {
+      const float d = (i < percent.size() && percent[i]) ? dash[i] * percentBase() : dash[i];
+      dash[i] = d * s / t;
+    }
+    stroke.SetCustomDash(dash, pen->GetSVGDashOffset()->GetValue() * s / t);
+  }
+}
+
+void TSVGGraphicElement::ApplyDisabledAppearance(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  bool doDefault = true;
+  if (TSVGDocument* doc = EventDocument(this); doc && doc->OnDisableAppearance) {
+    TMatrix m = M;
+    TRectF r = aRect;
+    doc->OnDisableAppearance(this, m, Canvas, r, doDefault);
+  }
+  if (!doDefault) return;
+  TBrush& fill = Canvas->GetFill();
+  fill.SetColor(GrayscaleColor(fill.GetColor()));
+  if (fill.GetKind() == bkGradient) GreyGradient(fill.GetGradient());
+  TStrokeBrush& stroke = Canvas->GetStroke();
+  stroke.SetColor(GrayscaleColor(stroke.GetColor()));
+  if (stroke.GetKind() == bkGradient) GreyGradient(stroke.GetGradient());
+}
+
+void TSVGGraphicElement::UpdateShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  (void)aRect;
+  if (FShapeCacheChanged) BuildShape(M, Canvas);
+}
+
+void TSVGGraphicElement::BuildShape(const TMatrix& M, TCanvas* Canvas) {
+  (void)M;
+  (void)Canvas;
+}
+
+TOvPathData* TSVGGraphicElement::GetShape() {
+  FShapeCacheChanged = false;
+  return GetShapeCache();
+}
+
+bool TSVGGraphicElement::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  TOvPathData* shape = GetShape();
+  if (shape->IsEmpty()) return false;
+  PaintPath(*shape, M, aRect, Canvas);
+  return true;
+}
+
+void TSVGGraphicElement::PaintPath(const TOvPathData& Path, const TMatrix& M, const TRectF& aRect, TCanvas* Canvas) {
+  TPathData p(Path);
+  switch (GetFillRule()) {
+    case frNonZero: p.SetFillMode(fmNonZero); break;
+    case frEvenOdd: p.SetFillMode(fmEvenOdd); break;
+    default: break;
+  }
+  p.ApplyMatrix(M);
+  const float opacity = GetAbsoluteOpacity();
+  TBrush& fill = Canvas->GetFill();
+  if (fill.GetKind() != bkNone) {
+    const float fillOpacity = opacity * GetBrush(M, aRect)->GetOpacity();
+    // An open figure is filled as if closed; its stroke below stays open.
+    TPathData closed;
+    const bool open = !p.IsEmpty() && p.Points().back().Kind != ppClose;
+    if (open) {
+      closed = p;
+      closed.ClosePath();
+    }
+    const TPathData& target = open ? closed : p;
+    try {
+      Canvas->FillPath(target, fillOpacity);
+    } catch (const EInvalidCallingConditions&) {
+      if (fill.GetKind() != bkGradient) throw;
+      fill.SetColor(fill.GetGradient().FirstColor());
+      fill.SetKind(bkSolid);
+      Canvas->FillPath(target, fillOpacity);
+    }
+  }
+  if (Canvas->GetStroke().GetKind() != bkNone) Canvas->DrawPath(p, opacity * GetPen(M, aRect)->GetOpacity());
+}
+
+void TSVGGraphicElement::DrawChildren(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  for (TSVGElement* child : *FItems)
+    if (auto* g = dynamic_cast<TSVGGraphicElement*>(child)) g->Draw(M, Canvas, aRect);
+}
+
+void TSVGGraphicElement::EndDraw(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  std::unique_ptr<TCanvasSaveState> state = std::move(FCanvasState);
+  try {
+    DoDrawn(M, Canvas, aRect);
+  } catch (...) {
+    if (state) Canvas->RestoreState(*state);
+    throw;
+  }
+  if (state) Canvas->RestoreState(*state);
+}
+
+bool TSVGGraphicElement::DoDrawing(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  bool doDraw = true;
+  if (TSVGDocument* doc = EventDocument(this); doc && doc->OnDrawing) doc->OnDrawing(this, M, Canvas, aRect, doDraw);
+  return doDraw;
+}
+
+void TSVGGraphicElement::DoDrawn(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  if (TSVGDocument* doc = EventDocument(this); doc && doc->OnDrawn) doc->OnDrawn(this, M, Canvas, aRect);
+}
+
+void TSVGGraphicElement::DrawElement(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) {
+  if (!ShouldDraw() || !GetVisible()) return;
+  TStateScope scope(Canvas);
+  TMatrix m = aMatrix;
+  if (TSVGGraphicElement* parent = GetGraphicParent()) parent->ApplyAncestorTransforms(m, Canvas, aRect);
+  Draw(m, Canvas, aRect);
+}
+
+void TSVGGraphicElement::ApplyAncestorTransforms(TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) {
+  if (TSVGGraphicElement* parent = GetGraphicParent()) parent->ApplyAncestorTransforms(aMatrix, Canvas, aRect);
+  if (ShouldDraw()) {
+    aMatrix = FMatrix * aMatrix;
+    UpdateShape(aMatrix, Canvas, aRect);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hit-testing
+
+TSVGGraphicElement* TSVGGraphicElement::ElementAtPos(TCanvas* Canvas, const TPointF& Pt, const TRectF& aRect,
+                                                     TSVGFindOptions Options) {
+  return ElementAtPos(GetViewMatrix(aRect), Canvas, Pt, aRect, Options);
+}
+
+TSVGGraphicElement* TSVGGraphicElement::ElementAtPos(const TMatrix& aMatrix, TCanvas* Canvas, const TPointF& Pt,
+                                                     const TRectF& aRect, TSVGFindOptions Options) {
+  if (!ShouldDraw()) {
+    // Hidden elements may be searched; what is only ever referenced (defs, markers, clip
+    // paths, paint servers) is not hidden, it is not there.
+    if (!Options.Contains(foFindHiddenElements) || IsNonRendering(this)) return nullptr;
+  }
+  if (!IsEnabled() && !Options.Contains(foFindDisabled)) return nullptr;
+  return HitTestTree(aMatrix, Canvas, Options, aRect, Pt);
+}
+
+TSVGGraphicElement* TSVGGraphicElement::HitTestTree(const TMatrix& aMatrix, TCanvas* Canvas, TSVGFindOptions Options,
+                                                    const TRectF& aRect, const TPointF& Pt) {
+  const TMatrix m = FMatrix * aMatrix;
+  for (int i = GetCount() - 1; i >= 0; --i)
+    if (auto* g = dynamic_cast<TSVGGraphicElement*>(GetItem(i)))
+      if (TSVGGraphicElement* found = g->ElementAtPos(m, Canvas, Pt, aRect, Options)) return found;
+  return HitTestSelf(m, Canvas, Options, aRect, Pt);
+}
+
+TSVGGraphicElement* TSVGGraphicElement::HitTestSelf(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options,
+                                                    const TRectF& aRect, const TPointF& Pt) {
+  // The transformed bounds, widened by half the widest stroke a hit test accepts, so a point
+  // near a horizontal or vertical line (whose bounds have no area) still reaches the shape test.
+  const TRectF bounds = GetBoundsRect();
+  TPathData box;
+  box.AddRectangle(bounds, 0, 0);
+  box.ApplyMatrix(M);
+  TRectF r = box.GetPointsBounds();
+  const float margin = std::max(3.0f, GetPen()->GetThickness() * StrokeScale(M)) / 2;
+  r = TRectF(r.Left - margin, r.Top - margin, r.Right + margin, r.Bottom + margin);
+  if (!(Pt.X >= r.Left && Pt.X <= r.Right && Pt.Y >= r.Top && Pt.Y <= r.Bottom)) return nullptr;
+  UpdateShape(M, Canvas, aRect);
+  TOvPathData* shape = GetShape();
+  if (Options.Contains(foUseBoundingBox) || shape->IsEmpty()) return box.PtInPath(Pt) ? DoElementFound(this) : nullptr;
+  return HitTestShape(M, Canvas, Options, *shape, aRect, Pt);
+}
+
+TSVGGraphicElement* TSVGGraphicElement::HitTestShape(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options,
+                                                     const TOvPathData& Shape, const TRectF& aRect,
+                                                     const TPointF& Pt) {
+  TOvPathData p(Shape);
+  switch (GetFillRule()) {
+    case frNonZero: p.SetFillMode(fmNonZero); break;
+    case frEvenOdd: p.SetFillMode(fmEvenOdd); break;
+    default: break;
+  }
+  p.ApplyMatrix(M);
+  const bool filled = Options.Contains(foFindNonFilled) || GetBrush(M, aRect)->GetKind() != bkNone;
+  bool hit = false;
+  {
+    TStateScope scope(Canvas);
+    ApplyStroke(Canvas, M, GetVectorEffect() == veNone);
+    TStrokeBrush& stroke = Canvas->GetStroke();
+    if (stroke.GetThickness() < 3) stroke.SetThickness(3);
+    UpdateShape(M, Canvas, aRect);
+    // A filled shape is hit inside its area and on its stroke.
+    if (filled && p.Count() > 2) hit = Canvas->PtInPath(Pt, p);
+    if (!hit && stroke.GetKind() != bkNone) hit = p.PointInPathOutline(Pt, stroke.GetThickness());
+  }
+  return hit ? DoElementFound(this) : nullptr;
+}
+
+TSVGGraphicElement* TSVGGraphicElement::DoElementFound(TSVGGraphicElement* Element) {
+  TSVGDocument* doc = EventDocument(this);
+  if (doc && doc->OnElementFound) doc->OnElementFound(doc, Element);
+  return Element;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Groups and switch
+
+TSVGGraphicElement* TSVGCustomGroup::HitTestTree(const TMatrix& aMatrix, TCanvas* Canvas, TSVGFindOptions Options,
+                                                 const TRectF& aRect, const TPointF& Pt) {
+  TSVGGraphicElement* found = TSVGGraphicElement::HitTestTree(aMatrix, Canvas, Options, aRect, Pt);
+  // The outermost group below the document answers for everything inside it.
+  if (found && Options.Contains(foFindGroups) && FOwner) return DoElementFound(this);
+  return found;
+}
+
+TSVGGraphicElement* TSVGCustomGroup::HitTestSelf(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options,
+                                                 const TRectF& aRect, const TPointF& Pt) {
+  (void)M, (void)Canvas, (void)Options, (void)aRect, (void)Pt;
+  return nullptr;
+}
+
+void TSVGSwitch::DrawChildren(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  for (TSVGElement* child : *FItems) {
+    auto* g = dynamic_cast<TSVGGraphicElement*>(child);
+    if (g && g->HasFeatures() && g->HasExtensions() && g->HasLanguages()) {
+      g->Draw(M, Canvas, aRect);
+      return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Viewports
+
+TRectF TSVGCustomViewBox::ViewportRect() {
+  if (FOwner || !FViewBox->GetSpecified()) return GetBoundsRect();
+  return FViewBox->GetRect();
+}
+
+void TSVGCustomViewBox::Draw(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) {
+  if (!ShouldDraw()) return;
+  TStateScope scope(Canvas);
+  ClipToViewport(aMatrix, Canvas, aRect);
+  Render(GetViewMatrix(TMatrix::Identity(), ViewportRect()) * aMatrix, Canvas, aRect);
+}
+
+void TSVGCustomViewBox::ApplyAncestorTransforms(TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) {
+  if (TSVGGraphicElement* parent = GetGraphicParent()) parent->ApplyAncestorTransforms(aMatrix, Canvas, aRect);
+  if (ShouldDraw()) {
+    ClipToViewport(aMatrix, Canvas, aRect);
+    // The own transform follows the view matrix, as Render applies it when drawing.
+    aMatrix = FMatrix * GetViewMatrix(TMatrix::Identity(), ViewportRect()) * aMatrix;
+    UpdateShape(aMatrix, Canvas, aRect);
+  }
+}
+
+TSVGGraphicElement* TSVGCustomViewBox::ElementAtPos(const TMatrix& aMatrix, TCanvas* Canvas, const TPointF& Pt,
+                                                    const TRectF& aRect, TSVGFindOptions Options) {
+  return TSVGCustomGroup::ElementAtPos(GetViewMatrix(TMatrix::Identity(), ViewportRect()) * aMatrix, Canvas, Pt,
+                                       aRect, Options);
+}
+
+void TSVGCustomViewBox::ClipToViewport(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) {
+  if (GetOverflow() || !GetOptions().Contains(soApplyClipping)) return;
+  if (!FOwner) {
+    // The outermost viewport is the rectangle the host draws into, in canvas space.
+    if (!aRect.IsEmpty()) Canvas->IntersectClipRect(aRect);
+    return;
+  }
+  const TRectF bounds = GetBoundsRect();
+  const TRectF inset = GetClipRect();
+  TRectF c(bounds.Left + inset.Left, bounds.Top + inset.Top, bounds.Right - inset.Right, bounds.Bottom - inset.Bottom);
+  c = TRectF(std::min(c.Left, c.Right), std::min(c.Top, c.Bottom), std::max(c.Left, c.Right),
+             std::max(c.Top, c.Bottom));
+  if (c.IsEmpty()) return;
+  const TMatrix old = Canvas->GetMatrix();
+  Canvas->SetMatrix(aMatrix * old);
+  Canvas->IntersectClipRect(c);
+  Canvas->SetMatrix(old);
+}
+
+// ---------------------------------------------------------------------------------------------
+// use
+
+namespace {
+
+// Nested use expansions on this thread. A chain of uses (each showing the next) would otherwise
+// recurse once per link; past the limit a use draws as if its reference were unknown.
+constexpr int kMaxUseDepth = 64;
+thread_local int gUseDepth = 0;
+
+// Shows Element as the content of a use for a scope: marks the use busy, lends the element to
+// it as parent (so it inherits the use's properties), and puts everything back afterwards.
+class TUseExpansion {
+ public:
+  TUseExpansion(TSVGUse* Use, TSVGGraphicElement* Element, bool Reparent, bool& Busy)
+      : FElement(Element), FOldParent(Element->GetParent()), FReparent(Reparent), FBusy(Busy) {
+    FBusy = true;
+    ++gUseDepth;
+    if (FReparent) Lend(Use);
+  }
+  ~TUseExpansion() {
+    if (FReparent) Lend(FOldParent);
+    --gUseDepth;
+    FBusy = false;
+  }
+  TUseExpansion(const TUseExpansion&) = delete;
+  TUseExpansion& operator=(const TUseExpansion&) = delete;
+
+ private:
+  void Lend(TSVGElement* Parent) {
+    FElement->SetParent(Parent);
+    // What the subtree inherits changes with the parent.
+    FElement->PropertyChanged(nullptr);
+  }
+
+  TSVGGraphicElement* FElement;
+  TSVGElement* FOldParent;
+  bool FReparent;
+  bool& FBusy;
+};
+
+bool IsViewportReference(const TSVGElement* Element) {
+  return Element->GetSVGType() == etSymbol || Element->GetSVGType() == etDoc;
+}
+
+}  // namespace
+
+TSVGGraphicElement* TSVGUse::ExpandableReference() {
+  if (FExpanding || gUseDepth >= kMaxUseDepth) return nullptr;
+  TSVGGraphicElement* ref = GetReferencedElement();
+  if (!ref) return nullptr;
+  // A reference to this use or to one of its ancestors (as they stand now, with the parents
+  // lent by the uses being expanded) would contain the use again.
+  for (TSVGElement* e = this; e; e = e->GetParent())
+    if (e == ref) return nullptr;
+  return ref;
+}
+
+bool TSVGUse::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  TSVGGraphicElement* ref = ExpandableReference();
+  if (!ref) return false;
+  TUseExpansion expansion(this, ref, true, FExpanding);
+  if (IsViewportReference(ref)) {
+    auto* box = static_cast<TSVGCustomViewBox*>(ref);
+    if (!ref->ShouldDraw()) return true;
+    // The use's box is the viewport the symbol's view box is fitted into, in the use's own
+    // user space (M already holds the use's transform), so rotations and skews carry over.
+    TRectF r = TRectF::FromSize(GetX(), GetY(), GetWidth(), GetHeight());
+    const TRectF own = box->GetBoundsRect();
+    if (GetWidth() <= 0) r.Right = r.Left + own.Width();
+    if (GetHeight() <= 0) r.Bottom = r.Top + own.Height();
+    TStateScope scope(Canvas);
+    if (!box->GetOverflow() && GetOptions().Contains(soApplyClipping) && !r.IsEmpty()) {
+      const TMatrix old = Canvas->GetMatrix();
+      Canvas->SetMatrix(M * old);
+      Canvas->IntersectClipRect(r);
+      Canvas->SetMatrix(old);
+    }
+    box->Render(box->TSVGCustomViewBox::GetViewMatrix(TMatrix::Identity(), r) * M, Canvas, aRect);
+  } else {
+    ref->Draw(TMatrix::CreateTranslation(GetX(), GetY()) * M, Canvas, aRect);
+  }
+  return true;
+}
+
+TSVGGraphicElement* TSVGUse::HitTestSelf(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options,
+                                         const TRectF& aRect, const TPointF& Pt) {
+  TSVGGraphicElement* ref = ExpandableReference();
+  if (!ref) return nullptr;
+  TSVGGraphicElement* found = nullptr;
+  {
+    TUseExpansion expansion(this, ref, true, FExpanding);
+    if (IsViewportReference(ref)) {
+      auto* box = static_cast<TSVGCustomViewBox*>(ref);
+      TRectF r = TRectF::FromSize(GetX(), GetY(), GetWidth(), GetHeight());
+      const TRectF own = box->GetBoundsRect();
+      if (GetWidth() <= 0) r.Right = r.Left + own.Width();
+      if (GetHeight() <= 0) r.Bottom = r.Top + own.Height();
+      if (ref->ShouldDraw() || Options.Contains(foFindHiddenElements))
+        found = box->TSVGCustomGroup::ElementAtPos(box->TSVGCustomViewBox::GetViewMatrix(TMatrix::Identity(), r) * M,
+                                                   Canvas, Pt, aRect, Options);
+    } else {
+      found = ref->ElementAtPos(TMatrix::CreateTranslation(GetX(), GetY()) * M, Canvas, Pt, aRect, Options);
+    }
+  }
+  // The use stands for what it shows.
+  return found ? DoElementFound(this) : nullptr;
+}
+
+TRectF TSVGUse::GetBoundsRect(const TMatrix& aMatrix) {
+  const TMatrix m = FMatrix * aMatrix;
+  TRectF r = TRectF::FromSize(GetX(), GetY(), GetWidth(), GetHeight());
+  if (!r.IsEmpty()) return m.IsIdentity() ? r : TransformRect(r, m);
+  TSVGGraphicElement* ref = ExpandableReference();
+  if (!ref) return m.IsIdentity() ? r : TransformRect(r, m);
+  TUseExpansion expansion(this, ref, false, FExpanding);
+  return ref->GetBoundsRect(TMatrix::CreateTranslation(GetX(), GetY()) * m);
+}
+
+TRectF TSVGUse::GetBoundsRect() {
+  TRectF r = TRectF::FromSize(GetX(), GetY(), GetWidth(), GetHeight());
+  TSVGGraphicElement* ref = ExpandableReference();
+  if (!ref) return r;
+  TUseExpansion expansion(this, ref, false, FExpanding);
+  const TRectF b = ref->GetBoundsRect();
+  if (IsViewportReference(ref)) {
+    r = TRectF::FromSize(r.Left + b.Left, r.Top + b.Top, GetWidth() > 0 ? r.Width() : b.Width(),
+                         GetHeight() > 0 ? r.Height() : b.Height());
+    return r;
+  }
+  return TRectF(b.Left + GetX(), b.Top + GetY(), b.Right + GetX(), b.Bottom + GetY());
+}
+
+void TSVGUse::AddClipOutline(TOvPathData& Target, const TMatrix& aMatrix, const TRectF& aRect, TCanvas* Canvas) {
+  if (!IsEnabled()) return;
+  TSVGGraphicElement* ref = ExpandableReference();
+  if (!ref || IsViewportReference(ref)) return;
+  TUseExpansion expansion(this, ref, true, FExpanding);
+  ref->AddClipOutline(Target, TMatrix::CreateTranslation(GetX(), GetY()) * FMatrix * aMatrix, aRect, Canvas);
+}
+
+// ---------------------------------------------------------------------------------------------
+// path
+
+TOvPathData* TSVGPath::GetShape() {
+  // The path data is the shape: no copy is kept.
+  FShapeCacheChanged = false;
+  return FData.get();
+}
+
+bool TSVGPath::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  if (FData->IsEmpty()) return false;
+  if (!TSVGGraphicElement::DrawShape(M, Canvas, aRect)) PaintPath(*FData, M, aRect, Canvas);
+  DrawMarkers(M, Canvas, aRect, FData->Points(), true);
+  return true;
+}
+
+TSVGGraphicElement* TSVGPath::HitTestSelf(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options,
+                                          const TRectF& aRect, const TPointF& Pt) {
+  if (TSVGGraphicElement* found = TSVGGraphicElement::HitTestSelf(M, Canvas, Options, aRect, Pt)) return found;
+  if (FData->IsEmpty()) return nullptr;
+  if (MarkersAtPos(M, Canvas, Options, aRect, Pt, FData->Points(), true)) return DoElementFound(this);
+  return nullptr;
+}
+
+}  // namespace ov
