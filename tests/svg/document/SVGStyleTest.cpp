@@ -15,8 +15,16 @@ TEST(StripComments, RemovesCompleteCommentsOnly) {
       {"a /* open", "a /* open"},
       {"a/*/b", "a/*/b"},  // the closing search starts after the opening pair
       {"a/* 1 */ /* 2", "a /* 2"},
+      {"/*/**/*/", "*/"},
+      // A '/' and a '*' brought together by a removal open a new comment.
+      {"a//**/* x */b", "ab"},
+      {"a//**/*b", "a/*b"},
   };
   for (const Case& c : cases) EXPECT_EQ(StripComments(c.In), c.Out) << c.In;
+  // Many comments in one sheet (a fuzzer's favourite) all go.
+  std::string many;
+  for (int i = 0; i < 20000; ++i) many += "/**/x";
+  EXPECT_EQ(StripComments(many), std::string(20000, 'x'));
 }
 
 TEST(SVGStyle, DeclarationsLastOneWinsAndBadPiecesAreSkipped) {
