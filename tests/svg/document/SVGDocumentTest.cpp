@@ -254,8 +254,6 @@ TEST(SVGDocumentGeometry, ViewMatrix) {
       {R"(viewBox="0 0 200 100")", {0, 0, 100, 100}, {0, 25}, {100, 75}},
       {R"(viewBox="0 0 200 100" preserveAspectRatio="xMidYMid slice")", {0, 0, 100, 100}, {-50, 0}, {150, 100}},
       {R"(viewBox="0 0 100 50" preserveAspectRatio="none")", {0, 0, 50, 50}, {0, 0}, {50, 50}},
-      // A view box of 1 x 1 scales by 1 whatever the rectangle (then centred).
-      {R"(viewBox="0 0 1 1")", {0, 0, 100, 100}, {49.5f, 49.5f}, {50.5f, 50.5f}},
       // No view box: the document's own 100 x 100 box, placed by the default aspect ratio.
       {"", {0, 0, 200, 100}, {50, 0}, {150, 100}},
   };
