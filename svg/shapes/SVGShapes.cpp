@@ -1,6 +1,7 @@
 #include "svg/shapes/SVGShapes.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "svg/document/SVGDocument.h"
 #include "svg/values/SVGNumbers.h"
@@ -20,17 +21,60 @@ void RegisterShapeElements() {
 namespace {
 // Fills the registry when the module initialises.
 const bool FShapesRegistered = (RegisterShapeElements(), true);
+
+// Stores a value in user units. A percentage cannot hold a pixel value in its own unit, so it
+// becomes a plain number.
+void StorePixels(TSVGLength& Length, float Pixels) {
+  if (Length.GetIsPercent()) Length.SetAsUnit(suNone, Pixels);
+  else Length.SetPixels(Pixels);
+}
+
+bool IsFinite(const TRectF& R) {
+  return std::isfinite(R.Left) && std::isfinite(R.Top) && std::isfinite(R.Right) && std::isfinite(R.Bottom) &&
+         std::isfinite(R.Width()) && std::isfinite(R.Height());
+}
+
+bool AllFinite(const TPathData& Path) {
+  return std::all_of(Path.Points().begin(), Path.Points().end(), [](const TPathPoint& p) {
+    return std::isfinite(p.Point.X) && std::isfinite(p.Point.Y);
+  });
+}
+
+// Draws the ellipse of Bounds when the cached shape could not hold it: radii may be negative
+// (the figure then runs backwards), never zero.
+bool PaintEllipseOf(TSVGGraphicElement& Element, const TRectF& Bounds, const TMatrix& M, const TRectF& aRect,
+                    TCanvas* Canvas) {
+  if (Bounds.Width() == 0 || Bounds.Height() == 0 || !IsFinite(Bounds)) return false;
+  TOvPathData path;
+  path.AddEllipse(Bounds);
+  Element.PaintPath(path, M, aRect, Canvas);
+  return true;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// Shared plumbing
+
+TOvPathData* TSVGShape::GetShape() {
+  if (IsShapeCacheChanged()) {
+    TOvPathData& shape = *GetShapeCache();
+    shape.Clear();
+    AddShapeGeometry(shape);
+    // Lengths near the float limit overflow into infinities (and NaN where two meet): such a
+    // figure cannot be drawn or measured, so the shape stays empty instead.
+    if (!AllFinite(shape)) shape.Clear();
+  }
+  return TSVGGraphicElement::GetShape();
+}
 
 void TSVGShape::ReadGeometry(const IXMLNode& Node, const char* XName, const char* YName, const char* WName,
                              const char* HName) {
   const std::pair<const char*, TSVGLength*> lengths[] = {
       {XName, FX.get()}, {YName, FY.get()}, {WName, FWidth.get()}, {HName, FHeight.get()}};
   for (const auto& [name, length] : lengths) {
+    if (!name) continue;
     length->Clear();
-    if (name) ReadLengthAttribute(Node, name, *length, 0, 1);
+    ReadLengthAttribute(Node, name, *length, 0, 1);
   }
 }
 
@@ -42,7 +86,27 @@ void TSVGShape::WriteGeometry(IXMLNode& Node, const char* XName, const char* YNa
     if (name) WriteLengthAttribute(Node, name, *length, 0, 100);
 }
 
-void TSVGCircle::PublishProperties(TPropertyBuilder<TSVGCircle>&) {}
+// ---------------------------------------------------------------------------------------------
+// circle
+
+void TSVGCircle::PublishProperties(TPropertyBuilder<TSVGCircle>& B) {
+  // Aliases of the inherited lengths, which stream themselves.
+  B.Object("CenterX", &TSVGCircle::GetCenterX).Stored(false);
+  B.Object("CenterY", &TSVGCircle::GetCenterY).Stored(false);
+  B.Object("Radius", &TSVGCircle::GetRadius).Stored(false);
+}
+
+void TSVGCircle::SetRadius(const TSVGLength* Value) {
+  TUpdateGuard update(this);
+  FWidth->Assign(Value);
+  FHeight->Assign(Value);
+}
+
+void TSVGCircle::SetWidth(float Value) {
+  TUpdateGuard update(this);
+  StorePixels(*FWidth, Value);
+  StorePixels(*FHeight, Value);
+}
 
 void TSVGCircle::ReadAttributes(const IXMLNode& Node) {
   TSVGShape::ReadAttributes(Node);
@@ -56,8 +120,28 @@ void TSVGCircle::WriteAttributes(IXMLNode& Node) {
 }
 
 TRectF TSVGCircle::GetBoundsRect() {
-  const float r = GetWidth();
-  return TRectF(GetX() - r, GetY() - r, GetX() + r, GetY() + r);
+  const float x = FX->GetValue(), y = FY->GetValue(), r = FWidth->GetValue();
+  return TRectF(x - r, y - r, x + r, y + r);
+}
+
+void TSVGCircle::AddShapeGeometry(TOvPathData& Path) {
+  const TRectF b = GetBoundsRect();
+  if (b.Width() > 0 && b.Height() > 0) Path.AddEllipse(b);
+}
+
+bool TSVGCircle::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  // A negative radius leaves the cached shape empty but is still drawn, mirrored.
+  return TSVGShape::DrawShape(M, Canvas, aRect) || PaintEllipseOf(*this, GetBoundsRect(), M, aRect, Canvas);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ellipse
+
+void TSVGEllipse::PublishProperties(TPropertyBuilder<TSVGEllipse>& B) {
+  B.Object("CenterX", &TSVGEllipse::GetCenterX).Stored(false);
+  B.Object("CenterY", &TSVGEllipse::GetCenterY).Stored(false);
+  B.Object("RadiusX", &TSVGEllipse::GetRadiusX).Stored(false);
+  B.Object("RadiusY", &TSVGEllipse::GetRadiusY).Stored(false);
 }
 
 void TSVGEllipse::ReadAttributes(const IXMLNode& Node) {
@@ -71,8 +155,39 @@ void TSVGEllipse::WriteAttributes(IXMLNode& Node) {
 }
 
 TRectF TSVGEllipse::GetBoundsRect() {
-  return TRectF(GetX() - GetWidth(), GetY() - GetHeight(), GetX() + GetWidth(), GetY() + GetHeight());
+  const float x = FX->GetValue(), y = FY->GetValue(), rx = FWidth->GetValue(), ry = FHeight->GetValue();
+  return TRectF(x - rx, y - ry, x + rx, y + ry);
 }
+
+void TSVGEllipse::AddShapeGeometry(TOvPathData& Path) {
+  const TRectF b = GetBoundsRect();
+  if (b.Width() > 0 && b.Height() > 0) Path.AddEllipse(b);
+}
+
+bool TSVGEllipse::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  return TSVGShape::DrawShape(M, Canvas, aRect) || PaintEllipseOf(*this, GetBoundsRect(), M, aRect, Canvas);
+}
+
+// ---------------------------------------------------------------------------------------------
+// line
+
+void TSVGLine::PublishProperties(TPropertyBuilder<TSVGLine>& B) {
+  B.Object("StartX", &TSVGLine::GetStartX).Stored(false);
+  B.Object("StartY", &TSVGLine::GetStartY).Stored(false);
+  B.Object("EndX", &TSVGLine::GetEndX).Stored(false);
+  B.Object("EndY", &TSVGLine::GetEndY).Stored(false);
+  B.Float("Width", [](const TSVGLine& l) { return double(l.GetWidth()); },
+          [](TSVGLine& l, double v) { l.SetWidth(float(v)); })
+      .Stored(false);
+  B.Float("Height", [](const TSVGLine& l) { return double(l.GetHeight()); },
+          [](TSVGLine& l, double v) { l.SetHeight(float(v)); })
+      .Stored(false);
+}
+
+float TSVGLine::GetWidth() const { return std::abs(FWidth->GetValue() - FX->GetValue()); }
+float TSVGLine::GetHeight() const { return std::abs(FHeight->GetValue() - FY->GetValue()); }
+void TSVGLine::SetWidth(float Value) { StorePixels(*FWidth, FX->GetValue() + Value); }
+void TSVGLine::SetHeight(float Value) { StorePixels(*FHeight, FY->GetValue() + Value); }
 
 void TSVGLine::ReadAttributes(const IXMLNode& Node) {
   TSVGShape::ReadAttributes(Node);
@@ -81,14 +196,50 @@ void TSVGLine::ReadAttributes(const IXMLNode& Node) {
 
 void TSVGLine::WriteAttributes(IXMLNode& Node) {
   TSVGShape::WriteAttributes(Node);
-  WriteGeometry(Node, "x1", "y1", "x2", "y2");
+  // Zero coordinates are the attributes' defaults: never written, whatever the export mode.
+  const std::pair<const char*, TSVGLength*> lengths[] = {
+      {"x1", FX.get()}, {"y1", FY.get()}, {"x2", FWidth.get()}, {"y2", FHeight.get()}};
+  for (const auto& [name, length] : lengths)
+    WriteAttribute(Node, name, FormatLengthValue(*length, FormatStr(), 0, 100), length->GetRaw() == 0, true);
 }
 
-TRectF TSVGLine::GetBoundsRect() { return TRectF(GetX(), GetY(), GetWidth(), GetHeight()).Normalize(); }
+// Not normalised: the rectangle runs from the start to the end point. A flat side gets one
+// unit so that the bounds never have zero area.
+TRectF TSVGLine::GetBoundsRect() {
+  const TPointF a = GetStartPoint(), b = GetEndPoint();
+  return TRectF(a.X, a.Y, b.X - a.X == 0 ? b.X + 1 : b.X, b.Y - a.Y == 0 ? b.Y + 1 : b.Y);
+}
+
+void TSVGLine::AddShapeGeometry(TOvPathData& Path) {
+  const TPointF a = GetStartPoint(), b = GetEndPoint();
+  if (a == b) return;
+  Path.MoveTo(a);
+  Path.LineTo(b);
+}
+
+bool TSVGLine::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  const TPointF a = GetStartPoint(), b = GetEndPoint();
+  // A line of zero length draws nothing, not even its markers. Any other line has a
+  // non-empty cached shape, which the inherited step paints.
+  if (a == b) return false;
+  const bool painted = TSVGShape::DrawShape(M, Canvas, aRect);
+  const TPathPoint vertices[] = {{ppMoveTo, a}, {ppLineTo, b}};
+  DrawMarkers(M, Canvas, aRect, vertices, false);
+  return painted;
+}
+
+// A line has no area: its bounds say nothing, only the stroke outline counts.
+TSVGGraphicElement* TSVGLine::HitTestSelf(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options,
+                                          const TRectF& aRect, const TPointF& Pt) {
+  return HitTestShape(M, Canvas, Options, *GetShape(), aRect, Pt);
+}
+
+// ---------------------------------------------------------------------------------------------
+// rect
 
 void TSVGRectangle::PublishProperties(TPropertyBuilder<TSVGRectangle>& B) {
-  B.Object("RX", [](const TSVGRectangle& r) { return r.FRX.get(); });
-  B.Object("RY", [](const TSVGRectangle& r) { return r.FRY.get(); });
+  B.Object("RX", &TSVGRectangle::GetRX);
+  B.Object("RY", &TSVGRectangle::GetRY);
 }
 
 TSVGRectangle::TSVGRectangle(TSVGDocument* aOwner) : TSVGShape(aOwner) {
@@ -96,13 +247,53 @@ TSVGRectangle::TSVGRectangle(TSVGDocument* aOwner) : TSVGShape(aOwner) {
   FRY = CreateLength([this](TSVGLength* S, float& Min, float& Max, bool& Do) { VerticalRange(S, Min, Max, Do); });
 }
 
+void TSVGRectangle::SetRX(const TSVGLength* Value) {
+  TUpdateGuard update(this);
+  FRX->Assign(Value);
+  LimitRadii();
+}
+
+void TSVGRectangle::SetRY(const TSVGLength* Value) {
+  TUpdateGuard update(this);
+  FRY->Assign(Value);
+  LimitRadii();
+}
+
+void TSVGRectangle::LimitRadii() {
+  const std::pair<TSVGLength*, float> radii[] = {{FRX.get(), FWidth->GetValue() / 2},
+                                                 {FRY.get(), FHeight->GetValue() / 2}};
+  for (const auto& [radius, half] : radii) {
+    const float r = radius->GetValue();
+    // A rectangle of negative size has no room for a corner at all.
+    const float limited = std::clamp(r, 0.0f, std::max(half, 0.0f));
+    if (limited != r) StorePixels(*radius, limited);
+  }
+}
+
 void TSVGRectangle::ReadAttributes(const IXMLNode& Node) {
   TSVGShape::ReadAttributes(Node);
   ReadGeometry(Node, "x", "y", "width", "height");
-  FRX->Clear();
-  FRY->Clear();
-  ReadLengthAttribute(Node, "rx", *FRX, 0, 1);
-  ReadLengthAttribute(Node, "ry", *FRY, 0, 1);
+  const bool hasRX = Node.HasAttribute("rx"), hasRY = Node.HasAttribute("ry");
+  if (!hasRX && !hasRY) return;
+  if (hasRX) {
+    FRX->Clear();
+    ReadLengthAttribute(Node, "rx", *FRX, 0, 1);
+    if (FRX->GetValue() < 0) StorePixels(*FRX, 0);
+  }
+  if (hasRY) {
+    FRY->Clear();
+    ReadLengthAttribute(Node, "ry", *FRY, 0, 1);
+    if (FRY->GetValue() < 0) StorePixels(*FRY, 0);
+  }
+  // A lone radius serves both axes, by its resolved value: a percentage of the width is not
+  // the same percentage of the height.
+  TSVGLength* given = hasRX ? FRX.get() : FRY.get();
+  TSVGLength* other = hasRX ? FRY.get() : FRX.get();
+  if (hasRX != hasRY) {
+    if (given->GetIsPercent()) other->SetAsUnit(suNone, given->GetValue());
+    else other->Assign(given);
+  }
+  LimitRadii();
 }
 
 void TSVGRectangle::WriteAttributes(IXMLNode& Node) {
@@ -112,7 +303,19 @@ void TSVGRectangle::WriteAttributes(IXMLNode& Node) {
   WriteLengthAttribute(Node, "ry", *FRY, 0, 100);
 }
 
-TRectF TSVGRectangle::GetBoundsRect() { return TRectF::FromSize(GetX(), GetY(), GetWidth(), GetHeight()); }
+TRectF TSVGRectangle::GetBoundsRect() {
+  return TRectF::FromSize(FX->GetValue(), FY->GetValue(), FWidth->GetValue(), FHeight->GetValue());
+}
+
+void TSVGRectangle::AddShapeGeometry(TOvPathData& Path) {
+  Path.AddRectangle(GetBoundsRect(), FRX->GetValue(), FRY->GetValue(), AllCorners, ctRound);
+}
+
+bool TSVGRectangle::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  // A rectangle without area draws nothing, though its (degenerate) shape exists.
+  if (!(FWidth->GetValue() > 0 && FHeight->GetValue() > 0)) return false;
+  return TSVGShape::DrawShape(M, Canvas, aRect);
+}
 
 void TSVGRectangle::Clear() {
   TUpdateGuard update(this);
@@ -122,6 +325,7 @@ void TSVGRectangle::Clear() {
 }
 
 void TSVGRectangle::AssignProperties(const TPersistent* Source) {
+  TUpdateGuard update(this);
   TSVGShape::AssignProperties(Source);
   if (auto* src = dynamic_cast<const TSVGRectangle*>(Source)) {
     FRX->Assign(src->FRX.get());
@@ -129,12 +333,16 @@ void TSVGRectangle::AssignProperties(const TPersistent* Source) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// polyline and polygon
+
 void TSVGPolyline::PublishProperties(TPropertyBuilder<TSVGPolyline>& B) {
   B.String("Polygon", &TSVGPolyline::GetPolygon, &TSVGPolyline::SetPolygon, std::string());
 }
 
 void TSVGPolyline::SetPoints(const TPolygon& Value) {
   FPoints = Value;
+  GetShapeCache()->Clear();
   Changed(this);
 }
 
@@ -154,15 +362,45 @@ TRectF TSVGPolyline::GetBoundsRect() {
   return r;
 }
 
+void TSVGPolyline::AddShapeGeometry(TOvPathData& Path) {
+  if (!FPoints.empty()) Path.AddPolygon(FPoints);
+}
+
+void TSVGPolygon::AddShapeGeometry(TOvPathData& Path) {
+  TSVGPolyline::AddShapeGeometry(Path);
+  if (!Path.IsEmpty() && Path.GetPoint(Path.Count() - 1).Kind != ppClose) Path.ClosePath();
+}
+
+bool TSVGPolyline::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  // With points the cached shape is never empty, so the inherited step does the painting.
+  const bool painted = TSVGShape::DrawShape(M, Canvas, aRect);
+  if (!FPoints.empty()) DrawMarkers(M, Canvas, aRect, PointListVertices(FPoints), false);
+  return painted;
+}
+
+TSVGGraphicElement* TSVGPolyline::HitTestSelf(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options,
+                                              const TRectF& aRect, const TPointF& Pt) {
+  if (TSVGGraphicElement* found = TSVGShape::HitTestSelf(M, Canvas, Options, aRect, Pt)) return found;
+  if (GetShape()->IsEmpty()) return nullptr;
+  // A hit on a marker is a hit on the polyline.
+  if (MarkersAtPos(M, Canvas, Options, aRect, Pt, PointListVertices(FPoints), false)) return DoElementFound(this);
+  return nullptr;
+}
+
 void TSVGPolyline::Clear() {
   TUpdateGuard update(this);
   TSVGShape::Clear();
   FPoints.clear();
+  GetShapeCache()->Clear();
 }
 
 void TSVGPolyline::AssignProperties(const TPersistent* Source) {
+  TUpdateGuard update(this);
   TSVGShape::AssignProperties(Source);
-  if (auto* src = dynamic_cast<const TSVGPolyline*>(Source)) FPoints = src->FPoints;
+  if (auto* src = dynamic_cast<const TSVGPolyline*>(Source)) {
+    FPoints = src->FPoints;
+    Changed(this);
+  }
 }
 
 void TSVGPolyline::ReadAttributes(const IXMLNode& Node) {
