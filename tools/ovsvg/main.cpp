@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/core/Format.h"
+#include "tools/ovsvg/Commands.h"
 #include "tools/ovsvg/Compare.h"
+#include "tools/ovsvg/Errors.h"
 
 namespace {
 
@@ -18,20 +20,24 @@ const char* kHelp =
     "               prints the share of pixels whose channels differ by more than N\n"
     "               (default 32) after compositing both on white; exits 0 when under 1 %,\n"
     "               else 1. --strip writes A | B | difference for looking at it.\n"
+    "  save IN.svg OUT.svg\n"
+    "               reads SVG text and writes it back\n"
+    "  binary IN.svg OUT.bin\n"
+    "               reads SVG text and writes the binary form\n"
+    "  load-binary IN.bin OUT.svg\n"
+    "               reads the binary form and writes SVG text\n"
+    "  hit IN.svg X Y [--size WxH] [--groups] [--hidden]\n"
+    "               prints \"id tag\" of the topmost element under the point X, Y of the\n"
+    "               drawing at its own size (or WxH), or nothing; --groups answers the\n"
+    "               outermost group holding the hit, --hidden also finds hidden elements\n"
     "  --help       shows this help\n"
     "  --version    shows the version\n"
     "\n"
     "Exit codes: 0 success, 1 failure (one line on stderr names the file and the problem),\n"
     "2 usage error.\n";
 
-struct UsageError {
-  std::string Message;
-};
-
-// A failure tied to a file: reported as "ovsvg: FILE: message".
-struct FileError {
-  std::string File, Message;
-};
+using ov::tool::FileError;
+using ov::tool::UsageError;
 
 int ParseInt(const std::string& text, const char* option) {
   int value = 0;
@@ -100,16 +106,20 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (command == "compare") return RunCompare(args);
+    if (command == "save") return ov::tool::RunSave(args);
+    if (command == "binary") return ov::tool::RunBinary(args);
+    if (command == "load-binary") return ov::tool::RunLoadBinary(args);
+    if (command == "hit") return ov::tool::RunHit(args);
     std::fprintf(stderr, "ovsvg: unknown command '%s' (try 'ovsvg --help')\n", command.c_str());
     return 2;
   } catch (const UsageError& e) {
     std::fprintf(stderr, "ovsvg %s: %s (try 'ovsvg --help')\n", command.c_str(), e.Message.c_str());
     return 2;
   } catch (const FileError& e) {
-    std::fprintf(stderr, "ovsvg: %s: %s\n", e.File.c_str(), e.Message.c_str());
+    std::fprintf(stderr, "ovsvg: %s: %s\n", e.File.c_str(), ov::tool::OneLine(e.Message).c_str());
     return 1;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "ovsvg: %s\n", e.what());
+    std::fprintf(stderr, "ovsvg: %s\n", ov::tool::OneLine(e.what()).c_str());
     return 1;
   }
 }
