@@ -102,8 +102,11 @@ void UnsubscribeDisplayScaleChanged(int Id) { ScaleSubscribers().Items.erase(Id)
 void NotifyDisplayScaleChanged(float Scale) {
   // A copy: handlers may subscribe or unsubscribe.
   auto Items = ScaleSubscribers().Items;
-  for (auto& [Id, Handler] : Items)
-    if (ScaleSubscribers().Items.count(Id)) SafeCall(nullptr, [&] { Handler(Scale); });
+  for (auto& Entry : Items) {
+    // Named, not a structured binding: lambdas may capture those only from C++20 compilers on.
+    auto& Handler = Entry.second;
+    if (ScaleSubscribers().Items.count(Entry.first)) SafeCall(nullptr, [&] { Handler(Scale); });
+  }
 }
 
 }  // namespace ov
