@@ -1,6 +1,7 @@
 #include "svg/text/SVGText.h"
 
 #include "svg/document/SVGDocument.h"
+#include "svg/document/SVGStructure.h"
 #include "svg/values/SVGNumbers.h"
 #include "svg/values/SVGProperties.h"
 #include "svg/values/SVGXmlHelpers.h"
@@ -16,11 +17,37 @@ void RegisterTextElements() {
 
 namespace {
 const bool FTextRegistered = (RegisterTextElements(), true);
+
+// xml:space of a node: its own attribute or the nearest ancestor's.
+bool PreservesSpaces(IXMLNode Node) {
+  for (int depth = 0; Node && depth < 256; ++depth, Node = Node.GetParentNode()) {
+    if (Node.GetNodeType() != ntElement) continue;
+    if (Node.HasAttribute("xml:space")) return Node.GetAttribute("xml:space") == "preserve";
+  }
+  return false;
+}
+
+// Character data as the text holds it: normalised, or with xml:space="preserve" every line
+// break and tab turned into a space and nothing collapsed.
+std::string ReadCharacterData(const IXMLNode& Node, bool Preserve) {
+  std::string text = Node.GetText();
+  if (!Preserve) return NormalizeSpaces(text);
+  for (char& c : text)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  return text;
+}
+
+bool IsWritten(TSVGLengths& List, bool Compact) {
+  return !Compact || List.Count() >= 2 || (List.Count() == 1 && List[0]->GetRaw() != 0);
+}
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TSVGCustomText
 
 void TSVGCustomText::PublishProperties(TPropertyBuilder<TSVGCustomText>& B) {
   using T = TSVGCustomText;
-  B.String("Text", &T::GetText, &T::SetText, std::string());
+  B.String("Text", &T::GetOwnText, &T::SetText, std::string());
   B.String("XStr", &T::GetXStr, &T::SetXStr, std::string());
   B.String("YStr", &T::GetYStr, &T::SetYStr, std::string());
   B.String("DXStr", &T::GetDXStr, &T::SetDXStr, std::string());
@@ -35,17 +62,45 @@ TSVGCustomText::TSVGCustomText(TSVGDocument* aOwner)
       FDX(std::make_unique<TSVGLengths>()),
       FDY(std::make_unique<TSVGLengths>()) {}
 
+TSVGCustomText::~TSVGCustomText() {
+  ListenTo(nullptr);
+  // The text this element leaves must be laid out again (not while it goes away itself).
+  if (FParent && !FParent->GetElementState().Contains(esDestroying)) InvalidateLayout();
+}
+
 void TSVGCustomText::SetText(const std::string& Value) {
   if (Value == FText) return;
   FText = Value;
+  FTextWidth = FTextHeight = -1;
   Changed(this);
 }
 
 std::string TSVGCustomText::GetLineText() const {
-  std::string s = FText;
+  std::string s = GetText();
   for (TSVGElement* child : *FItems)
     if (auto* t = dynamic_cast<const TSVGCustomText*>(child)) s += t->GetLineText();
   return s;
+}
+
+void TSVGCustomText::SetXList(const TSVGLengths& Value) {
+  Value.Clone(FXList.get());
+  Changed(this);
+}
+void TSVGCustomText::SetYList(const TSVGLengths& Value) {
+  Value.Clone(FYList.get());
+  Changed(this);
+}
+void TSVGCustomText::SetDXList(const TSVGLengths& Value) {
+  Value.Clone(FDX.get());
+  Changed(this);
+}
+void TSVGCustomText::SetDYList(const TSVGLengths& Value) {
+  Value.Clone(FDY.get());
+  Changed(this);
+}
+void TSVGCustomText::SetRotate(const std::vector<float>& Value) {
+  FRotate = Value;
+  Changed(this);
 }
 
 void TSVGCustomText::SetXStr(const std::string& Value) {
@@ -72,6 +127,49 @@ void TSVGCustomText::SetRotateStr(const std::string& Value) {
   Changed(this);
 }
 
+TSVGCustomText* TSVGCustomText::GetTextParent() const { return dynamic_cast<TSVGCustomText*>(FParent); }
+
+float TSVGCustomText::GetX() const {
+  if (FXList->Count() > 0) return const_cast<TSVGCustomText*>(this)->ListPixels((*FXList)[0], true);
+  if (TSVGCustomText* parent = GetTextParent()) return parent->GetX();
+  return 0;
+}
+
+float TSVGCustomText::GetY() const {
+  if (FYList->Count() > 0) return const_cast<TSVGCustomText*>(this)->ListPixels((*FYList)[0], false);
+  if (TSVGCustomText* parent = GetTextParent()) return parent->GetY();
+  return 0;
+}
+
+void TSVGCustomText::SetX(float Value) {
+  if (FXList->Count() > 0 && GetX() == Value) return;
+  if (FXList->Count() == 0) FXList->Add(std::make_unique<TSVGLength>(0.0f, false, suNone));
+  (*FXList)[0]->SetPixels(Value);
+  Changed(this);
+}
+
+void TSVGCustomText::SetY(float Value) {
+  if (FYList->Count() > 0 && GetY() == Value) return;
+  if (FYList->Count() == 0) FYList->Add(std::make_unique<TSVGLength>(0.0f, false, suNone));
+  (*FYList)[0]->SetPixels(Value);
+  Changed(this);
+}
+
+float TSVGCustomText::ListPixels(TSVGLength* Length, bool Horizontal) {
+  if (Length->GetIsPercent() || Length->GetaUnit() == suPercent) {
+    // Percentages are held as fractions of the viewport they stand in.
+    float base = 0;
+    if (TSVGCustomViewBox* box = GetNearestViewBox(); box && box->GetViewBox()->GetSpecified()) {
+      base = Horizontal ? box->GetViewBox()->GetWidth()->GetValue() : box->GetViewBox()->GetHeight()->GetValue();
+    } else if (TSVGDocument* doc = GetOwnerDocument()) {
+      base = Horizontal ? doc->GetWidth() : doc->GetHeight();
+    }
+    return Length->GetRaw() * base;
+  }
+  // em and ex follow this element's font size.
+  return Length->GetRaw() * GetUnitFactors()[Length->GetaUnit()];
+}
+
 void TSVGCustomText::Clear() {
   TUpdateGuard update(this);
   FText.clear();
@@ -80,26 +178,76 @@ void TSVGCustomText::Clear() {
   FDX->Clear();
   FDY->Clear();
   FRotate.clear();
+  FTextWidth = FTextHeight = -1;
   TSVGGraphicElement::Clear();
+}
+
+void TSVGCustomText::Reset() {
+  FTextWidth = FTextHeight = -1;
+  InvalidateLayout();
+  TSVGGraphicElement::Reset();
 }
 
 void TSVGCustomText::AssignProperties(const TPersistent* Source) {
   if (auto* src = dynamic_cast<const TSVGCustomText*>(Source)) {
     FText = src->FText;
+    FTextWidth = src->FTextWidth;
+    FTextHeight = src->FTextHeight;
     src->FXList->Clone(FXList.get());
     src->FYList->Clone(FYList.get());
     src->FDX->Clone(FDX.get());
     src->FDY->Clone(FDY.get());
     FRotate = src->FRotate;
+    FPreserveSpaces = src->FPreserveSpaces;
   }
   TSVGGraphicElement::AssignProperties(Source);
+}
+
+void TSVGCustomText::Changed(TObject* Sender) {
+  TSVGGraphicElement::Changed(Sender);
+  if (FElementState.Contains(esDestroying)) return;
+  if (dynamic_cast<TSVGFont*>(Sender)) FTextWidth = FTextHeight = -1;
+  InvalidateLayout();
+  // Text references show this element's text: they are its listeners.
+  if (FListeners->GetCount() > 0) NotifyListeners();
+}
+
+void TSVGCustomText::InvalidateLayout() {
+  TSVGCustomText* root = GetTextRoot();
+  if (!root->FInLayout) ++root->FRootGeneration;
+}
+
+void TSVGCustomText::SetParent(TSVGElement* Value) {
+  // Both the text the element leaves and the one it joins must be laid out again.
+  if (!FElementState.Contains(esDestroying)) InvalidateLayout();
+  TSVGGraphicElement::SetParent(Value);
+  if (!FElementState.Contains(esDestroying)) InvalidateLayout();
+}
+
+TSVGCustomText* TSVGCustomText::GetTextRoot() const {
+  const TSVGCustomText* t = this;
+  while (TSVGCustomText* parent = t->GetTextParent()) t = parent;
+  return const_cast<TSVGCustomText*>(t);
+}
+
+void TSVGCustomText::ListenTo(TSVGElement* Element) {
+  if (Element == FListenedTo) return;
+  if (FListenedTo) FListenedTo->RemoveChangeNotification(this);
+  FListenedTo = Element;
+  if (FListenedTo) FListenedTo->ChangeNotification(this);
+}
+
+void TSVGCustomText::ReferenceChanged(TSVGElement* Sender) {
+  // A referenced element that goes away forgets its listeners with it.
+  if (Sender == FListenedTo && Sender->GetElementState().Contains(esDestroying)) FListenedTo = nullptr;
+  TSVGGraphicElement::ReferenceChanged(Sender);
 }
 
 void TSVGCustomText::LoadFromXML(const IXMLNode& Node) {
   TSVGGraphicElement::LoadFromXML(Node);
   // Indentation before the first run of a text element is not part of its text.
-  if (!dynamic_cast<TSVGCustomText*>(FParent)) {
-    const size_t first = FText.find_first_not_of(" \t\r\n");
+  if (!GetTextParent() && !FPreserveSpaces) {
+    const size_t first = FText.find_first_not_of(' ');
     FText.erase(0, first == std::string::npos ? FText.size() : first);
   }
 }
@@ -107,20 +255,15 @@ void TSVGCustomText::LoadFromXML(const IXMLNode& Node) {
 void TSVGCustomText::ReadAttributes(const IXMLNode& Node) {
   TSVGGraphicElement::ReadAttributes(Node);
   FText.clear();
+  FPreserveSpaces = PreservesSpaces(Node);
   const TXMLNodeType kind = Node.GetNodeType();
-  if (kind == ntText || kind == ntCData) FText = NormalizeSpaces(Node.GetText());
+  if (kind == ntText || kind == ntCData) FText = ReadCharacterData(Node, FPreserveSpaces);
   ReadLengthListAttribute(Node, "x", *FXList, 0, 1);
   ReadLengthListAttribute(Node, "y", *FYList, 0, 1);
   ReadLengthListAttribute(Node, "dx", *FDX, 0, 1);
   ReadLengthListAttribute(Node, "dy", *FDY, 0, 1);
   FRotate = ReadNumberListAttribute(Node, "rotate");
 }
-
-namespace {
-bool IsWritten(TSVGLengths& List, bool Compact) {
-  return !Compact || List.Count() >= 2 || (List.Count() == 1 && List[0]->GetRaw() != 0);
-}
-}  // namespace
 
 void TSVGCustomText::WriteAttributes(IXMLNode& Node) {
   TSVGGraphicElement::WriteAttributes(Node);
@@ -139,14 +282,17 @@ bool TSVGCustomText::AcceptsChild(TSVGElementType Type) const { return GetChildS
 int TSVGCustomText::CreateChild(const IXMLNode& Node) {
   const TXMLNodeType kind = Node.GetNodeType();
   if (kind == ntText || kind == ntCData) {
+    const bool preserve = PreservesSpaces(Node);
     // White space with a line break is the indentation of the markup, not text.
     const std::string raw = Node.GetText();
-    if (raw.find_first_not_of(" \t\r\n") == std::string::npos && raw.find('\n') != std::string::npos) return -1;
-    if (FText.empty()) {
-      FText = NormalizeSpaces(Node.GetText());
+    if (!preserve && raw.find_first_not_of(" \t\r\n") == std::string::npos && raw.find('\n') != std::string::npos)
+      return -1;
+    // The first run is the element's own text only when nothing came before it; a run after a
+    // child element keeps its place after that child as an anonymous span.
+    if (FText.empty() && GetCount() == 0) {
+      FText = ReadCharacterData(Node, preserve);
       return -1;
     }
-    // A later run of characters keeps its place among the spans as an anonymous span.
     std::unique_ptr<TSVGElement> span(new TSVGTextSpan(ChildOwner()));
     const int index = AddChild(span.get());
     span.release();
@@ -164,6 +310,230 @@ int TSVGCustomText::CreateChild(const IXMLNode& Node) {
     }
   }
   return CreateChildBase(Node);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSVGCustomTextContentChild
+
+TSVGWritingMode TSVGCustomTextContentChild::GetWritingMode() const {
+  if (TSVGGraphicElement* parent = GetGraphicParent()) return parent->GetWritingMode();
+  return TSVGCustomText::GetWritingMode();
+}
+
+bool TSVGCustomTextContentChild::ShouldDrawTextAllAtOnce() {
+  TSVGCustomText* parent = GetTextParent();
+  return TSVGCustomText::ShouldDrawTextAllAtOnce() && (!parent || parent->ShouldDrawTextAllAtOnce());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSVGTextPath
+
+void TSVGTextPath::PublishProperties(TPropertyBuilder<TSVGTextPath>& B) {
+  using T = TSVGTextPath;
+  B.Enum("Method", &T::GetMethod, &T::SetMethod, tpmAlign);
+  B.String(
+      "Path", [](const T& t) { return t.FPath->GetData(); },
+      [](T& t, const std::string& v) { t.FPath->SetData(v); }, std::string());
+  B.String("Reference", &T::GetReference, &T::SetReference, std::string());
+  B.Object("StartOffset", &T::GetStartOffset);
+  B.Enum("Spacing", &T::GetSpacing, &T::SetSpacing, tpsExact);
+}
+
+TSVGTextPath::TSVGTextPath(TSVGDocument* aOwner)
+    : TSVGCustomTextContentChild(aOwner), FPath(std::make_unique<TOvPathData>()) {
+  // A percentage start offset is a fraction of the path's length.
+  FStartOffset = CreateLength([this](TSVGLength*, float& Min, float& Max, bool&) {
+    Min = 0;
+    Max = float(FLength);
+  });
+  FPath->OnChanged = [this](TObject* Sender) { PropertyChanged(Sender); };
+}
+
+TSVGTextPath::~TSVGTextPath() { FPath->OnChanged = nullptr; }
+
+void TSVGTextPath::SetReference(const std::string& Value) {
+  if (Value == FReference) return;
+  FReference = Value;
+  ListenTo(GetOwnerDocument() ? dynamic_cast<TSVGGraphicElement*>(GetOwnerDocument()->FindElement(FReference))
+                              : nullptr);
+  FUpdatePath = true;
+  Changed(this);
+}
+
+void TSVGTextPath::SetMethod(TSVGTextPathMethod Value) {
+  if (Value == FMethod) return;
+  FMethod = Value;
+  Changed(this);
+}
+
+void TSVGTextPath::SetSpacing(TSVGTextPathSpacing Value) {
+  if (Value == FSpacing) return;
+  FSpacing = Value;
+  Changed(this);
+}
+
+TOvPathData* TSVGTextPath::GetPath() {
+  if (FUpdatePath) RebuildPath();
+  return FPath.get();
+}
+
+void TSVGTextPath::SetPath(const TOvPathData* Value) {
+  if (Value) FPath->Assign(*Value);
+}
+
+TSVGPath* TSVGTextPath::GetPathElement() const {
+  if (FReference.empty() || !GetOwnerDocument()) return nullptr;
+  return dynamic_cast<TSVGPath*>(GetOwnerDocument()->FindElement(FReference));
+}
+
+bool TSVGTextPath::SourceChanged() const {
+  TSVGPath* element = GetPathElement();
+  if (element != FSourceElement) return true;
+  return element && (!(element->GetMatrix() == FSourceMatrix) || element->GetData()->Points() != FSourcePoints);
+}
+
+void TSVGTextPath::RebuildPath() {
+  FUpdatePath = false;
+  TSVGPath* element = GetPathElement();
+  FSourceElement = element;
+  FSourcePoints = element ? element->GetData()->Points() : std::vector<TPathPoint>();
+  FSourceMatrix = element ? element->GetMatrix() : TMatrix();
+  if (!element) {
+    // A reference that names nothing usable leaves nothing to follow; a path set directly
+    // (without a reference) stays.
+    if (!FReference.empty()) {
+      auto handler = std::move(FPath->OnChanged);
+      FPath->OnChanged = nullptr;
+      FPath->Clear();
+      FPath->OnChanged = std::move(handler);
+    }
+    return;
+  }
+  // Listening from the first use on, so that the path's removal is heard also for a reference
+  // read from a document.
+  ListenTo(element);
+  auto handler = std::move(FPath->OnChanged);
+  FPath->OnChanged = nullptr;
+  try {
+    FPath->Assign(*element->GetData());
+    // The path's own transform moves the text with it; its ancestors' transforms do not.
+    FPath->ApplyMatrix(element->GetMatrix());
+  } catch (...) {
+    FPath->OnChanged = std::move(handler);
+    throw;
+  }
+  FPath->OnChanged = std::move(handler);
+}
+
+void TSVGTextPath::ReferenceChanged(TSVGElement* Sender) {
+  FUpdatePath = true;
+  TSVGCustomTextContentChild::ReferenceChanged(Sender);
+}
+
+void TSVGTextPath::Clear() {
+  TUpdateGuard update(this);
+  TSVGCustomTextContentChild::Clear();
+  FReference.clear();
+  FStartOffset->Clear();
+  FCharDistances.clear();
+  FMethod = tpmAlign;
+  FSpacing = tpsExact;
+  FUpdatePath = true;
+}
+
+void TSVGTextPath::AssignProperties(const TPersistent* Source) {
+  if (auto* src = dynamic_cast<const TSVGTextPath*>(Source)) {
+    FCharDistances = src->FCharDistances;
+    FStartOffset->Assign(src->FStartOffset.get());
+    FMethod = src->FMethod;
+    FSpacing = src->FSpacing;
+    FLength = src->FLength;
+    SetReference(src->FReference);
+    FPath->Assign(*const_cast<TSVGTextPath*>(src)->GetPath());
+    // A copy in another document finds its own path element on first use.
+    FUpdatePath = true;
+  }
+  TSVGCustomTextContentChild::AssignProperties(Source);
+}
+
+float TSVGTextPath::GetCharRotate(int i) {
+  return i >= 0 && size_t(i) < FRotate.size() ? FRotate[size_t(i)] : 0;
+}
+
+bool TSVGTextPath::IsCharClipped(int i) {
+  if (i < 0 || size_t(i) >= FCharDistances.size()) return true;
+  const float d = FCharDistances[size_t(i)];
+  return d < 0 || d > FLength;
+}
+
+void TSVGTextPath::ReadAttributes(const IXMLNode& Node) {
+  TSVGCustomTextContentChild::ReadAttributes(Node);
+  FReference = ReadReferenceAttribute(Node, "href", std::string(), "xlink");
+  // SVG 2 drops the xlink namespace; documents written for it use a plain href.
+  if (FReference.empty()) FReference = ReadReferenceAttribute(Node, "href", std::string());
+  FUpdatePath = true;
+  ReadLengthAttribute(Node, "startOffset", *FStartOffset, 0, 1);
+  if (Node.HasAttribute("method"))
+    if (TSVGTextPathMethod m = ParseTextPathMethod(ReadAttribute(Node, "method")); m != tpmNone) FMethod = m;
+  if (Node.HasAttribute("spacing"))
+    if (TSVGTextPathSpacing s = ParseTextPathSpacing(ReadAttribute(Node, "spacing")); s != tpsNone) FSpacing = s;
+}
+
+void TSVGTextPath::WriteAttributes(IXMLNode& Node) {
+  TSVGCustomTextContentChild::WriteAttributes(Node);
+  if (!FReference.empty()) Node.SetAttribute("xlink:href", XLinkNamespaceURI, "#" + FReference);
+  if (FStartOffset->GetRaw() != 0 || !IsCompactExport())
+    Node.SetAttribute("startOffset", FStartOffset->ToString(FormatStr(), 0, 100));
+  Node.SetAttribute("method", SVGTextPathMethodNames[FMethod]);
+  Node.SetAttribute("spacing", SVGTextPathSpacingNames[FSpacing]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSVGTextRef
+
+void TSVGTextRef::PublishProperties(TPropertyBuilder<TSVGTextRef>& B) {
+  B.String("Reference", &TSVGTextRef::GetReference, &TSVGTextRef::SetReference, std::string());
+}
+
+TSVGTextRef::~TSVGTextRef() = default;
+
+void TSVGTextRef::SetReference(const std::string& Value) {
+  if (Value == FReference) return;
+  FReference = Value;
+  ListenTo(GetOwnerDocument() ? GetOwnerDocument()->FindElement(FReference) : nullptr);
+  Changed(this);
+}
+
+std::string TSVGTextRef::GetText() const {
+  TSVGDocument* doc = GetOwnerDocument();
+  auto* target = doc && !FReference.empty() ? dynamic_cast<TSVGText*>(doc->FindElement(FReference)) : nullptr;
+  // A reference to the text it stands in would show that text inside itself: nothing instead.
+  if (!target || HasAncestor(target)) return std::string();
+  if (target != FListenedTo) const_cast<TSVGTextRef*>(this)->ListenTo(target);
+  return target->GetOwnText();
+}
+
+void TSVGTextRef::Clear() {
+  TSVGCustomTextContentChild::Clear();
+  FReference.clear();
+}
+
+void TSVGTextRef::AssignProperties(const TPersistent* Source) {
+  if (auto* src = dynamic_cast<const TSVGTextRef*>(Source)) SetReference(src->FReference);
+  TSVGCustomTextContentChild::AssignProperties(Source);
+}
+
+void TSVGTextRef::ReferenceChanged(TSVGElement* Sender) { TSVGCustomTextContentChild::ReferenceChanged(Sender); }
+
+void TSVGTextRef::ReadAttributes(const IXMLNode& Node) {
+  TSVGCustomTextContentChild::ReadAttributes(Node);
+  FReference = ReadReferenceAttribute(Node, "href", std::string(), "xlink");
+  if (FReference.empty()) FReference = ReadReferenceAttribute(Node, "href", std::string());
+}
+
+void TSVGTextRef::WriteAttributes(IXMLNode& Node) {
+  TSVGCustomTextContentChild::WriteAttributes(Node);
+  if (!FReference.empty()) Node.SetAttribute("xlink:href", XLinkNamespaceURI, "#" + FReference);
 }
 
 }  // namespace ov

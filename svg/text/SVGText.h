@@ -3,6 +3,13 @@
 // x, y, dx, dy and rotate lists, reads mixed content (a run of characters after the first one
 // becomes an anonymous tspan) and writes it back.
 //
+// Layout is done for a whole text at once, by its root text element: the characters of the
+// text and of all its content children are gathered in document order, cut into anchored
+// chunks, placed (or set along a path) and turned into glyph outlines. Each element keeps the
+// outlines of its own characters as its cached shape and paints them with its own fill and
+// stroke; the canvas-text mode (soUseFillText, or a GPU canvas) draws the same placements with
+// the canvas's text drawing instead.
+//
 // The classes register themselves when this module initialises; programs link it through the
 // ov_svg target. RegisterTextElements() does the same on demand.
 
@@ -16,14 +23,62 @@ namespace ov {
 
 void RegisterTextElements();
 
+class TSVGCustomText;
+class TSVGTextPath;
+class TSVGTextLayout;
+class TSVGPath;
+
+// One character of a text during layout.
+struct TSVGCharChunk {
+  float X = 0;
+  bool XIsSpecified = false;
+  float Y = 0;
+  bool YIsSpecified = false;
+  float DX = 0, DY = 0;
+  float Rotate = 0;  // degrees, clockwise
+  bool IsClipped = false;  // not drawn (off the end of its text path)
+  TSVGCustomText* Element = nullptr;  // the element that owns the character
+  char32_t Char = 0;
+};
+using TSVGCharChunks = std::vector<TSVGCharChunk>;
+
+// A run of characters laid out and anchored together.
+struct TSVGTextChunk {
+  std::u32string Text;
+  TSVGCharChunks Chars;  // one entry per character of Text
+  TSVGTextPath* Path = nullptr;  // the text path the chunk follows, or nil
+
+  TSVGTextChunk() = default;
+  explicit TSVGTextChunk(std::u32string aText) : Text(std::move(aText)) {}
+  void Clear() {
+    Text.clear();
+    Chars.clear();
+  }
+};
+using TSVGTextChunks = std::vector<TSVGTextChunk>;
+
+// Where a laid-out character went: its glyph space (baseline origin, x along the advance)
+// mapped into the text's user space, for canvas-text drawing and hit-testing.
+struct TSVGPlacedChar {
+  char32_t Char = 0;
+  TMatrix Matrix;
+  float Advance = 0;
+  float Ascent = 0, Descent = 0;
+  float FontScale = 1;  // 0.66 for small capitals
+};
+
 class TSVGCustomText : public TSVGGraphicElement {
   OV_CLASS(TSVGCustomText, TSVGGraphicElement)
 
  public:
   static void PublishProperties(TPropertyBuilder<TSVGCustomText>& B);
   explicit TSVGCustomText(TSVGDocument* aOwner);
+  ~TSVGCustomText() override;
 
-  const std::string& GetText() const { return FText; }
+  // The character data laid out for this element (a text reference answers its target's).
+  virtual std::string GetText() const { return FText; }
+  // The element's own character data as read or set.
+  const std::string& GetOwnText() const { return FText; }
   void SetText(const std::string& Value);
   // The element's text followed by the texts of its text children.
   std::string GetLineText() const;
@@ -31,7 +86,12 @@ class TSVGCustomText : public TSVGGraphicElement {
   TSVGLengths& GetYList() { return *FYList; }
   TSVGLengths& GetDXList() { return *FDX; }
   TSVGLengths& GetDYList() { return *FDY; }
+  void SetXList(const TSVGLengths& Value);
+  void SetYList(const TSVGLengths& Value);
+  void SetDXList(const TSVGLengths& Value);
+  void SetDYList(const TSVGLengths& Value);
   const std::vector<float>& GetRotate() const { return FRotate; }
+  void SetRotate(const std::vector<float>& Value);
   std::string GetXStr() const { return FormatLengthList(*FXList, FormatStr(), " "); }
   std::string GetYStr() const { return FormatLengthList(*FYList, FormatStr(), " "); }
   std::string GetDXStr() const { return FormatLengthList(*FDX, FormatStr(), " "); }
@@ -42,12 +102,65 @@ class TSVGCustomText : public TSVGGraphicElement {
   void SetDYStr(const std::string& Value);
   std::string GetRotateStr() const;
   void SetRotateStr(const std::string& Value);
+  // The first x (y) in pixels; with an empty list the text parent's, else 0.
+  float GetX() const override;
+  float GetY() const override;
+  void SetX(float Value) override;
+  void SetY(float Value) override;
+  // Whether xml:space="preserve" holds for this element's character data.
+  bool GetPreserveSpaces() const { return FPreserveSpaces; }
 
   void Clear() override;
+  void Reset() override;
   void AssignProperties(const TPersistent* Source) override;
   void LoadFromXML(const IXMLNode& Node) override;
+  void Changed(TObject* Sender) override;
+  void SetParent(TSVGElement* Value) override;
+
+  // --- layout
+  // The text parent, or nil.
+  TSVGCustomText* GetTextParent() const;
+  // The topmost text element this one belongs to (itself for a text).
+  TSVGCustomText* GetTextRoot() const;
+  // Lays the whole text out again when something changed since the last layout.
+  void UpdateLayout();
+  // The glyph outlines of this element's own characters, in user space.
+  TOvPathData* GetShape() override;
+  // Bounds of the drawn glyphs: of the whole text for a text element, of the own glyphs for
+  // a content child.
+  using TSVGGraphicElement::GetBoundsRect;
+  TRectF GetBoundsRect() override;
+  // Size of the text: advance of the element's characters and of its children's, line height.
+  virtual TSizeF MeasureText(TCanvas* Canvas);
+  // The pen after aChar: aKerning is its glyph advance (width, height).
+  TPointF NextTextPosition(const TPointF& OldPosition, const TSizeF& aKerning, char32_t aChar,
+                           bool AutomaticSpacing, float aSpacing);
+  // Orientation of a glyph, in degrees as a TSVGGlyphOrientationHorizontal code.
+  TSVGGlyphOrientationHorizontal GetGlyphOrientation(char32_t aChar);
+  // Whether canvas-text mode may draw each run of this element with one call.
+  virtual bool ShouldDrawTextAllAtOnce();
+  // Whether this element draws with the canvas's text drawing.
+  bool UseFillText(TCanvas* Canvas) const;
+  // Draws Text with the canvas text engine at (X, Y), baseline at Y.
+  void FillText(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect, const std::string& Text, float X,
+                float Y, TSVGTextAlign TextAlign);
+  // Where the element's own characters were placed by the last layout.
+  const std::vector<TSVGPlacedChar>& GetPlacedChars() const { return FPlacedChars; }
+
+  // Per-character values; i counts the element's own (laid-out) characters from 0.
+  virtual float GetCharX(int i);
+  virtual float GetCharY(int i);
+  virtual float GetCharDX(int i);
+  virtual float GetCharDY(int i);
+  virtual float GetCharRotate(int i);
+  virtual bool IsCharXSpecified(int i);
+  virtual bool IsCharYSpecified(int i);
+  virtual bool IsCharClipped(int i);
 
  protected:
+  friend class TSVGTextLayout;
+  friend class TSVGTextPath;
+
   void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;
   int CreateChild(const IXMLNode& Node) override;
@@ -57,9 +170,60 @@ class TSVGCustomText : public TSVGGraphicElement {
   // Whether a child element of this name makes an element here.
   virtual bool AcceptsChild(TSVGElementType Type) const;
 
+  // --- layout steps
+  // Gathers this element's characters (and then its children's) into Chunks.
+  virtual void BuildChunks(TSVGTextLayout& Layout);
+  virtual void BuildChildChunks(TSVGTextLayout& Layout);
+  // Places the chunks (the root only) and fills every element's shape.
+  void LayoutChunks(TSVGTextLayout& Layout);
+  // Shifts a finished chunk for its text-anchor.
+  // The shift of one element's glyphs within an anchored chunk; text paths anchor along the path.
+  virtual bool AnchorElementPath() const { return true; }
+  // The baseline shift of this element and its content-child ancestors, in pixels (up > 0).
+  float GetBaselineShiftPixels();
+
+  void UpdateShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) override;
+  void BuildShape(const TMatrix& M, TCanvas* Canvas) override;
+  bool DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) override;
+  TSVGGraphicElement* HitTestSelf(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options,
+                                  const TRectF& aRect, const TPointF& Pt) override;
+  // Draws this element's placed characters with the canvas's text drawing.
+  void DrawCanvasText(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
+  // The pixels of a list entry: units with this element's factors, a percentage of the
+  // nearest view box's width (Horizontal) or height.
+  float ListPixels(TSVGLength* Length, bool Horizontal);
+
+  // References (text paths and text references): the element this one listens to, so that
+  // changes there lay the text out again. Kept as a pointer because the referenced element's
+  // id may change; cleared when that element goes away.
+  void ListenTo(TSVGElement* Element);
+  void ReferenceChanged(TSVGElement* Sender) override;
+  // Marks the layout of this element's text stale.
+  void InvalidateLayout();
+
+  float FTextWidth = -1, FTextHeight = -1;
   std::string FText;
-  std::unique_ptr<TSVGLengths> FXList, FYList, FDX, FDY;
+  TPointF FCurrentTextPosition;
+  bool FCurrentTextPositionSpecified = false;
+  // Index, in the root's character sequence, of this element's first character.
+  int FCurrentTextIndex = 0;
   std::vector<float> FRotate;
+  std::unique_ptr<TSVGLengths> FXList, FYList, FDX, FDY;
+  bool FPreserveSpaces = false;
+
+  // Layout results: generation of the root's layout they belong to, own glyphs, placements,
+  // and the cells (advance x line height) of the own characters for hit-testing.
+  unsigned FLayoutGeneration = 0;
+  std::vector<TSVGPlacedChar> FPlacedChars;
+  TPathData FCells;
+  // The root's: bumped by every change of the text or of any of its content children.
+  unsigned FRootGeneration = 1;
+  TRectF FTextBounds;
+  bool FInLayout = false;
+  TSVGElement* FListenedTo = nullptr;
+  // The root's: the text paths of the last layout, asked before each use whether the path
+  // they follow was edited since.
+  std::vector<TSVGTextPath*> FTextPaths;
 };
 
 class TSVGText : public TSVGCustomText {
@@ -81,6 +245,9 @@ class TSVGCustomTextContentChild : public TSVGCustomText {
   explicit TSVGCustomTextContentChild(TSVGDocument* aOwner) : TSVGCustomText(aOwner) {}
   static TSVGElementTypes ChildSVGTypes() { return SVGDescriptiveTypes + TSVGElementTypes{etTSpan, etTRef}; }
   TSVGElementTypes GetChildSVGTypes() const override { return ChildSVGTypes(); }
+  // A content child writes with the writing mode of its graphic parent.
+  TSVGWritingMode GetWritingMode() const override;
+  bool ShouldDrawTextAllAtOnce() override;
 };
 
 class TSVGTextSpan : public TSVGCustomTextContentChild {
@@ -92,24 +259,114 @@ class TSVGTextSpan : public TSVGCustomTextContentChild {
   TSVGElementType GetSVGType() const override { return SVGType(); }
 };
 
+// Characters set along the outline of a referenced path element.
 class TSVGTextPath : public TSVGCustomTextContentChild {
   OV_CLASS(TSVGTextPath, TSVGCustomTextContentChild)
 
  public:
-  explicit TSVGTextPath(TSVGDocument* aOwner) : TSVGCustomTextContentChild(aOwner) {}
+  static void PublishProperties(TPropertyBuilder<TSVGTextPath>& B);
+  explicit TSVGTextPath(TSVGDocument* aOwner);
+  ~TSVGTextPath() override;
   static TSVGElementType SVGType() { return etTextPath; }
   TSVGElementType GetSVGType() const override { return SVGType(); }
+
+  const std::string& GetReference() const { return FReference; }
+  // Moves this element from the old referenced element's listeners to the new one's.
+  void SetReference(const std::string& Value);
+  TSVGTextPathMethod GetMethod() const { return FMethod; }
+  void SetMethod(TSVGTextPathMethod Value);
+  TSVGTextPathSpacing GetSpacing() const { return FSpacing; }
+  void SetSpacing(TSVGTextPathSpacing Value);
+  TSVGLength* GetStartOffset() const { return FStartOffset.get(); }
+  void SetStartOffset(const TSVGLength* Value) { FStartOffset->Assign(Value); }
+  // The path followed, in the text's user space (rebuilt from the reference when stale).
+  TOvPathData* GetPath();
+  void SetPath(const TOvPathData* Value);
+  // The referenced path element, or nil (basic shapes are not followed).
+  TSVGPath* GetPathElement() const;
+  double GetLength() const { return FLength; }
+
+  void SetX(float Value) override { (void)Value; }
+  void SetY(float Value) override { (void)Value; }
+  void Clear() override;
+  void AssignProperties(const TPersistent* Source) override;
+  bool ShouldDrawTextAllAtOnce() override { return false; }
+
+  // Characters on a path take their places from the path: no positions from the lists of
+  // the text path or of its ancestors. Only the own rotate list turns them further.
+  float GetCharX(int i) override { (void)i; return 0; }
+  float GetCharY(int i) override { (void)i; return 0; }
+  float GetCharDX(int i) override { (void)i; return 0; }
+  float GetCharDY(int i) override { (void)i; return 0; }
+  float GetCharRotate(int i) override;
+  bool IsCharXSpecified(int i) override { (void)i; return false; }
+  bool IsCharYSpecified(int i) override { (void)i; return false; }
+  bool IsCharClipped(int i) override;
+
+ protected:
+  friend class TSVGCustomText;
+  friend class TSVGTextLayout;
+  void ReadAttributes(const IXMLNode& Node) override;
+  void WriteAttributes(IXMLNode& Node) override;
+  void ReferenceChanged(TSVGElement* Sender) override;
+  void BuildChunks(TSVGTextLayout& Layout) override;
+  bool AnchorElementPath() const override { return false; }
+
+  // Sets the characters of Chunk (this path's own and its descendants') along the path.
+  virtual void PlaceCharsOnPath(TSVGTextLayout& Layout, TSVGTextChunk& Chunk);
+  virtual void RebuildPath();
+  // Whether the referenced path (or the reference itself) changed since the last rebuild.
+  bool SourceChanged() const;
+  // Point and direction (degrees, clockwise) at distance FCharDistance along the flattened
+  // path; false when the distance lies off the path.
+  bool PointAtPen(TPointF& P, float& Angle);
+
+  std::string FReference;
+  float FCharDistance = 0;
+  TSVGTextPathMethod FMethod = tpmAlign;
+  TSVGTextPathSpacing FSpacing = tpsExact;
+  double FLength = 0;
+  std::unique_ptr<TOvPathData> FPath;
+  bool FUpdatePath = true;
+  TOvPathData::TDistances FDistances;
+  TOvPolygons FPolygons;
+  std::unique_ptr<TSVGLength> FStartOffset;
+  int FPolygonIndex = 0, FPointIndex = 0;
+  std::vector<float> FCharDistances;
+  // What the path was copied from: edits of the path element are found by comparing.
+  TSVGPath* FSourceElement = nullptr;
+  std::vector<TPathPoint> FSourcePoints;
+  TMatrix FSourceMatrix;
 };
 
+// Shows the character data of a referenced text element in its own place.
 class TSVGTextRef : public TSVGCustomTextContentChild {
   OV_CLASS(TSVGTextRef, TSVGCustomTextContentChild)
 
  public:
+  static void PublishProperties(TPropertyBuilder<TSVGTextRef>& B);
   explicit TSVGTextRef(TSVGDocument* aOwner) : TSVGCustomTextContentChild(aOwner) {}
+  ~TSVGTextRef() override;
   static TSVGElementType SVGType() { return etTRef; }
   TSVGElementType GetSVGType() const override { return SVGType(); }
   static TSVGElementTypes ChildSVGTypes() { return SVGDescriptiveTypes; }
   TSVGElementTypes GetChildSVGTypes() const override { return ChildSVGTypes(); }
+
+  const std::string& GetReference() const { return FReference; }
+  void SetReference(const std::string& Value);
+  // The referenced text's own character data; empty when the reference is missing, not a
+  // text, or the text this reference stands in.
+  std::string GetText() const override;
+
+  void Clear() override;
+  void AssignProperties(const TPersistent* Source) override;
+
+ protected:
+  void ReadAttributes(const IXMLNode& Node) override;
+  void WriteAttributes(IXMLNode& Node) override;
+  void ReferenceChanged(TSVGElement* Sender) override;
+
+  std::string FReference;
 };
 
 }  // namespace ov

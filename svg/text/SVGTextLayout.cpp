@@ -1,0 +1,845 @@
+// Text layout: gathering the characters of a text into chunks, placing them (one after the
+// other, or along a path), anchoring each chunk, turning the glyphs into outlines and the
+// decorations into bands; and what the elements build on it: measuring, bounds, drawing in
+// either mode and hit-testing.
+
+#include "svg/text/SVGTextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/StrUtils.h"
+#include "platform/graphics/Glyphs.h"
+#include "svg/document/SVGDocument.h"
+#include "svg/document/SVGStructure.h"
+
+namespace ov {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+TMatrix Rotation(float Degrees) { return TMatrix::CreateRotation(Degrees * kPi / 180); }
+
+bool IsGenericFamily(const std::string& Name) {
+  static const char* const generic[] = {"serif", "sans-serif", "monospace", "cursive", "fantasy", "system-ui"};
+  for (const char* g : generic)
+    if (SameText(Name, g)) return true;
+  return false;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Case mapping for the scripts with simple one-to-one cases: Latin, Greek and Cyrillic.
+char32_t ToUpper(char32_t c) {
+  if (c >= 'a' && c <= 'z') return c - 32;
+  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
+  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 32;
+  if (c >= 0x430 && c <= 0x44F) return c - 32;
+  if (c >= 0x450 && c <= 0x45F) return c - 80;
+  return c;
+}
+
+char32_t ToLower(char32_t c) {
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
+  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;
+  if (c >= 0x410 && c <= 0x42F) return c + 32;
+  if (c >= 0x400 && c <= 0x40F) return c + 80;
+  return c;
+}
+
+bool HorizontalOrientation90(TSVGGlyphOrientationHorizontal o) { return o == oh90Deg || o == oh270Deg; }
+
+float OrientationDegrees(TSVGGlyphOrientationHorizontal o) {
+  switch (o) {
+    case oh90Deg: return 90;
+    case oh180Deg: return 180;
+    case oh270Deg: return 270;
+    default: return 0;
+  }
+}
+
+// The element whose text-decoration a character shows: up from its own element while the
+// property is inherited from a text parent.
+TSVGCustomText* DecorationOwner(TSVGCustomText* Element) {
+  TSVGCustomText* d = Element;
+  while (d->IsInherited(ipTextDecoration) && d->GetTextParent()) d = d->GetTextParent();
+  return d;
+}
+
+bool IsVerticalMode(TSVGWritingMode Mode) { return Mode == wmTopBottom_RightLeft || Mode == wmTopBottom; }
+
+}  // namespace
+
+bool IsTextSpace(char32_t Ch) { return Ch == ' ' || Ch == '\t' || Ch == '\n' || Ch == '\r' || Ch == 0xA0; }
+
+TFont ResolveTextFont(TSVGFont& Font, float Scale) {
+  TFont f;
+  f.SetSize(Font.GetSize() * Scale);
+  TFontStyles style = Font.GetStyle();
+  style.Exclude(fsUnderline);
+  style.Exclude(fsStrikeOut);
+  f.SetStyle(style);
+  const TFontFamilies& installed = TFontFamilies::Instance();
+  std::string family;
+  TStringList* families = Font.GetFamilies();
+  for (int i = 0; i < families->GetCount() && family.empty(); ++i) {
+    const std::string& name = (*families)[i];
+    if (installed.Contains(name)) family = name;
+    // The platform's font configuration knows what the generic names stand for.
+    else if (IsGenericFamily(name)) family = Lower(name);
+  }
+  if (family.empty() && families->GetCount() == 0 && installed.Contains(Font.GetFamily())) family = Font.GetFamily();
+  if (family.empty()) family = installed.Contains(TFont::DefaultFamily()) ? TFont::DefaultFamily() : "sans-serif";
+  f.SetFamily(family);
+  return f;
+}
+
+char32_t ApplyFontVariant(char32_t Ch, TSVGFontVariant Variant, bool WordStart, bool& SmallCap) {
+  SmallCap = false;
+  switch (Variant) {
+    case fvSmallCaps:
+      if (ToUpper(Ch) != Ch) {
+        SmallCap = true;
+        return ToUpper(Ch);
+      }
+      return Ch;
+    case fvUpperCase: return ToUpper(Ch);
+    case fvLowerCase: return ToLower(Ch);
+    case fvTitleCase: return WordStart && IsLetterOrDigit(Ch) ? ToUpper(Ch) : ToLower(Ch);
+    default: return Ch;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Glyph services
+
+TSVGTextLayout::TSVGTextLayout(TSVGCustomText* aRoot) : Root(aRoot) {
+  Vertical = IsVerticalMode(Root->GetWritingMode());
+}
+
+TSVGTextLayout::TFontInfo& TSVGTextLayout::FontFor(TSVGCustomText* Element, bool SmallCaps) {
+  std::unique_ptr<TFontInfo>& slot = FFonts[{Element, SmallCaps}];
+  if (!slot) {
+    slot = std::make_unique<TFontInfo>();
+    TSVGFont* font = Element->GetFont();
+    TFont primary = ResolveTextFont(*font, SmallCaps ? 0.66f : 1);
+    slot->Fonts.push_back(primary);
+    // Fallbacks for characters the chosen font lacks: the generic family, then the default.
+    for (const char* name : {"sans-serif", TFont::DefaultFamily()}) {
+      if (SameText(primary.GetFamily(), name)) continue;
+      TFont fallback(primary);
+      fallback.SetFamily(name);
+      slot->Fonts.push_back(fallback);
+    }
+    slot->Size = primary.GetSize();
+    slot->Ascent = GetFontAscent(primary);
+    const TSizeF line = GetGlyphAdvance(primary, 'x');
+    slot->Descent = line.Height > slot->Ascent ? line.Height - slot->Ascent : primary.GetSize() * 0.25f;
+  }
+  return *slot;
+}
+
+const TSVGTextLayout::TGlyph& TSVGTextLayout::Glyph(TFontInfo& Font, char32_t Ch) {
+  auto it = Font.Glyphs.find(Ch);
+  if (it != Font.Glyphs.end()) return it->second;
+  TGlyph g;
+  for (const TFont& f : Font.Fonts) {
+    const TSizeF advance = GetGlyphAdvance(f, Ch);
+    TPathData outline;
+    const bool found = GetGlyphOutline(f, Ch, outline);
+    if (!found && advance.Width == 0) continue;
+    g.Found = true;
+    g.Advance = advance.Width;
+    // The platform puts the baseline at the font's ascent; ours is at 0.
+    if (!outline.IsEmpty()) outline.Translate(0, -GetFontAscent(f));
+    g.Outline = std::move(outline);
+    break;
+  }
+  // A space with no advance of its own gets the advance of a hyphen.
+  if (IsTextSpace(Ch) && g.Advance == 0 && Ch != '-') g.Advance = Glyph(Font, '-').Advance;
+  return Font.Glyphs.emplace(Ch, std::move(g)).first->second;
+}
+
+TSVGTextLayout::TMetrics TSVGTextLayout::Measure(const TSVGCharChunk& Char, bool& WordStart) {
+  TSVGCustomText* e = Char.Element;
+  TMetrics m;
+  bool smallCap = false;
+  m.Shown = ApplyFontVariant(Char.Char, e->GetFont()->GetFontVariant(), WordStart, smallCap);
+  WordStart = IsTextSpace(Char.Char);
+  m.Font = &FontFor(e, smallCap);
+  m.Scale = smallCap ? 0.66f : 1;
+  m.Glyph = &Glyph(*m.Font, m.Shown);
+  m.Advance = m.Glyph->Advance;
+  m.Height = m.Font->Ascent + m.Font->Descent;
+  const bool space = Char.Char == ' ';
+  TSVGStylePropertyAutoLength* spacing = space ? e->GetWordSpacing() : e->GetLetterSpacing();
+  const TPointF next = e->NextTextPosition(TPointF(0, 0), TSizeF(m.Advance, m.Height), Char.Char,
+                                           spacing->GetAutomatic(), spacing->GetValue());
+  m.Step = Vertical ? next.Y : next.X;
+  return m;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout pass
+
+void TSVGTextLayout::Run() {
+  // Characters are Unicode code points throughout: a character outside the Basic
+  // Multilingual Plane is one character, with one entry in the x, y, dx, dy and rotate lists.
+  Root->BuildChunks(*this);
+  // Trailing white space of the whole text is dropped like leading white space.
+  while (!Chunks.empty()) {
+    TSVGTextChunk& last = Chunks.back();
+    if (!last.Chars.empty() && last.Chars.back().Char == ' ' && !last.Chars.back().Element->GetPreserveSpaces()) {
+      last.Chars.pop_back();
+      last.Text.pop_back();
+    } else if (last.Chars.empty()) {
+      Chunks.pop_back();
+    } else {
+      break;
+    }
+  }
+  Pen = TPointF(0, 0);
+  for (TSVGTextChunk& chunk : Chunks) {
+    if (chunk.Path) chunk.Path->PlaceCharsOnPath(*this, chunk);
+    else PlaceChunk(chunk);
+    FlushDecorations();
+  }
+}
+
+void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
+  struct TPlaced {
+    TMetrics Metrics;
+    TMatrix Matrix;
+    TSVGCustomText* Element;
+    bool Break;  // starts a new decoration segment
+  };
+  std::vector<TPlaced> placed;
+  placed.reserve(Chunk.Chars.size());
+  bool wordStart = true;
+  float start = 0;
+  for (size_t k = 0; k < Chunk.Chars.size(); ++k) {
+    const TSVGCharChunk& c = Chunk.Chars[k];
+    TSVGCustomText* e = c.Element;
+    if (c.XIsSpecified) Pen.X = c.X;
+    if (c.YIsSpecified) Pen.Y = c.Y;
+    Pen.X += c.DX;
+    Pen.Y += c.DY;
+    if (k == 0) start = Vertical ? Pen.Y : Pen.X;
+    const TMetrics m = Measure(c, wordStart);
+    const float shift = e->GetBaselineShiftPixels();
+    TMatrix matrix;
+    if (!Vertical) {
+      const float turn = OrientationDegrees(e->GetGlyphOrientationHorizontal());
+      matrix = Rotation(c.Rotate + turn) * TMatrix::CreateTranslation(Pen.X, Pen.Y - shift);
+    } else if (e->GetGlyphOrientation(c.Char) == oh0Deg) {
+      // Upright in a vertical line: the glyph is centred on the line, its em box top at the pen.
+      matrix = TMatrix::CreateTranslation(-m.Advance / 2, m.Font->Ascent) * Rotation(c.Rotate) *
+               TMatrix::CreateTranslation(Pen.X + shift, Pen.Y);
+    } else {
+      // Turned a quarter clockwise, the middle of its em box on the line.
+      matrix = TMatrix::CreateTranslation(0, (m.Font->Ascent - m.Font->Descent) / 2) *
+               Rotation(90 + c.Rotate + (e->GetGlyphOrientation(c.Char) == oh270Deg ? 180 : 0)) *
+               TMatrix::CreateTranslation(Pen.X + shift, Pen.Y);
+    }
+    const bool brk = k == 0 || c.XIsSpecified || c.YIsSpecified || (Vertical ? c.DX != 0 : c.DY != 0) ||
+                     c.Rotate != 0 || placed.back().Element != e;
+    placed.push_back({m, matrix, e, brk});
+    if (Vertical) Pen.Y += m.Step;
+    else Pen.X += m.Step;
+  }
+  if (placed.empty()) return;
+  // Anchoring: the chunk moves back by none, half or all of its advance.
+  const float advance = (Vertical ? Pen.Y : Pen.X) - start;
+  TSVGCustomText* first = Chunk.Chars.front().Element;
+  TSVGTextAlign anchor = first->GetTextAlign();
+  if (Root->GetDirection() == dirRightToLeft && anchor != staCenter)
+    anchor = anchor == staLeading ? staTrailing : staLeading;
+  const float move = anchor == staCenter ? -advance / 2 : anchor == staTrailing ? -advance : 0;
+  const TMatrix shift = Vertical ? TMatrix::CreateTranslation(0, move) : TMatrix::CreateTranslation(move, 0);
+  if (Vertical) Pen.Y += move;
+  else Pen.X += move;
+  for (TPlaced& p : placed) {
+    p.Matrix = p.Matrix * shift;
+    Emit(p.Element, p.Metrics, p.Matrix);
+    if (p.Break) FlushDecorations();
+    // Decorations of horizontal glyphs run on the baseline of the line, whatever the
+    // glyph's own turn; vertical ones follow the glyph.
+    Decorate(p.Element, 0, p.Metrics.Advance, p.Matrix);
+  }
+}
+
+void TSVGTextLayout::Emit(TSVGCustomText* Element, const TMetrics& M, const TMatrix& Matrix) {
+  TOutput& out = Output(Element);
+  if (!M.Glyph->Outline.IsEmpty()) {
+    TPathData glyph(M.Glyph->Outline);
+    glyph.ApplyMatrix(Matrix);
+    out.Glyphs.AddPath(glyph);
+  }
+  TPathData cell;
+  cell.AddRectangle(TRectF(0, -M.Font->Ascent, M.Advance, M.Font->Descent), 0, 0);
+  cell.ApplyMatrix(Matrix);
+  out.Cells.AddPath(cell);
+  TSVGPlacedChar pc;
+  pc.Char = M.Shown;
+  pc.Matrix = Matrix;
+  pc.Advance = M.Advance;
+  pc.Ascent = M.Font->Ascent;
+  pc.Descent = M.Font->Descent;
+  pc.FontScale = M.Scale;
+  out.Placed.push_back(pc);
+}
+
+void TSVGTextLayout::Decorate(TSVGCustomText* Element, float X0, float X1, const TMatrix& Matrix) {
+  TSVGCustomText* owner = DecorationOwner(Element);
+  TSVGFont* font = owner->GetFont();
+  if (!font->IsDecorated()) return;
+  const float size = font->GetSize();
+  // Offsets below the baseline (positive) or above it, in the owner's font size.
+  std::vector<float> offsets;
+  if (font->GetStyle().Contains(fsUnderline)) offsets.push_back(0.06f * size);
+  if (font->GetExtendStyles().Contains(fsOverline)) offsets.push_back(-0.85f * size);
+  if (font->GetStyle().Contains(fsStrikeOut)) offsets.push_back(-size / 3);
+  for (float offset : offsets) {
+    // Continues the open band of the same owner and line when the glyph follows on.
+    bool extended = false;
+    for (TBand& b : FOpenBands) {
+      if (b.Owner == owner && b.Offset == offset) {
+        const TPointF end = b.Matrix.Transform(TPointF(b.X1, 0));
+        const TPointF here = Matrix.Transform(TPointF(X0, 0));
+        const bool sameTurn = std::fabs(b.Matrix.m11 - Matrix.m11) < 1e-4f && std::fabs(b.Matrix.m12 - Matrix.m12) < 1e-4f;
+        if (sameTurn && std::fabs(end.X - here.X) < 0.01f && std::fabs(end.Y - here.Y) < 0.01f) {
+          b.X1 += X1 - X0;
+          extended = true;
+        }
+        break;
+      }
+    }
+    if (extended) continue;
+    TBand band;
+    band.Owner = owner;
+    band.Offset = offset;
+    band.Thickness = 0.04f * size;
+    band.Matrix = TMatrix::CreateTranslation(X0, 0) * Matrix;
+    band.X0 = 0;
+    band.X1 = X1 - X0;
+    // A band of the same owner and offset that did not continue is finished.
+    for (size_t i = 0; i < FOpenBands.size(); ++i) {
+      if (FOpenBands[i].Owner == owner && FOpenBands[i].Offset == offset) {
+        TBand done = FOpenBands[i];
+        FOpenBands.erase(FOpenBands.begin() + long(i));
+        TPathData rect;
+        rect.AddRectangle(TRectF(done.X0, done.Offset - done.Thickness / 2, done.X1, done.Offset + done.Thickness / 2), 0, 0);
+        rect.ApplyMatrix(done.Matrix);
+        Output(done.Owner).Glyphs.AddPath(rect);
+        break;
+      }
+    }
+    FOpenBands.push_back(band);
+  }
+}
+
+void TSVGTextLayout::FlushDecorations() {
+  for (const TBand& b : FOpenBands) {
+    TPathData rect;
+    rect.AddRectangle(TRectF(b.X0, b.Offset - b.Thickness / 2, b.X1, b.Offset + b.Thickness / 2), 0, 0);
+    rect.ApplyMatrix(b.Matrix);
+    Output(b.Owner).Glyphs.AddPath(rect);
+  }
+  FOpenBands.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chunks
+
+void TSVGCustomText::BuildChunks(TSVGTextLayout& Layout) {
+  FCurrentTextIndex = Layout.Index;
+  const std::u32string text = Utf8ToUtf32(GetText());
+  const bool preserve = FPreserveSpaces;
+  int i = 0;
+  for (char32_t c : text) {
+    if (!preserve) {
+      // Line breaks and tabs count as spaces; a space after a space is not a character at all
+      // (also across elements), so the position lists address only what is drawn.
+      if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+      if (c == ' ' && Layout.LastWasSpace) continue;
+    } else if (c == '\n' || c == '\r' || c == '\t') {
+      c = ' ';
+    }
+    Layout.LastWasSpace = c == ' ' && !preserve;
+    // The characters are code points, so the lists are addressed per code point.
+    const bool absolute = Layout.Vertical ? IsCharYSpecified(i) : IsCharXSpecified(i);
+    TSVGTextChunks& chunks = Layout.Chunks;
+    if (chunks.empty() || chunks.back().Path != Layout.CurrentPath || (!Layout.CurrentPath && absolute)) {
+      chunks.emplace_back();
+      chunks.back().Path = Layout.CurrentPath;
+    }
+    TSVGCharChunk ch;
+    ch.XIsSpecified = IsCharXSpecified(i);
+    ch.X = ch.XIsSpecified ? GetCharX(i) : 0;
+    ch.YIsSpecified = IsCharYSpecified(i);
+    ch.Y = ch.YIsSpecified ? GetCharY(i) : 0;
+    ch.DX = GetCharDX(i);
+    ch.DY = GetCharDY(i);
+    ch.Rotate = GetCharRotate(i);
+    ch.Element = this;
+    ch.Char = c;
+    chunks.back().Text.push_back(c);
+    chunks.back().Chars.push_back(ch);
+    ++i;
+    ++Layout.Index;
+  }
+  BuildChildChunks(Layout);
+}
+
+void TSVGCustomText::BuildChildChunks(TSVGTextLayout& Layout) {
+  for (TSVGElement* child : *FItems)
+    if (auto* t = dynamic_cast<TSVGCustomText*>(child)) t->BuildChunks(Layout);
+}
+
+void TSVGTextPath::BuildChunks(TSVGTextLayout& Layout) {
+  // Everything inside a text path follows the path, in one chunk of its own; the text after
+  // it starts a new one.
+  TSVGTextPath* outer = Layout.CurrentPath;
+  Layout.CurrentPath = this;
+  Layout.Root->FTextPaths.push_back(this);
+  if (Layout.Chunks.empty() || Layout.Chunks.back().Path != this || !Layout.Chunks.back().Chars.empty()) {
+    Layout.Chunks.emplace_back();
+    Layout.Chunks.back().Path = this;
+  }
+  TSVGCustomTextContentChild::BuildChunks(Layout);
+  Layout.CurrentPath = outer;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Per-character values
+
+float TSVGCustomText::GetCharX(int i) {
+  if (i < FXList->Count()) return ListPixels((*FXList)[i], true);
+  if (TSVGCustomText* p = GetTextParent()) return p->GetCharX(i + FCurrentTextIndex - p->FCurrentTextIndex);
+  return 0;
+}
+
+float TSVGCustomText::GetCharY(int i) {
+  if (i < FYList->Count()) return ListPixels((*FYList)[i], false);
+  if (TSVGCustomText* p = GetTextParent()) return p->GetCharY(i + FCurrentTextIndex - p->FCurrentTextIndex);
+  return 0;
+}
+
+float TSVGCustomText::GetCharDX(int i) {
+  if (i < FDX->Count()) return ListPixels((*FDX)[i], true);
+  if (TSVGCustomText* p = GetTextParent()) return p->GetCharDX(i + FCurrentTextIndex - p->FCurrentTextIndex);
+  return 0;
+}
+
+float TSVGCustomText::GetCharDY(int i) {
+  if (i < FDY->Count()) return ListPixels((*FDY)[i], false);
+  if (TSVGCustomText* p = GetTextParent()) return p->GetCharDY(i + FCurrentTextIndex - p->FCurrentTextIndex);
+  return 0;
+}
+
+float TSVGCustomText::GetCharRotate(int i) {
+  if (!FRotate.empty()) return FRotate[std::min(size_t(i), FRotate.size() - 1)];
+  if (TSVGCustomText* p = GetTextParent()) return p->GetCharRotate(i + FCurrentTextIndex - p->FCurrentTextIndex);
+  return 0;
+}
+
+bool TSVGCustomText::IsCharXSpecified(int i) {
+  if (i < FXList->Count()) return true;
+  if (TSVGCustomText* p = GetTextParent()) return p->IsCharXSpecified(i + FCurrentTextIndex - p->FCurrentTextIndex);
+  return false;
+}
+
+bool TSVGCustomText::IsCharYSpecified(int i) {
+  if (i < FYList->Count()) return true;
+  if (TSVGCustomText* p = GetTextParent()) return p->IsCharYSpecified(i + FCurrentTextIndex - p->FCurrentTextIndex);
+  return false;
+}
+
+bool TSVGCustomText::IsCharClipped(int i) {
+  (void)i;
+  return false;
+}
+
+float TSVGCustomText::GetBaselineShiftPixels() {
+  // Shifts add up through nested spans; the text element itself stays on its baseline.
+  float total = 0;
+  for (TSVGCustomText* e = this; e && e->GetTextParent(); e = e->GetTextParent()) {
+    TSVGBaselineShiftLength* bs = e->GetBaselineShift();
+    const float size = e->GetFont()->GetSize();
+    switch (bs->GetShift()) {
+      case bsSubscript: total -= 0.4f * size; break;
+      case bsSuperscript: total += 0.4f * size; break;
+      case bsPercentage: total += bs->GetRaw() * size; break;
+      case bsLength: total += bs->GetValue(); break;
+      default: break;
+    }
+  }
+  return total;
+}
+
+TPointF TSVGCustomText::NextTextPosition(const TPointF& OldPosition, const TSizeF& aKerning, char32_t aChar,
+                                         bool AutomaticSpacing, float aSpacing) {
+  TPointF r = OldPosition;
+  TSVGStylePropertyAutoLength* kerning = GetKerning();
+  const bool automatic = kerning->GetAutomatic();
+  if (IsVerticalMode(GetTextRoot()->GetWritingMode())) {
+    const TSVGGlyphOrientationHorizontal o = GetGlyphOrientation(aChar);
+    r.Y += automatic ? (o == oh0Deg || o == oh180Deg ? aKerning.Height : aKerning.Width) : kerning->GetValue();
+    if (!AutomaticSpacing) r.Y += aSpacing;
+  } else {
+    const TSVGGlyphOrientationHorizontal o = GetGlyphOrientationHorizontal();
+    if (!automatic) r.X += kerning->GetValue();
+    else if (HorizontalOrientation90(o)) r.X += aKerning.Height;
+    else if (o <= oh270Deg) r.X += aKerning.Width;
+    if (!AutomaticSpacing) r.X += aSpacing;
+  }
+  return r;
+}
+
+TSVGGlyphOrientationHorizontal TSVGCustomText::GetGlyphOrientation(char32_t aChar) {
+  if (!IsVerticalMode(GetTextRoot()->GetWritingMode())) return GetGlyphOrientationHorizontal();
+  switch (GetGlyphOrientationVertical()) {
+    case ov0Deg: return oh0Deg;
+    case ov90Deg: return oh90Deg;
+    case ov180Deg: return oh180Deg;
+    case ov270Deg: return oh270Deg;
+    // Wide (East Asian) characters stand upright, the others turn with the line.
+    default: return aChar > 0xFE ? oh0Deg : oh90Deg;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Running the layout and handing out its results
+
+void TSVGCustomText::UpdateLayout() {
+  TSVGCustomText* root = GetTextRoot();
+  if (root != this) {
+    root->UpdateLayout();
+    return;
+  }
+  if (FInLayout) return;
+  if (FLayoutGeneration == FRootGeneration) {
+    // Edits of a followed path reach no listener: they are found here.
+    bool edited = false;
+    for (TSVGTextPath* path : FTextPaths)
+      if (path->SourceChanged()) {
+        path->FUpdatePath = true;
+        edited = true;
+      }
+    if (!edited) return;
+  }
+  FInLayout = true;
+  FTextPaths.clear();
+  try {
+    TSVGTextLayout layout(this);
+    layout.Run();
+    // Every element of the text gets its results, also those that drew nothing this time.
+    std::vector<TSVGCustomText*> stack{this};
+    TRectF bounds;
+    bool any = false;
+    while (!stack.empty()) {
+      TSVGCustomText* e = stack.back();
+      stack.pop_back();
+      TSVGTextLayout::TOutput& out = layout.Output(e);
+      TOvPathData* shape = e->GetShapeCache();
+      shape->BeginUpdate();
+      shape->Clear();
+      shape->AddPath(out.Glyphs);
+      shape->SetFillMode(fmNonZero);
+      shape->EndUpdate();
+      e->FCells = std::move(out.Cells);
+      e->FPlacedChars = std::move(out.Placed);
+      e->FLayoutGeneration = FRootGeneration;
+      if (!shape->IsEmpty()) {
+        const TRectF r = shape->GetBounds();
+        bounds = any ? TRectF::Union(bounds, r) : r;
+        any = true;
+      }
+      for (int i = e->GetCount() - 1; i >= 0; --i)
+        if (auto* t = dynamic_cast<TSVGCustomText*>(e->GetItem(i))) stack.push_back(t);
+    }
+    FTextBounds = any ? bounds : TRectF(GetX(), GetY(), GetX(), GetY());
+    FTextWidth = FTextBounds.Width();
+    FTextHeight = FTextBounds.Height();
+  } catch (...) {
+    FInLayout = false;
+    throw;
+  }
+  FInLayout = false;
+}
+
+void TSVGCustomText::UpdateShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  (void)M, (void)Canvas, (void)aRect;
+  UpdateLayout();
+}
+
+void TSVGCustomText::BuildShape(const TMatrix& M, TCanvas* Canvas) {
+  (void)M, (void)Canvas;
+  UpdateLayout();
+}
+
+TOvPathData* TSVGCustomText::GetShape() {
+  UpdateLayout();
+  FShapeCacheChanged = false;
+  return GetShapeCache();
+}
+
+TRectF TSVGCustomText::GetBoundsRect() {
+  UpdateLayout();
+  if (!GetTextParent()) return FTextBounds;
+  TOvPathData* shape = GetShapeCache();
+  if (shape->IsEmpty()) return TRectF(GetX(), GetY(), GetX(), GetY());
+  return shape->GetBounds();
+}
+
+TSizeF TSVGCustomText::MeasureText(TCanvas* Canvas) {
+  (void)Canvas;
+  TSVGTextLayout layout(GetTextRoot());
+  float width = 0, height = 0;
+  bool wordStart = true;
+  // The element's characters as the layout sees them (white space collapsed), then the
+  // children's, each measured in its own font.
+  std::vector<TSVGCustomText*> stack{this};
+  while (!stack.empty()) {
+    TSVGCustomText* e = stack.back();
+    stack.pop_back();
+    bool lastSpace = false;
+    for (char32_t c : Utf8ToUtf32(e->GetText())) {
+      if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+      if (!e->FPreserveSpaces && c == ' ' && lastSpace) continue;
+      lastSpace = c == ' ';
+      TSVGCharChunk ch;
+      ch.Element = e;
+      ch.Char = c;
+      const TSVGTextLayout::TMetrics m = layout.Measure(ch, wordStart);
+      width += m.Step;
+      height = std::max(height, m.Height);
+    }
+    for (int i = e->GetCount() - 1; i >= 0; --i)
+      if (auto* t = dynamic_cast<TSVGCustomText*>(e->GetItem(i))) stack.push_back(t);
+  }
+  return TSizeF(std::round(width), std::round(height));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text on a path
+
+bool TSVGTextPath::PointAtPen(TPointF& P, float& Angle) {
+  const float d = FCharDistance;
+  if (FPolygons.empty() || d < 0 || d > FLength) return false;
+  auto polygonOk = [&](int pi) { return pi < int(FPolygons.size()) && pi < int(FDistances.size()); };
+  // The cursor only moves forward; the layout sends it back to the start when the pen does.
+  while (polygonOk(FPolygonIndex)) {
+    const std::vector<float>& dist = FDistances[size_t(FPolygonIndex)];
+    const int n = int(std::min(dist.size(), FPolygons[size_t(FPolygonIndex)].size()));
+    if (FPointIndex < n && dist[size_t(FPointIndex)] < d) {
+      ++FPointIndex;
+      continue;
+    }
+    if (FPointIndex < n) break;
+    ++FPolygonIndex;
+    FPointIndex = 0;
+  }
+  if (!polygonOk(FPolygonIndex)) return false;
+  const TPolygon& poly = FPolygons[size_t(FPolygonIndex)];
+  const TPointF c = poly[size_t(FPointIndex)];
+  auto direction = [](const TPointF& a, const TPointF& b) {
+    return std::atan2(b.Y - a.Y, b.X - a.X) * 180 / kPi;
+  };
+  if (FPolygonIndex == 0 && FPointIndex == 0) {
+    P = c;
+    Angle = poly.size() > 1 ? direction(c, poly[1]) : 0;
+    return true;
+  }
+  // The point before the cursor in path order, and the distance there.
+  TPointF q;
+  float dq;
+  if (FPointIndex > 0) {
+    q = poly[size_t(FPointIndex - 1)];
+    dq = FDistances[size_t(FPolygonIndex)][size_t(FPointIndex - 1)];
+  } else {
+    const TPolygon& prev = FPolygons[size_t(FPolygonIndex - 1)];
+    q = prev.back();
+    dq = FDistances[size_t(FPolygonIndex - 1)].back();
+  }
+  const float dc = FDistances[size_t(FPolygonIndex)][size_t(FPointIndex)];
+  if (std::fabs(dc - d) < 1e-4f || dc <= dq) {
+    P = c;
+  } else {
+    const float t = (d - dq) / (dc - dq);
+    P = TPointF(q.X + (c.X - q.X) * t, q.Y + (c.Y - q.Y) * t);
+  }
+  Angle = (q.X == c.X && q.Y == c.Y) ? 0 : direction(q, c);
+  return true;
+}
+
+void TSVGTextPath::PlaceCharsOnPath(TSVGTextLayout& Layout, TSVGTextChunk& Chunk) {
+  FCharDistances.clear();
+  FPolygons.clear();
+  FDistances.clear();
+  FLength = 0;
+  TOvPathData* path = GetPath();
+  if (!path->IsEmpty()) {
+    FPolygons = path->ToPolygons();
+    FDistances = path->GetDistances();
+    FLength = path->GetLength();
+  }
+  // Measure first: the anchor moves the start by part of the whole advance.
+  std::vector<TSVGTextLayout::TMetrics> metrics;
+  metrics.reserve(Chunk.Chars.size());
+  bool wordStart = true;
+  float total = 0;
+  for (const TSVGCharChunk& c : Chunk.Chars) {
+    metrics.push_back(Layout.Measure(c, wordStart));
+    total += metrics.back().Step;
+  }
+  FCharDistance = FStartOffset->GetValue();
+  const TSVGTextAlign anchor = GetTextAlign();
+  if (anchor == staCenter) FCharDistance -= total / 2;
+  else if (anchor == staTrailing) FCharDistance -= total;
+  FPolygonIndex = FPointIndex = 0;
+  float offset = 0;  // across the path, from the descendants' dy
+  TPointF lastPoint = Layout.Pen;
+  for (size_t k = 0; k < Chunk.Chars.size(); ++k) {
+    TSVGCharChunk& c = Chunk.Chars[k];
+    const TSVGTextLayout::TMetrics& m = metrics[k];
+    const float before = FCharDistance;
+    if (c.XIsSpecified) FCharDistance = c.X + c.DX;
+    else FCharDistance += c.DX;
+    offset += c.DY;
+    FCharDistance += m.Advance / 2;
+    if (FCharDistance < before + m.Advance / 2) FPolygonIndex = FPointIndex = 0;
+    if (c.Element == this) FCharDistances.push_back(FCharDistance);
+    TPointF p;
+    float angle = 0;
+    c.IsClipped = !PointAtPen(p, angle);
+    if (!c.IsClipped) {
+      // The middle of the glyph's baseline sits on the path, turned with it.
+      const float shift = c.Element->GetBaselineShiftPixels();
+      const TMatrix matrix = TMatrix::CreateTranslation(-m.Advance / 2, offset - shift) *
+                             Rotation(angle + c.Rotate) * TMatrix::CreateTranslation(p.X, p.Y);
+      c.X = p.X;
+      c.Y = p.Y;
+      c.XIsSpecified = c.YIsSpecified = true;
+      c.Rotate = angle;
+      Layout.Emit(c.Element, m, matrix);
+      Layout.FlushDecorations();
+      Layout.Decorate(c.Element, 0, m.Advance, matrix);
+      lastPoint = (TMatrix::CreateTranslation(m.Advance / 2, offset) * Rotation(angle) *
+                   TMatrix::CreateTranslation(p.X, p.Y))
+                      .Transform(TPointF(0, 0));
+    }
+    FCharDistance += m.Step - m.Advance / 2;
+  }
+  // The text after the path goes on from where its last character ended.
+  Layout.Pen = lastPoint;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+bool TSVGCustomText::UseFillText(TCanvas* Canvas) const {
+  return GetOptions().Contains(soUseFillText) || (Canvas && Canvas->IsGPU());
+}
+
+bool TSVGCustomText::ShouldDrawTextAllAtOnce() {
+  const TSVGFontVariant v = GetFont()->GetFontVariant();
+  return FXList->Count() <= 1 && FYList->Count() <= 1 && FDX->Count() <= 1 && FDY->Count() <= 1 &&
+         FRotate.empty() && GetGlyphOrientationVertical() == ovAuto &&
+         (v == fvNone || v == fvNormal || v == fvUpperCase || v == fvLowerCase) &&
+         !IsVerticalMode(GetTextRoot()->GetWritingMode()) && GetLetterSpacing()->GetAutomatic() &&
+         GetWordSpacing()->GetAutomatic() && GetKerning()->GetAutomatic();
+}
+
+bool TSVGCustomText::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  UpdateLayout();
+  FShapeCacheChanged = false;
+  if (UseFillText(Canvas)) {
+    if (FPlacedChars.empty()) return false;
+    DrawCanvasText(M, Canvas, aRect);
+    return true;
+  }
+  TOvPathData* shape = GetShapeCache();
+  if (shape->IsEmpty()) return false;
+  PaintPath(*shape, M, aRect, Canvas);
+  return true;
+}
+
+void TSVGCustomText::FillText(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect, const std::string& Text,
+                              float X, float Y, TSVGTextAlign TextAlign) {
+  (void)aRect;
+  if (Text.empty()) return;
+  std::unique_ptr<TCanvasSaveState> state = Canvas->SaveState();
+  try {
+    TMatrix m = aMatrix;
+    if (X != 0 || Y != 0) m = TMatrix::CreateTranslation(X, Y) * m;
+    Canvas->SetMatrix(m * Canvas->GetMatrix());
+    const float ascent = GetFontAscent(Canvas->GetFont());
+    const float height = Canvas->TextHeight(Text);
+    const float w = Canvas->TextWidth(Text);
+    const float left = TextAlign == staCenter ? -w / 2 : TextAlign == staTrailing ? -w : 0;
+    const TTextAlign align = TextAlign == staCenter ? taCenter : TextAlign == staTrailing ? taTrailing : taLeading;
+    const float opacity = GetAbsoluteOpacity() * GetBrush()->GetOpacity();
+    Canvas->FillText(TRectF(left, -ascent, left + w, height - ascent), Text, false, opacity, {}, align, taLeading);
+  } catch (...) {
+    if (state) Canvas->RestoreState(*state);
+    throw;
+  }
+  if (state) Canvas->RestoreState(*state);
+}
+
+void TSVGCustomText::DrawCanvasText(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  TSVGFont* font = GetFont();
+  TFont canvasFont = ResolveTextFont(*font);
+  TFontStyles style = canvasFont.GetStyle();
+  if (font->GetStyle().Contains(fsUnderline)) style.Include(fsUnderline);
+  if (font->GetStyle().Contains(fsStrikeOut)) style.Include(fsStrikeOut);
+  canvasFont.SetStyle(style);
+  std::unique_ptr<TCanvasSaveState> state = Canvas->SaveState();
+  try {
+    Canvas->SetFont(canvasFont);
+    if (ShouldDrawTextAllAtOnce()) {
+      // One run, from the first character's place: the layout already anchored it.
+      std::string text;
+      for (const TSVGPlacedChar& c : FPlacedChars) AppendUtf8(text, c.Char);
+      FillText(FPlacedChars.front().Matrix * M, Canvas, aRect, text, 0, 0, staLeading);
+    } else {
+      TFont scaled = canvasFont;
+      for (const TSVGPlacedChar& c : FPlacedChars) {
+        if (c.Char == ' ') continue;
+        scaled.SetSize(canvasFont.GetSize() * c.FontScale);
+        Canvas->SetFont(scaled);
+        std::string text;
+        AppendUtf8(text, c.Char);
+        FillText(c.Matrix * M, Canvas, aRect, text, 0, 0, staLeading);
+      }
+    }
+  } catch (...) {
+    if (state) Canvas->RestoreState(*state);
+    throw;
+  }
+  if (state) Canvas->RestoreState(*state);
+}
+
+TSVGGraphicElement* TSVGCustomText::HitTestSelf(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options,
+                                                const TRectF& aRect, const TPointF& Pt) {
+  (void)Canvas, (void)aRect;
+  UpdateLayout();
+  if (FCells.IsEmpty()) return nullptr;
+  // Text is hit on the cells of its characters (advance by line height), not only on the ink.
+  TPathData cells(FCells);
+  cells.SetFillMode(fmNonZero);
+  cells.ApplyMatrix(M);
+  if (Options.Contains(foUseBoundingBox)) {
+    const TRectF r = cells.GetBounds();
+    return Pt.X >= r.Left && Pt.X <= r.Right && Pt.Y >= r.Top && Pt.Y <= r.Bottom ? DoElementFound(this) : nullptr;
+  }
+  return cells.PtInPath(Pt) ? DoElementFound(this) : nullptr;
+}
+
+}  // namespace ov

@@ -1,0 +1,99 @@
+#pragma once
+// The working state of one layout pass over a text and its content children, and the glyph
+// services it uses: fonts resolved through the family list with fallbacks, and glyph outlines
+// and advances cached for the pass. Private to the text module.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/graphics/Font.h"
+#include "platform/graphics/PathData.h"
+#include "svg/text/SVGText.h"
+
+namespace ov {
+
+// The platform font a text element's font resolves to: the first installed family of its list,
+// else the first generic family named there, else the platform's default or any installed
+// family. Decorations are left out: they are drawn as bands. Scale serves small capitals.
+TFont ResolveTextFont(TSVGFont& Font, float Scale = 1);
+
+// A character whose case the font variant changes; WordStart tells titlecase where words begin.
+char32_t ApplyFontVariant(char32_t Ch, TSVGFontVariant Variant, bool WordStart, bool& SmallCap);
+
+bool IsTextSpace(char32_t Ch);
+
+class TSVGTextLayout {
+ public:
+  struct TGlyph {
+    TPathData Outline;  // baseline at y = 0, origin at the pen
+    float Advance = 0;  // along the line
+    bool Found = false;
+  };
+  struct TFontInfo {
+    std::vector<TFont> Fonts;  // the resolved font, then the fallbacks asked for missing glyphs
+    float Ascent = 0, Descent = 0, Size = 0;
+    std::unordered_map<char32_t, TGlyph> Glyphs;
+  };
+  // A character measured for placement.
+  struct TMetrics {
+    TFontInfo* Font = nullptr;
+    const TGlyph* Glyph = nullptr;
+    char32_t Shown = 0;        // the character drawn (after the font variant)
+    float Advance = 0;         // glyph advance along the line
+    float Height = 0;          // line height of the font
+    float Step = 0;            // pen advance: glyph (or kerning) plus spacing
+    float Scale = 1;           // 0.66 for small capitals
+  };
+
+  explicit TSVGTextLayout(TSVGCustomText* Root);
+
+  // Builds the chunks, places them and stores every element's glyphs, placements and cells.
+  void Run();
+
+  // --- state used while building chunks (TSVGCustomText::BuildChunks)
+  TSVGCustomText* Root;
+  TSVGTextChunks Chunks;
+  int Index = 0;              // characters gathered so far (the root's character index)
+  bool LastWasSpace = true;   // collapses white space across elements; leading space dropped
+  bool Vertical = false;
+  TSVGTextPath* CurrentPath = nullptr;
+
+  // --- glyph services
+  TFontInfo& FontFor(TSVGCustomText* Element, bool SmallCaps);
+  const TGlyph& Glyph(TFontInfo& Font, char32_t Ch);
+  // Measures one character of a chunk; WordStart is updated for titlecase.
+  TMetrics Measure(const TSVGCharChunk& Char, bool& WordStart);
+
+  // --- results
+  // Outlines and cells are collected here and handed to the elements at the end of the pass.
+  struct TOutput {
+    TPathData Glyphs;
+    TPathData Cells;
+    std::vector<TSVGPlacedChar> Placed;
+  };
+  TOutput& Output(TSVGCustomText* Element) { return FOutputs[Element]; }
+  // Appends a placed character's outline, cell and placement to its element's output.
+  void Emit(TSVGCustomText* Element, const TMetrics& M, const TMatrix& Matrix);
+  // A decoration band of Owner from x0 to x1 (glyph space of Matrix) at the owner's offsets.
+  void Decorate(TSVGCustomText* Element, float X0, float X1, const TMatrix& Matrix);
+  void FlushDecorations();
+  // The current pen of the text (after a text path: where its last character ended).
+  TPointF Pen;
+
+ private:
+  void PlaceChunk(TSVGTextChunk& Chunk);
+  struct TBand {
+    TSVGCustomText* Owner = nullptr;
+    float Offset = 0, Thickness = 0;
+    TMatrix Matrix;
+    float X0 = 0, X1 = 0;
+  };
+  std::map<std::pair<TSVGCustomText*, bool>, std::unique_ptr<TFontInfo>> FFonts;
+  std::unordered_map<TSVGCustomText*, TOutput> FOutputs;
+  std::vector<TBand> FOpenBands;
+};
+
+}  // namespace ov

@@ -1,0 +1,328 @@
+// Text layout: where characters go (anchors, position lists, rotation, spacing, font sizes,
+// white space), the decoration bands, bounds, hit-testing and the two drawing modes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "platform/graphics/Glyphs.h"
+#include "platform/graphics/RecordingCanvas.h"
+#include "svg/document/SVGDocument.h"
+#include "svg/text/SVGText.h"
+
+namespace ov {
+namespace {
+
+constexpr const char* kFamily = "DejaVu Sans";
+
+std::unique_ptr<TSVGDocument> Load(const std::string& Body) {
+  auto doc = std::make_unique<TSVGDocument>();
+  doc->LoadFromText(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
+      width="200" height="100" viewBox="0 0 200 100" font-family="DejaVu Sans" font-size="20">)svg" +
+                    Body + "</svg>");
+  return doc;
+}
+
+TSVGCustomText* Text(TSVGDocument& Doc, const std::string& Id) {
+  auto* t = dynamic_cast<TSVGCustomText*>(Doc.FindElement(Id));
+  EXPECT_NE(t, nullptr) << Id;
+  t->UpdateLayout();
+  return t;
+}
+
+float Advance(char32_t Ch, float Size = 20) {
+  TFont f;
+  f.SetFamily(kFamily);
+  f.SetSize(Size);
+  return GetGlyphAdvance(f, Ch).Width;
+}
+
+// The pen of a placed character: where its glyph origin went.
+TPointF PenOf(const TSVGPlacedChar& C) { return C.Matrix.Transform(TPointF(0, 0)); }
+float AngleOf(const TSVGPlacedChar& C) { return std::atan2(C.Matrix.m12, C.Matrix.m11) * 180 / 3.14159265f; }
+
+std::vector<TCanvasRecord> Fills(TSVGDocument& Doc) {
+  TRecordingCanvas canvas;
+  Doc.Draw(&canvas, TRectF(0, 0, 200, 100));
+  std::vector<TCanvasRecord> out;
+  for (const TCanvasRecord& r : canvas.Records())
+    if (r.Kind == crkFillPath || r.Kind == crkFillText) out.push_back(r);
+  return out;
+}
+
+TRectF BoundsOf(const TCanvasRecord& R) {
+  TPathData p;
+  for (const TPathPoint& pt : R.Points) {
+    if (pt.Kind == ppMoveTo) p.MoveTo(pt.Point);
+    else if (pt.Kind == ppClose) p.ClosePath();
+    else p.LineTo(pt.Point);
+  }
+  return p.GetPointsBounds();
+}
+
+TEST(SVGTextLayout, AnchorMovesTheChunkByPartOfItsAdvance) {
+  const float advance = Advance('a') + Advance('b');
+  struct Case {
+    const char* Anchor;
+    float Shift;
+  } cases[] = {{"start", 0}, {"middle", -advance / 2}, {"end", -advance}};
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"(<text id="t" x="100" y="50" text-anchor=")") + c.Anchor + R"(">ab</text>)");
+    const auto& placed = Text(*doc, "t")->GetPlacedChars();
+    ASSERT_EQ(placed.size(), 2u) << c.Anchor;
+    EXPECT_NEAR(PenOf(placed[0]).X, 100 + c.Shift, 0.01) << c.Anchor;
+    EXPECT_NEAR(PenOf(placed[1]).X, 100 + c.Shift + Advance('a'), 0.01) << c.Anchor;
+    EXPECT_NEAR(PenOf(placed[0]).Y, 50, 0.01);
+  }
+  // Each absolute x starts a chunk of its own, anchored on its own; rtl turns start into end.
+  auto doc = Load(R"(<text id="t" x="10 60 110" y="50" text-anchor="middle">abc</text>
+                     <text id="r" x="100" y="50" direction="rtl">ab</text>)");
+  const auto& placed = Text(*doc, "t")->GetPlacedChars();
+  EXPECT_NEAR(PenOf(placed[0]).X, 10 - Advance('a') / 2, 0.01);
+  EXPECT_NEAR(PenOf(placed[1]).X, 60 - Advance('b') / 2, 0.01);
+  EXPECT_NEAR(PenOf(placed[2]).X, 110 - Advance('c') / 2, 0.01);
+  EXPECT_NEAR(PenOf(Text(*doc, "r")->GetPlacedChars()[0]).X, 100 - advance, 0.01);
+}
+
+TEST(SVGTextLayout, PositionListsPlaceSingleCharacters) {
+  const float a = Advance('a'), b = Advance('b');
+  struct Case {
+    const char* Attributes;
+    float X[3], Y[3];
+  } cases[] = {
+      {R"(x="10" y="50" dx="5 10")", {15, 15 + a + 10, 15 + a + 10 + b}, {50, 50, 50}},
+      {R"(x="10" y="50" dy="0 7")", {10, 10 + a, 10 + a + b}, {50, 57, 57}},
+      {R"(x="10 40" y="50 60 70")", {10, 40, 40 + b}, {50, 60, 70}},
+      // More values than characters: the surplus is ignored.
+      {R"(x="10" y="50" dx="1 1 1 1 1 1")", {11, 12 + a, 13 + a + b}, {50, 50, 50}},
+      // A percentage is taken of the view box width.
+      {R"(x="10%" y="50")", {20, 20 + a, 20 + a + b}, {50, 50, 50}},
+  };
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"(<text id="t" )") + c.Attributes + ">abc</text>");
+    const auto& placed = Text(*doc, "t")->GetPlacedChars();
+    ASSERT_EQ(placed.size(), 3u) << c.Attributes;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(PenOf(placed[i]).X, c.X[i], 0.01) << c.Attributes << " char " << i;
+      EXPECT_NEAR(PenOf(placed[i]).Y, c.Y[i], 0.01) << c.Attributes << " char " << i;
+    }
+  }
+}
+
+TEST(SVGTextLayout, SpansTakeTheirEntriesFromTheAncestorsLists) {
+  // The span's characters are the text's third and fourth: they take x entries 2 and 3.
+  auto doc = Load(R"(<text id="t" x="10 20 30 40" y="50">ab<tspan id="s">cd</tspan></text>)");
+  Text(*doc, "t");
+  const auto& span = Text(*doc, "s")->GetPlacedChars();
+  ASSERT_EQ(span.size(), 2u);
+  EXPECT_NEAR(PenOf(span[0]).X, 30, 0.01);
+  EXPECT_NEAR(PenOf(span[1]).X, 40, 0.01);
+  // A character outside the Basic Multilingual Plane is one character: one list entry.
+  auto wide = Load(R"(<text id="t" x="10 50 90" y="50">a&#x1D400;b</text>)");
+  const auto& placed = Text(*wide, "t")->GetPlacedChars();
+  ASSERT_EQ(placed.size(), 3u);
+  EXPECT_NEAR(PenOf(placed[2]).X, 90, 0.01);
+}
+
+TEST(SVGTextLayout, RotateTurnsCharactersTheLastValueRepeating) {
+  struct Case {
+    const char* Rotate;
+    float Angles[3];
+  } cases[] = {{"30", {30, 30, 30}}, {"10 20", {10, 20, 20}}, {"0 -45 90", {0, -45, 90}}};
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"(<text id="t" x="10" y="50" rotate=")") + c.Rotate + R"(">abc</text>)");
+    const auto& placed = Text(*doc, "t")->GetPlacedChars();
+    ASSERT_EQ(placed.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(AngleOf(placed[i]), c.Angles[i], 0.01) << c.Rotate << " " << i;
+    // Turning does not move the pens.
+    EXPECT_NEAR(PenOf(placed[1]).X, 10 + Advance('a'), 0.01);
+  }
+}
+
+TEST(SVGTextLayout, SpansInheritAndOverrideTheFontSize) {
+  auto doc = Load(R"(<text id="t" x="10" y="50">a<tspan id="same">a</tspan><tspan id="big" font-size="40">a</tspan></text>)");
+  const TRectF text = Text(*doc, "t")->GetShapeCache()->GetBounds();
+  const TRectF same = Text(*doc, "same")->GetShapeCache()->GetBounds();
+  const TRectF big = Text(*doc, "big")->GetShapeCache()->GetBounds();
+  EXPECT_NEAR(same.Height(), text.Height(), 0.01);
+  EXPECT_NEAR(same.Width(), text.Width(), 0.01);
+  EXPECT_NEAR(big.Height(), 2 * text.Height(), 0.05);
+  // The bigger glyph follows the two smaller ones.
+  EXPECT_NEAR(PenOf(Text(*doc, "big")->GetPlacedChars()[0]).X, 10 + 2 * Advance('a'), 0.01);
+}
+
+TEST(SVGTextLayout, SpacingAddsToTheAdvances) {
+  const float a = Advance('a'), space = Advance(' ');
+  struct Case {
+    const char* Style;
+    float Second, Third;  // pens of "a", " " and "a"
+  } cases[] = {
+      {R"(letter-spacing="2")", 10 + a + 2, 10 + a + 2 + space},
+      {R"(word-spacing="5")", 10 + a, 10 + a + space + 5},
+      {R"(kerning="10")", 20, 30},
+  };
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"(<text id="t" x="10" y="50" )") + c.Style + ">a a</text>");
+    const auto& placed = Text(*doc, "t")->GetPlacedChars();
+    ASSERT_EQ(placed.size(), 3u) << c.Style;
+    EXPECT_NEAR(PenOf(placed[1]).X, c.Second, 0.01) << c.Style;
+    EXPECT_NEAR(PenOf(placed[2]).X, c.Third, 0.01) << c.Style;
+  }
+}
+
+TEST(SVGTextLayout, WhiteSpaceCollapsesUnlessPreserved) {
+  struct Case {
+    const char* Markup;
+    size_t Count;  // characters placed for the whole text
+  } cases[] = {
+      {R"(<text id="t">  a   b  </text>)", 3},
+      {R"(<text id="t">a <tspan> b</tspan> </text>)", 3},
+      {R"(<text id="t" xml:space="preserve"> a  b</text>)", 5},
+  };
+  for (const Case& c : cases) {
+    auto doc = Load(c.Markup);
+    TSVGCustomText* t = Text(*doc, "t");
+    size_t count = t->GetPlacedChars().size();
+    for (int i = 0; i < t->GetCount(); ++i)
+      if (auto* s = dynamic_cast<TSVGCustomText*>(t->GetItem(i))) count += s->GetPlacedChars().size();
+    EXPECT_EQ(count, c.Count) << c.Markup;
+  }
+  // A run after a span stays after it.
+  auto doc = Load(R"(<text id="t" x="10" y="50"><tspan id="s">a</tspan>b</text>)");
+  TSVGCustomText* t = Text(*doc, "t");
+  EXPECT_EQ(t->GetLineText(), "ab");
+  ASSERT_EQ(t->GetCount(), 2);
+  EXPECT_NEAR(PenOf(dynamic_cast<TSVGCustomText*>(t->GetItem(1))->GetPlacedChars()[0]).X, 10 + Advance('a'), 0.01);
+}
+
+TEST(SVGTextLayout, BaselineShiftRaisesAndLowersSpans) {
+  struct Case {
+    const char* Shift;
+    float Y;
+  } cases[] = {{"super", 50 - 8}, {"sub", 50 + 8}, {"50%", 40}, {"-3", 53}};
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"(<text x="10" y="50">a<tspan id="s" baseline-shift=")") + c.Shift + R"(">b</tspan></text>)");
+    EXPECT_NEAR(PenOf(Text(*doc, "s")->GetPlacedChars()[0]).Y, c.Y, 0.01) << c.Shift;
+  }
+}
+
+TEST(SVGTextLayout, DecorationsAreBandsUnderOverAndThroughTheGlyphs) {
+  // Between the two glyphs of "l l" only the band can be hit.
+  struct Case {
+    const char* Decoration;
+    float Offset;  // of the band's middle from the baseline, in font sizes (down > 0)
+  } cases[] = {{"underline", 0.06f}, {"overline", -0.85f}, {"line-through", -1.0f / 3}};
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"(<text id="t" x="10" y="50" text-decoration=")") + c.Decoration + R"(">l l</text>)");
+    TSVGCustomText* t = Text(*doc, "t");
+    TPathData shape(*t->GetShapeCache());
+    shape.SetFillMode(fmNonZero);
+    const float gapX = 10 + Advance('l') + Advance(' ') / 2;
+    const float bandY = 50 + c.Offset * 20;
+    EXPECT_TRUE(shape.PtInPath(TPointF(gapX, bandY))) << c.Decoration;
+    EXPECT_FALSE(shape.PtInPath(TPointF(gapX, bandY - 1))) << c.Decoration;
+    EXPECT_FALSE(shape.PtInPath(TPointF(gapX, bandY + 1))) << c.Decoration;
+  }
+  // A span that inherits the decoration shares its parent's band, painted with the parent's fill.
+  auto doc = Load(R"(<text id="t" x="10" y="50" text-decoration="underline">l <tspan id="s" fill="red">l</tspan></text>)");
+  TPathData parent(*Text(*doc, "t")->GetShapeCache());
+  const float underSpan = 10 + Advance('l') + Advance(' ') + Advance('l') / 2;
+  EXPECT_TRUE(parent.PtInPath(TPointF(underSpan, 50 + 0.06f * 20)));
+  EXPECT_FALSE(TPathData(*Text(*doc, "s")->GetShapeCache()).PtInPath(TPointF(underSpan, 50 + 0.06f * 20)));
+}
+
+TEST(SVGTextLayout, SmallCapsDrawsCapitalsAtTwoThirds) {
+  auto doc = Load(R"(<text id="t" x="10" y="50" font-variant="small-caps">aA</text>)");
+  const auto& placed = Text(*doc, "t")->GetPlacedChars();
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_EQ(placed[0].Char, U'A');
+  EXPECT_NEAR(placed[0].FontScale, 0.66f, 1e-6);
+  EXPECT_NEAR(placed[1].FontScale, 1, 1e-6);
+  EXPECT_NEAR(PenOf(placed[1]).X, 10 + Advance('A', 20 * 0.66f), 0.01);
+}
+
+TEST(SVGTextLayout, BoundsMatchTheDrawnGlyphs) {
+  auto doc = Load(R"(<text id="t" x="20" y="60" fill="blue">Hg<tspan fill="red" font-size="30">W</tspan></text>)");
+  TRectF drawn;
+  bool first = true;
+  for (const TCanvasRecord& r : Fills(*doc)) {
+    drawn = first ? BoundsOf(r) : TRectF::Union(drawn, BoundsOf(r));
+    first = false;
+  }
+  ASSERT_FALSE(first);
+  const TRectF bounds = Text(*doc, "t")->GetBoundsRect();
+  // The drawn points include curve control points, which may stand slightly outside.
+  EXPECT_NEAR(bounds.Left, drawn.Left, 0.5);
+  EXPECT_NEAR(bounds.Right, drawn.Right, 0.5);
+  EXPECT_NEAR(bounds.Top, drawn.Top, 0.5);
+  EXPECT_NEAR(bounds.Bottom, drawn.Bottom, 0.5);
+  EXPECT_LT(bounds.Top, 60);
+  EXPECT_GT(bounds.Bottom, 60);  // the descender of g
+}
+
+TEST(SVGTextLayout, EachElementPaintsItsOwnGlyphs) {
+  auto doc = Load(R"(<text x="10" y="50" fill="#0000ff">ab<tspan fill="#ff0000">cd</tspan></text>)");
+  const auto fills = Fills(*doc);
+  ASSERT_EQ(fills.size(), 2u);
+  EXPECT_EQ(fills[0].Fill.GetColor(), 0xFF0000FFu);
+  EXPECT_EQ(fills[1].Fill.GetColor(), 0xFFFF0000u);
+  EXPECT_LT(BoundsOf(fills[0]).Right, BoundsOf(fills[1]).Left + 1);
+}
+
+TEST(SVGTextLayout, TextIsFoundOnItsCharacterCells) {
+  auto doc = Load(R"(<text id="t" x="10" y="50">o<tspan id="s">o</tspan></text>)");
+  TRecordingCanvas canvas;
+  const TRectF r(0, 0, 200, 100);
+  const float o = Advance('o');
+  // The hole of the first "o" belongs to its cell.
+  EXPECT_EQ(doc->ElementAtPos(&canvas, TPointF(10 + o / 2, 44), r, {}), doc->FindElement("t"));
+  EXPECT_EQ(doc->ElementAtPos(&canvas, TPointF(10 + o * 1.5f, 44), r, {}), doc->FindElement("s"));
+  EXPECT_EQ(doc->ElementAtPos(&canvas, TPointF(10 + o * 3, 44), r, {}), nullptr);
+}
+
+TEST(SVGTextLayout, CanvasTextModeDrawsRunsOrSingleCharacters) {
+  struct Case {
+    const char* Attributes;
+    size_t Calls;
+  } cases[] = {{R"(x="10" y="50")", 1}, {R"(x="10 40" y="50")", 3}, {R"(x="10" y="50" rotate="5")", 3}};
+  for (const Case& c : cases) {
+    auto doc = Load(std::string("<text ") + c.Attributes + ">abc</text>");
+    doc->SetOptions(doc->GetOptions() + TSVGOptions{soUseFillText});
+    const auto fills = Fills(*doc);
+    ASSERT_EQ(fills.size(), c.Calls) << c.Attributes;
+    for (const TCanvasRecord& r : fills) EXPECT_EQ(r.Kind, crkFillText);
+    if (c.Calls == 1) {
+      EXPECT_EQ(fills[0].Text, "abc");
+    }
+  }
+}
+
+TEST(SVGTextLayout, MissingFontsFallBackAndStillDraw) {
+  const char* families[] = {"'No Such Font'", "'No Such Font', serif", "'No Such Font', 'Another Missing'"};
+  for (const char* f : families) {
+    auto doc = Load(std::string(R"(<text id="t" x="10" y="50" font-family=")") + f + R"(">Text</text>)");
+    EXPECT_FALSE(Text(*doc, "t")->GetShapeCache()->IsEmpty()) << f;
+  }
+}
+
+TEST(SVGTextLayout, ChangesLayTheTextOutAgain) {
+  auto doc = Load(R"(<text id="t" x="10" y="50">a<tspan id="s">b</tspan></text>)");
+  TSVGCustomText* t = Text(*doc, "t");
+  TSVGCustomText* s = Text(*doc, "s");
+  t->SetText("aa");
+  s->UpdateLayout();
+  EXPECT_NEAR(PenOf(s->GetPlacedChars()[0]).X, 10 + 2 * Advance('a'), 0.01);
+  t->SetX(30);
+  s->UpdateLayout();
+  ASSERT_EQ(s->GetPlacedChars().size(), 1u);
+  EXPECT_NEAR(PenOf(s->GetPlacedChars()[0]).X, 30 + 2 * Advance('a'), 0.01);
+  // An element that leaves the text takes its glyphs with it.
+  t->GetItems().Delete(0);
+  const TRectF bounds = t->GetBoundsRect();
+  EXPECT_LT(bounds.Right, 30 + 2 * Advance('a'));
+  EXPECT_GT(bounds.Right, 30 + Advance('a'));
+}
+
+}  // namespace
+}  // namespace ov

@@ -1,0 +1,206 @@
+// Text on a path, text references, bad references and writing text back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "platform/graphics/Glyphs.h"
+#include "platform/graphics/RecordingCanvas.h"
+#include "svg/document/SVGDocument.h"
+#include "svg/document/SVGStructure.h"
+#include "svg/text/SVGText.h"
+
+namespace ov {
+namespace {
+
+std::unique_ptr<TSVGDocument> Load(const std::string& Body) {
+  auto doc = std::make_unique<TSVGDocument>();
+  doc->LoadFromText(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
+      width="200" height="200" viewBox="0 0 200 200" font-family="DejaVu Sans" font-size="20">)svg" +
+                    Body + "</svg>");
+  return doc;
+}
+
+TSVGCustomText* Text(TSVGDocument& Doc, const std::string& Id) {
+  auto* t = dynamic_cast<TSVGCustomText*>(Doc.FindElement(Id));
+  EXPECT_NE(t, nullptr) << Id;
+  t->UpdateLayout();
+  return t;
+}
+
+float Advance(char32_t Ch) {
+  TFont f;
+  f.SetFamily("DejaVu Sans");
+  f.SetSize(20);
+  return GetGlyphAdvance(f, Ch).Width;
+}
+
+// The middle of a placed character's baseline, and its angle in degrees.
+TPointF MiddleOf(const TSVGPlacedChar& C) { return C.Matrix.Transform(TPointF(C.Advance / 2, 0)); }
+float AngleOf(const TSVGPlacedChar& C) { return std::atan2(C.Matrix.m12, C.Matrix.m11) * 180 / 3.14159265f; }
+
+size_t DrawnCount(TSVGCustomText* T) {
+  size_t n = T->GetShapeCache()->IsEmpty() ? 0 : T->GetPlacedChars().size();
+  for (int i = 0; i < T->GetCount(); ++i)
+    if (auto* c = dynamic_cast<TSVGCustomText*>(T->GetItem(i))) n += DrawnCount(c);
+  return n;
+}
+
+TEST(SVGTextPath, CharactersSitOnTheLineTurnedWithIt) {
+  struct Case {
+    const char* Path;
+    TPointF First;  // middle of the first glyph's baseline
+    float Angle;
+  } cases[] = {
+      {"M0,50 L200,50", TPointF(Advance('a') / 2, 50), 0},
+      {"M50,0 L50,200", TPointF(50, Advance('a') / 2), 90},
+  };
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"(<defs><path id="p" d=")") + c.Path +
+                    R"("/></defs><text><textPath id="tp" xlink:href="#p">ab</textPath></text>)");
+    const auto& placed = Text(*doc, "tp")->GetPlacedChars();
+    ASSERT_EQ(placed.size(), 2u) << c.Path;
+    EXPECT_NEAR(MiddleOf(placed[0]).X, c.First.X, 0.01) << c.Path;
+    EXPECT_NEAR(MiddleOf(placed[0]).Y, c.First.Y, 0.01) << c.Path;
+    EXPECT_NEAR(AngleOf(placed[1]), c.Angle, 0.01) << c.Path;
+  }
+}
+
+TEST(SVGTextPath, StartOffsetAndAnchorMoveAlongThePath) {
+  const float a = Advance('a'), total = 2 * Advance('a');
+  struct Case {
+    const char* Attributes;
+    float FirstMiddle;
+  } cases[] = {
+      {R"(startOffset="50%")", 100 + a / 2},
+      {R"(startOffset="30")", 30 + a / 2},
+      {R"(startOffset="100" text-anchor="middle")", 100 - total / 2 + a / 2},
+      {R"(startOffset="100" text-anchor="end")", 100 - total + a / 2},
+  };
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"(<defs><path id="p" d="M0,50 L200,50"/></defs><text><textPath id="tp" xlink:href="#p" )") +
+                    c.Attributes + ">aa</textPath></text>");
+    const auto& placed = Text(*doc, "tp")->GetPlacedChars();
+    ASSERT_EQ(placed.size(), 2u) << c.Attributes;
+    EXPECT_NEAR(MiddleOf(placed[0]).X, c.FirstMiddle, 0.01) << c.Attributes;
+  }
+}
+
+TEST(SVGTextPath, CharactersFollowACircleAndStopAtItsEnd) {
+  // A circle of radius 40 about (100, 100), about 251 long: a long text runs off its end.
+  auto doc = Load(R"(<defs><path id="c" d="M140,100 A40,40 0 1 1 60,100 A40,40 0 1 1 140,100"/></defs>
+      <text><textPath id="tp" xlink:href="#c">aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa</textPath></text>)");
+  TSVGCustomText* tp = Text(*doc, "tp");
+  const auto& placed = tp->GetPlacedChars();
+  const float length = float(dynamic_cast<TSVGTextPath*>(tp)->GetLength());
+  EXPECT_NEAR(length, 2 * 3.14159265f * 40, 0.5);
+  EXPECT_EQ(placed.size(), size_t(std::floor((length - Advance('a') / 2) / Advance('a'))) + 1);
+  for (const TSVGPlacedChar& c : placed) {
+    const TPointF m = MiddleOf(c);
+    EXPECT_NEAR(std::hypot(m.X - 100, m.Y - 100), 40, 0.3);
+    // The baseline runs along the tangent, at right angles to the radius, within the turn of
+    // one segment of the flattened circle.
+    const float radius = std::atan2(m.Y - 100, m.X - 100) * 180 / 3.14159265f;
+    EXPECT_NEAR(std::remainder(AngleOf(c) - radius - 90, 360.0f), 0, 7);
+  }
+  for (int i = 0; i < 36; ++i) EXPECT_EQ(tp->IsCharClipped(i), size_t(i) >= placed.size()) << i;
+}
+
+TEST(SVGTextPath, DescendantsContinueAlongThePath) {
+  // dy moves across the path (to the right of travel); x restarts at that distance.
+  auto doc = Load(R"(<defs><path id="p" d="M0,50 L200,50"/></defs>
+      <text><textPath id="tp" xlink:href="#p">a<tspan id="s" dy="5">bc</tspan><tspan id="x" x="150">d</tspan></textPath></text>)");
+  Text(*doc, "tp");
+  const auto& span = Text(*doc, "s")->GetPlacedChars();
+  ASSERT_EQ(span.size(), 2u);
+  EXPECT_NEAR(MiddleOf(span[0]).X, Advance('a') + Advance('b') / 2, 0.01);
+  EXPECT_NEAR(MiddleOf(span[0]).Y, 55, 0.01);
+  EXPECT_NEAR(MiddleOf(span[1]).Y, 55, 0.01);
+  EXPECT_NEAR(MiddleOf(Text(*doc, "x")->GetPlacedChars()[0]).X, 150 + Advance('d') / 2, 0.01);
+}
+
+TEST(SVGTextPath, ThePathsOwnTransformMovesTheText) {
+  auto doc = Load(R"svg(<defs><g transform="translate(0,100)"><path id="p" d="M0,50 L200,50" transform="translate(10,0)"/></g></defs>
+      <text><textPath id="tp" xlink:href="#p">a</textPath></text>)svg");
+  const auto& placed = Text(*doc, "tp")->GetPlacedChars();
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_NEAR(MiddleOf(placed[0]).X, 10 + Advance('a') / 2, 0.01);
+  EXPECT_NEAR(MiddleOf(placed[0]).Y, 50, 0.01);
+}
+
+TEST(SVGTextPath, BadReferencesDrawNothingOfThatPart) {
+  const char* cases[] = {
+      R"(<text id="t" x="10" y="50">ok<textPath id="tp" xlink:href="#missing">lost</textPath></text>)",
+      R"(<rect id="r" width="100" height="100"/><text id="t" x="10" y="50">ok<textPath xlink:href="#r">lost</textPath></text>)",
+      R"(<text id="t" x="10" y="50">ok<textPath id="tp" xlink:href="#tp">lost</textPath></text>)",
+      R"(<text id="t" x="10" y="50">ok<textPath xlink:href="#t">lost</textPath></text>)",
+      R"(<text id="t" x="10" y="50">ok<tref xlink:href="#missing"/></text>)",
+      R"(<text id="t" x="10" y="50">ok<tref xlink:href="#t"/></text>)",
+      R"(<text id="t" x="10" y="50">ok<tspan id="s"><tref xlink:href="#s"/></tspan></text>)",
+  };
+  for (const char* c : cases) {
+    auto doc = Load(c);
+    EXPECT_EQ(DrawnCount(Text(*doc, "t")), 2u) << c;
+  }
+}
+
+TEST(SVGTextRef, DrawsItsTargetsTextInItsOwnStyle) {
+  auto doc = Load(R"(<defs><text id="src" fill="blue">abc<tspan>not this</tspan></text></defs>
+      <text x="10" y="50" fill="black">x<tref id="r" fill="#ff0000" xlink:href="#src">own</tref></text>)");
+  TSVGCustomText* r = Text(*doc, "r");
+  EXPECT_EQ(r->GetText(), "abc");
+  const auto& placed = r->GetPlacedChars();
+  ASSERT_EQ(placed.size(), 3u);
+  EXPECT_NEAR(placed[0].Matrix.Transform(TPointF(0, 0)).X, 10 + Advance('x'), 0.01);
+  TRecordingCanvas canvas;
+  doc->Draw(&canvas, TRectF(0, 0, 200, 200));
+  int red = 0;
+  for (const TCanvasRecord& rec : canvas.Records())
+    if (rec.Kind == crkFillPath && rec.Fill.GetColor() == 0xFFFF0000u) ++red;
+  EXPECT_EQ(red, 1);
+  // A later change of the target reaches the reference.
+  dynamic_cast<TSVGCustomText*>(doc->FindElement("src"))->SetText("de");
+  r->UpdateLayout();
+  EXPECT_EQ(r->GetPlacedChars().size(), 2u);
+}
+
+TEST(SVGTextPath, EditsOfThePathMoveTheText) {
+  auto doc = Load(R"(<defs><path id="p" d="M0,50 L200,50"/></defs><text><textPath id="tp" xlink:href="#p">a</textPath></text>)");
+  TSVGCustomText* tp = Text(*doc, "tp");
+  dynamic_cast<TSVGPath*>(doc->FindElement("p"))->SetDataText("M0,80 L200,80");
+  tp->UpdateLayout();
+  EXPECT_NEAR(MiddleOf(tp->GetPlacedChars().at(0)).Y, 80, 0.01);
+  // A removed path leaves nothing to follow.
+  delete doc->FindElement("p");
+  tp->UpdateLayout();
+  EXPECT_TRUE(tp->GetPlacedChars().empty());
+}
+
+TEST(SVGTextWriting, TextElementsWriteBackWhatTheyRead) {
+  const std::string body =
+      R"(<defs><path id="p" d="M0,50 L200,50"/><text id="src">abc</text></defs>)"
+      R"(<text id="t" x="10 20" y="50" dx="1" rotate="5 10">a<tspan id="s" dy="2">b</tspan>c)"
+      R"(<textPath id="tp" xlink:href="#p" startOffset="5%" method="stretch" spacing="auto">d</textPath>)"
+      R"(<tref id="r" xlink:href="#src"/></text>)";
+  auto doc = Load(body);
+  const std::string saved = doc->SaveToText();
+  for (const char* piece : {R"(x="10 20")", R"(rotate="5 10")", R"(startOffset="5%")", R"(method="stretch")",
+                            R"(spacing="auto")", R"(xlink:href="#p")", R"(xlink:href="#src")", R"(dy="2")"})
+    EXPECT_NE(saved.find(piece), std::string::npos) << piece << "\n" << saved;
+  auto again = std::make_unique<TSVGDocument>();
+  again->LoadFromText(saved);
+  EXPECT_EQ(again->SaveToText(), saved);
+  auto* tp = dynamic_cast<TSVGTextPath*>(again->FindElement("tp"));
+  ASSERT_NE(tp, nullptr);
+  EXPECT_EQ(tp->GetMethod(), tpmStretch);
+  EXPECT_EQ(tp->GetSpacing(), tpsAuto);
+  EXPECT_EQ(Text(*again, "t")->GetLineText(), "abcdabc");
+  // Drawing changes nothing that is written.
+  TRecordingCanvas canvas;
+  again->Draw(&canvas, TRectF(0, 0, 200, 200));
+  EXPECT_EQ(again->SaveToText(), saved);
+}
+
+}  // namespace
+}  // namespace ov
