@@ -25,8 +25,9 @@ void LayOut(benchmark::State& state, const std::string& Body, const char* Id, si
   doc.LoadFromText(R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
       width="100" height="100" font-family="DejaVu Sans">)" + Body + "</svg>");
   auto* text = dynamic_cast<TSVGCustomText*>(doc.FindElement(Id));
+  int round = 0;
   for (auto _ : state) {
-    text->SetX(state.iterations() % 2 ? 1.0f : 2.0f);  // marks the layout stale
+    text->SetX(float(++round % 2));  // marks the layout stale
     text->UpdateLayout();
     benchmark::DoNotOptimize(text->GetShapeCache()->Count());
   }
