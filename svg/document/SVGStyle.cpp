@@ -167,7 +167,9 @@ TSVGStyleProperties TSVGStyle::AddStyle(const IXMLNode& Node) {
   for (int i = 0; i < count; ++i) {
     const IXMLNode attr = Node.GetAttributeNode(i);
     const std::string name = attr.GetLocalName();
-    if (IsIgnoredAttribute(name)) continue;
+    // ":" and "p:" are names to the XML parser but leave no local name, and an entry without a
+    // name would be written back as an attribute without one.
+    if (name.empty() || IsIgnoredAttribute(name)) continue;
     FStyleValues->AddOrSetValue(name, attr.GetText());
     const TSVGStyleProperty prop = StylePropertyFromName(name);
     if (prop != ipNone) found.Include(prop);

@@ -62,7 +62,9 @@ TEST(SVGStyle, AddStyleAnswersPresentationPropertiesAndNotifiesOnce) {
 
 TEST(SVGStyle, AttributesOfANodeExceptMarker) {
   IXMLDocument doc = NewXMLDocument();
-  doc.LoadFromXML(R"X(<rect xmlns="http://www.w3.org/2000/svg" fill="red" marker="url(#m)" x="5" style="a:b"/>)X");
+  // ":" and "p:" parse (XML names may hold colons) but have no local name to store or write.
+  doc.LoadFromXML(
+      R"X(<rect xmlns="http://www.w3.org/2000/svg" fill="red" marker="url(#m)" x="5" style="a:b" :="1" p:="2"/>)X");
   TSVGStyle s;
   s.SetStyle("stroke: blue");
   s.LoadFromXML(doc.GetDocumentElement());
@@ -71,6 +73,8 @@ TEST(SVGStyle, AttributesOfANodeExceptMarker) {
   EXPECT_FALSE(s.HasValue("marker"));
   EXPECT_FALSE(s.HasValue("stroke"));  // LoadFromXML empties the bag first
   EXPECT_EQ(s.GetValue("style"), "a:b");
+  EXPECT_FALSE(s.HasValue(""));
+  EXPECT_EQ(s.GetStyleValues().GetCount(), 3);
 }
 
 TEST(SVGStyle, TextFormsAndAssignment) {
