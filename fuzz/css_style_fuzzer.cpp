@@ -17,13 +17,13 @@ using namespace ov;
 
 namespace {
 
-// The entries with a value, in name order. The binary form publishes the presentation
-// properties with an empty default (so "fill:" with nothing after it is not written) and reads
-// them before the other entries, so order and empty entries are not compared.
-std::vector<std::pair<std::string, std::string>> Entries(const TSVGStyle& Style) {
+// The entries in name order: the table's own order depends on its insertion history. The
+// binary form publishes the presentation properties with an empty default, so "fill:" with
+// nothing after it is not written; WithEmpty = false leaves such entries out.
+std::vector<std::pair<std::string, std::string>> Entries(const TSVGStyle& Style, bool WithEmpty = true) {
   std::vector<std::pair<std::string, std::string>> Out;
   for (const auto& Item : Style.GetStyleValues())
-    if (!Item.Value.empty()) Out.emplace_back(Item.Key, Item.Value);
+    if (WithEmpty || !Item.Value.empty()) Out.emplace_back(Item.Key, Item.Value);
   std::sort(Out.begin(), Out.end());
   return Out;
 }
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   for (const auto& Item : Style.GetStyleValues()) Declarations += Item.Key + ":" + Item.Value + ";";
   TSVGStyle Rebuilt;
   Rebuilt.AddStyle(Declarations);
-  FUZZ_CHECK(Rebuilt.StylesToString() == Text1, "bag:\n" + Text1 + "\nrebuilt:\n" + Rebuilt.StylesToString());
+  FUZZ_CHECK(Entries(Rebuilt) == Entries(Style), "bag:\n" + Text1 + "\nrebuilt:\n" + Rebuilt.StylesToString());
 
   TBytesStream Stream;
   WritePersistent(Stream, &Style);
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   } catch (const Exception& E) {
     ovfuzz::Fail(__FILE__, __LINE__, "a streamed bag reads back", E.Message());
   }
-  FUZZ_CHECK(Entries(Read) == Entries(Style), "bag:\n" + Text1 + "\nread:\n" + Read.StylesToString());
+  FUZZ_CHECK(Entries(Read, false) == Entries(Style, false), "bag:\n" + Text1 + "\nread:\n" + Read.StylesToString());
 
   // The whole input as a style sheet.
   TSVGDocument Doc;
