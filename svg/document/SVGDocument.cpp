@@ -342,21 +342,50 @@ TSVGStyle* TSVGDocument::AddStyleRule(const std::string& aName, const std::strin
   return rule.release();
 }
 
+// Rules are "selectors { declarations }" blocks, one after the other; blocks do not nest. Two
+// things from real sheets are handled apart, so that nothing they hold styles elements by
+// mistake:
+// - at-rules are skipped whole: a statement (@import, @charset, @namespace) up to its ";",
+//   a block (@media, @font-face, @supports, @keyframes, @page) up to its matching "}", inner
+//   blocks included. An @import never reads anything.
+// - a stray "}" before a selector (left by an unbalanced block) is dropped with everything
+//   before it, so the next rule keeps its own selector.
 void TSVGDocument::ParseStyleSheet(const std::string& Text) {
   const std::string sheet = StripComments(Text);
+  const std::string_view text(sheet);
   size_t pos = 0;
   for (;;) {
-    const size_t open = sheet.find('{', pos);
-    if (open == std::string::npos) break;
-    const size_t close = sheet.find('}', open + 1);
-    if (close == std::string::npos) break;
-    const std::string declarations = sheet.substr(open + 1, close - open - 1);
-    const std::string selectors = Trim(std::string_view(sheet).substr(pos, open - pos));
+    const size_t open = text.find('{', pos);
+    if (open == std::string_view::npos) break;
+    std::string_view prelude = text.substr(pos, open - pos);
+    if (const size_t stray = prelude.rfind('}'); stray != std::string_view::npos) prelude.remove_prefix(stray + 1);
+    prelude = TrimView(prelude);
+    // Statement at-rules before the selector.
+    while (!prelude.empty() && prelude.front() == '@') {
+      const size_t semicolon = prelude.find(';');
+      if (semicolon == std::string_view::npos) break;
+      prelude = TrimView(prelude.substr(semicolon + 1));
+    }
+    if (!prelude.empty() && prelude.front() == '@') {
+      // A block at-rule: skip to its matching brace; an unclosed one ends the sheet.
+      int depth = 0;
+      size_t i = open;
+      for (; i < text.size(); ++i) {
+        if (text[i] == '{') ++depth;
+        else if (text[i] == '}' && --depth == 0) break;
+      }
+      if (i >= text.size()) break;
+      pos = i + 1;
+      continue;
+    }
+    const size_t close = text.find('}', open + 1);
+    if (close == std::string_view::npos) break;
+    const std::string declarations(text.substr(open + 1, close - open - 1));
     size_t start = 0;
-    while (start <= selectors.size()) {
-      size_t comma = selectors.find(',', start);
-      if (comma == std::string::npos) comma = selectors.size();
-      const std::string selector = Trim(std::string_view(selectors).substr(start, comma - start));
+    while (start <= prelude.size()) {
+      size_t comma = prelude.find(',', start);
+      if (comma == std::string_view::npos) comma = prelude.size();
+      const std::string selector = Trim(prelude.substr(start, comma - start));
       if (!selector.empty()) AddStyleRule(selector, declarations);
       start = comma + 1;
     }

@@ -51,13 +51,6 @@ class TSetSuspension {
   TNotifyEvent FSaved;
 };
 
-// Attribute names the element writes from its own fields, never from the remembered bag.
-bool IsCoreAttribute(std::string_view Name) {
-  static constexpr std::string_view kNames[] = {"id", "lang", "class", "requiredFeatures", "requiredExtensions",
-                                                "systemLanguage", "style", "transform", "title"};
-  return std::find(std::begin(kNames), std::end(kNames), Name) != std::end(kNames);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -707,7 +700,7 @@ void TSVGGraphicElement::ApplyStyles() {
       for (const auto& item : doc->GetStyles()) {
         TSVGStyle* rule = item.Value;
         if (!rule->GetEnabled()) continue;
-        const int p = Matches(rule->GetName());
+        const int p = Matches(rule->GetSelectorTokens());
         if (p >= 0) bags.Add(rule, p);
       }
       for (int i = 0; i < bags.GetCount(); ++i) ApplyStyle(*static_cast<TSVGStyle*>(bags.GetItem(i)));
@@ -918,43 +911,9 @@ void TSVGGraphicElement::ReadAttributes(const IXMLNode& Node) {
   FMatrix = ParseTransform(Node.GetAttribute("transform"));
 }
 
-void TSVGGraphicElement::WriteBagAttributes(IXMLNode& Node) {
-  // Until the presentation writer lands, the element writes back what it read: every entry of
-  // its own bag, the entries that came from its style attribute into `style`.
-  const TSVGStyleProperties preferred = FParentPreferredStyles ? TSVGStyleProperties() : FPreferredStyles->GetValue();
-  std::string style;
-  // In name order: the bag's slot order depends on how it was filled, the text must not.
-  std::vector<std::pair<std::string, std::string>> entries;
-  entries.reserve(size_t(FStyle->GetStyleValues().GetCount()));
-  for (const auto& item : FStyle->GetStyleValues()) entries.emplace_back(item.Key, item.Value);
-  std::sort(entries.begin(), entries.end());
-  for (const auto& item : entries) {
-    const std::string& name = item.first;
-    if (IsCoreAttribute(name) || IsOwnAttribute(name)) continue;
-    const TSVGStyleProperty p = StylePropertyFromName(name);
-    if (p != ipNone && preferred.Contains(p)) {
-      if (!style.empty()) style += "; ";
-      style += name + ": " + item.second;
-    } else if (name == "href") {
-      Node.SetAttribute("xlink:href", XLinkNamespaceURI, item.second);
-    } else if (name == "space" || name == "base") {
-      Node.SetAttribute("xml:" + name, XMLNamespaceURI, item.second);
-    } else {
-      Node.SetAttribute(name, item.second);
-    }
-  }
-  WriteAttribute(Node, "style", style, style.empty(), true);
-  WriteAttribute(Node, "transform", FormatTransform(FMatrix), FMatrix.IsIdentity(), true);
-}
-
 bool TSVGGraphicElement::IsOwnAttribute(std::string_view Name) const {
   (void)Name;
   return false;
-}
-
-void TSVGGraphicElement::WriteAttributes(IXMLNode& Node) {
-  TSVGElement::WriteAttributes(Node);
-  WriteBagAttributes(Node);
 }
 
 void TSVGGraphicElement::WriteLengthAttribute(IXMLNode& Node, std::string_view Name, TSVGLength& Length, float Min,

@@ -213,6 +213,10 @@ class TSVGGraphicElement : public TSVGElement {
   bool CanRender() override;
   // The specificity with which the element matches a CSS selector, or -1 (SVGSelectors.cpp).
   int Matches(const std::string& Selector) override;
+  int Matches(const TSVGSelectorTokens& Tokens);
+  // Into a TSVGStyle: the element's own presentation values become the rule's entries
+  // (SVGPresentation.cpp).
+  void AssignTo(TPersistent* Dest) const override;
   void Changed(TObject* Sender) override;
   void PropertyChanged(TObject* Sender) override;
   void Reset() override;
@@ -276,9 +280,14 @@ class TSVGGraphicElement : public TSVGElement {
   static bool IsXYWH(std::string_view Name) {
     return Name == "x" || Name == "y" || Name == "width" || Name == "height";
   }
-  // Writes the remembered attributes of the element's own bag (everything read from the node
-  // that no class writes from its fields), then the transform.
+  // Writing (SVGPresentation.cpp): the presentation properties from the fields, into
+  // attributes or `style` by the preferred set, then the transform ...
+  void WritePresentationAttributes(IXMLNode& Node);
+  // ... then what the bag remembers that no field or class writes (unknown attributes, flood
+  // and stop properties), so nothing read is lost.
   void WriteBagAttributes(IXMLNode& Node);
+  // Sets the rule's entry of every presentation property the element does not inherit.
+  void CaptureStyle(TSVGStyle& Dest) const;
   friend class TSVGDocument;
   // Lengths as attributes: written when the raw number is not 0 or compact export is off.
   void WriteLengthAttribute(IXMLNode& Node, std::string_view Name, TSVGLength& Length, float Min, float Max);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "platform/core/Format.h"
 #include "platform/core/StrUtils.h"
@@ -40,7 +41,11 @@ void AddSelectorToken(TSVGSelectorTokens& Tokens, TSVGSelectorTokenType t, std::
 }
 
 TSVGSelectorTokens ParseSelector(std::string_view Text) {
-  const std::string text = Trim(Text);
+  // Style sheets break selectors over lines and indent them with tabs: any white space
+  // separates like a space.
+  std::string text = Trim(Text);
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r' || c == '\f'; },
+                  ' ');
   TSVGSelectorTokens tokens;
   TSVGSelectorTokenType t = sttNone;
   std::string s;
@@ -83,7 +88,8 @@ TSVGSelectorTokens ParseSelector(std::string_view Text) {
       } else if (i >= n || text[i] != ']') {
         throw ESVGException(Format("Invalid selector: %s", text));
       }
-      if (op != sttNone) {
+      if (i > nameEnd) {
+        // After an operator (even one no token type knows), the value runs to the "]".
         const size_t close = std::min(text.find(']', i), n);
         AddSelectorToken(tokens, op, std::string_view(text).substr(i, close - i));
         i = close;
@@ -128,8 +134,9 @@ bool CompareSelectorValue(TSVGSelectorTokenType Type, std::string_view Actual, s
 
 // ---------------------------------------------------------------------------------------------
 
-int TSVGGraphicElement::Matches(const std::string& Selector) {
-  const TSVGSelectorTokens tokens = ParseSelector(Selector);
+int TSVGGraphicElement::Matches(const std::string& Selector) { return Matches(ParseSelector(Selector)); }
+
+int TSVGGraphicElement::Matches(const TSVGSelectorTokens& tokens) {
   if (tokens.empty()) return -1;
   size_t first = 0;
   int fail = -1;
@@ -141,6 +148,9 @@ int TSVGGraphicElement::Matches(const std::string& Selector) {
   TSVGElement* p = this;
   TSVGDocument* doc = ChildOwner();
   auto find = [&](const std::string& Id) { return doc ? doc->FindElement(Id) : nullptr; };
+  // The element's own presentation values as a captured rule holds them, made when a value
+  // test first needs them.
+  std::unique_ptr<TSVGStyle> captured;
   // The texts an attribute value test looks at (the element's own, never inherited, values).
   auto actualTexts = [&](const std::string& Name) {
     std::vector<std::string> texts;
@@ -155,8 +165,21 @@ int TSVGGraphicElement::Matches(const std::string& Selector) {
       listTexts(&Strings(FSystemLanguages));
     else if (Name == "class")
       listTexts(&Strings(FClasses));
-    else if (FStyle->HasValue(Name))
-      texts.push_back(FStyle->GetValue(Name));
+    else {
+      // The text the element read comes first: the cascade is about to apply it (it overrides
+      // any value set by code), and on a first load the fields still hold their defaults, so
+      // matching them would depend on whether the cascade ran before. Values that only code
+      // set are compared as the writer's capture formats them.
+      std::string value;
+      if (!FStyle->GetStyleValues().TryGetValue(Name, value)) {
+        if (!captured) {
+          captured = std::make_unique<TSVGStyle>();
+          CaptureStyle(*captured);
+        }
+        if (!captured->GetStyleValues().TryGetValue(Name, value)) return texts;
+      }
+      texts.push_back(std::move(value));
+    }
     return texts;
   };
   for (size_t k = first; k < tokens.size(); ++k) {

@@ -99,6 +99,14 @@ class TBagUpdate {
   TSVGStyle::TStyleValues& FBag;
 };
 
+// A value without a trailing "!important". The cascade has no importance level: the
+// declaration counts like any other of its rule, rather than its marker spoiling the value.
+std::string_view WithoutImportance(std::string_view Value) {
+  const size_t bang = Value.rfind('!');
+  if (bang == std::string_view::npos || !SameText(TrimView(Value.substr(bang + 1)), "important")) return Value;
+  return TrimView(Value.substr(0, bang));
+}
+
 }  // namespace
 
 void TSVGStyle::PublishProperties(TPropertyBuilder<TSVGStyle>& B) {
@@ -136,7 +144,16 @@ void TSVGStyle::DoChange() {
 void TSVGStyle::SetName(const std::string& Value) {
   if (Value == FName) return;
   FName = Value;
+  FTokensValid = false;
   DoChange();
+}
+
+const TSVGSelectorTokens& TSVGStyle::GetSelectorTokens() const {
+  if (!FTokensValid) {
+    FTokens = ParseSelector(FName);
+    FTokensValid = true;
+  }
+  return FTokens;
 }
 
 void TSVGStyle::SetEnabled(bool Value) {
@@ -191,7 +208,7 @@ TSVGStyleProperties TSVGStyle::AddStyle(std::string_view aStyles) {
     if (colon != std::string_view::npos) {
       const std::string name = Trim(piece.substr(0, colon));
       if (!name.empty()) {
-        FStyleValues->AddOrSetValue(name, Trim(piece.substr(colon + 1)));
+        FStyleValues->AddOrSetValue(name, std::string(WithoutImportance(TrimView(piece.substr(colon + 1)))));
         const TSVGStyleProperty prop = StylePropertyFromName(name);
         if (prop != ipNone) found.Include(prop);
       }
@@ -273,6 +290,7 @@ void TSVGStyle::Assign(const TPersistent* Source) {
     if (other == this) return;
     TBagUpdate update(*FStyleValues);
     FName = other->FName;
+    FTokensValid = false;
     FStyleValues->Assign(other->FStyleValues.get());
     return;
   }

@@ -10,6 +10,7 @@
 #include "platform/core/Events.h"
 #include "platform/core/Object.h"
 #include "platform/xml/XmlDom.h"
+#include "svg/document/SVGSelectors.h"
 #include "svg/values/SVGTypes.h"
 
 namespace ov {
@@ -74,6 +75,10 @@ class TSVGStyle : public TPersistent {
 
   static bool IsIgnoredAttribute(std::string_view Name) { return Name == "marker"; }
 
+  // The tokens of the selector Name, split once: a cascade matches every rule against every
+  // element. A selector that does not split raises each time it is asked.
+  const TSVGSelectorTokens& GetSelectorTokens() const;
+
  private:
   void BagChanged();
   void DoChange();
@@ -82,6 +87,8 @@ class TSVGStyle : public TPersistent {
   std::string FName;
   TNotifyEvent FOnChange;
   bool FEnabled = true;
+  mutable TSVGSelectorTokens FTokens;
+  mutable bool FTokensValid = false;
 };
 
 }  // namespace ov

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "svg/document/SVGDocument.h"
+
+namespace ov {
+namespace {
+
+std::vector<std::string> RuleNames(TSVGDocument& Doc) {
+  std::vector<std::string> names;
+  for (const auto& item : Doc.GetStyles()) names.push_back(item.Key);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string RuleValue(TSVGDocument& Doc, const std::string& Rule, const std::string& Name) {
+  TSVGStyle* rule = nullptr;
+  if (!Doc.GetStyles().TryGetValue(Rule, rule)) return "<no rule>";
+  return rule->GetValue(Name);
+}
+
+TSVGGraphicElement* Graphic(TSVGDocument& Doc, const char* Id) {
+  return dynamic_cast<TSVGGraphicElement*>(Doc.FindElement(Id));
+}
+
+TEST(StyleSheet, RulesFromSheetsOfTheWild) {
+  struct Case {
+    const char* Sheet;
+    std::vector<std::string> Rules;
+    const char* FillOfFirst;  // fill entry of the first expected rule (sorted), or nullptr
+  } cases[] = {
+      {"rect { fill: red } /* note */ .a, .b { stroke: blue }", {".a", ".b", "rect"}, ""},
+      {"rect { fill: red; fill: green }", {"rect"}, "green"},
+      // Comments inside values and a trailing !important leave the plain value.
+      {"rect { fill: /* first */ red /* ! */ !important ; }", {"rect"}, "red"},
+      {"rect { fill: red ! IMPORTANT }", {"rect"}, "red"},
+      // At-rules are skipped whole: nothing inside styles elements, the rules around stay.
+      {"@import url(x.css); @charset \"utf-8\"; rect { fill: red }", {"rect"}, "red"},
+      {"@import \"x.css\"", {}, nullptr},
+      {"@media screen { rect { fill: red } circle { fill: blue } } g { fill: green }", {"g"}, "green"},
+      {"@font-face { font-family: X; src: url(x.ttf) } text { fill: blue }", {"text"}, "blue"},
+      {"@media print { rect { fill: red }", {}, nullptr},
+      // A stray closing brace does not become part of the next selector.
+      {"rect { fill: red } } circle { fill: blue }", {"circle", "rect"}, "blue"},
+      // An unterminated block ends the sheet; a block opened inside declarations ends at the
+      // first closing brace.
+      {"rect { fill: red", {}, nullptr},
+      {"rect { fill: red; circle { fill: blue } g { fill: green }", {"g", "rect"}, "green"},
+      // Selector lists over several lines; empty selectors are dropped.
+      {"rect,\n\tcircle , , g\n{ fill: red }", {"circle", "g", "rect"}, "red"},
+  };
+  for (const Case& c : cases) {
+    TSVGDocument doc;
+    doc.ParseStyleSheet(c.Sheet);
+    EXPECT_EQ(RuleNames(doc), c.Rules) << c.Sheet;
+    if (c.FillOfFirst) {
+      EXPECT_EQ(RuleValue(doc, c.Rules.front(), "fill"), c.FillOfFirst) << c.Sheet;
+    }
+  }
+}
+
+TEST(StyleSheet, UnknownPropertiesAreKeptAndIgnored) {
+  TSVGDocument doc;
+  doc.LoadFromText(R"svg(<svg><style>rect { -webkit-thing: 3; fill: lime; colour: red }</style>
+                         <rect id="r"/></svg>)svg");
+  EXPECT_EQ(RuleValue(doc, "rect", "-webkit-thing"), "3");
+  EXPECT_EQ(Graphic(doc, "r")->GetBrush()->GetColor(), claLime);
+}
+
+TEST(StyleSheet, ASecondRuleWithTheSameSelectorRaisesAndKeepsTheRulesReadSoFar) {
+  TSVGDocument doc;
+  try {
+    doc.ParseStyleSheet("rect { fill: red } circle { fill: blue } rect { stroke: green } g { fill: red }");
+    FAIL() << "no exception";
+  } catch (const EListError& e) {
+    EXPECT_STREQ(e.what(), "Duplicates not allowed");
+  }
+  EXPECT_EQ(RuleNames(doc), (std::vector<std::string>{"circle", "rect"}));
+  EXPECT_EQ(RuleValue(doc, "rect", "fill"), "red");
+
+  // Through a load the error reaches the caller.
+  TSVGDocument loaded;
+  EXPECT_THROW(loaded.LoadFromText("<svg><style>#a { fill: red } #a { fill: blue }</style></svg>"), EListError);
+}
+
+TEST(StyleSheet, RuleEvents) {
+  TSVGDocument doc;
+  std::vector<std::string> log;
+  doc.OnAddStyle = [&](TObject* Sender, TSVGStyle* Rule) {
+    EXPECT_EQ(Sender, &doc);
+    log.push_back("+" + Rule->GetName() + ":" + Rule->GetValue("fill"));
+  };
+  doc.OnRemoveStyle = [&](TObject*, TSVGStyle* Rule) { log.push_back("-" + Rule->GetName()); };
+  int changes = 0;
+  doc.OnChange = [&](TObject*) { ++changes; };
+  doc.ParseStyleSheet(".a, .b { fill: red }");
+  TSVGStyle* added = doc.AddStyleRule("rect", "fill: blue");
+  EXPECT_EQ(added->GetValue("fill"), "blue");
+  doc.GetStyles().Remove(".a");
+  EXPECT_EQ(log, (std::vector<std::string>{"+.a:red", "+.b:red", "+rect:blue", "-.a"}));
+  EXPECT_GE(changes, 4);
+}
+
+// A type rule, a class rule, an id rule, a presentation attribute and a style attribute all
+// name the fill; each element shows which one wins. An id with ten classes numbers 1100 and
+// so comes after the element's own values.
+TEST(StyleSheet, CascadeOrder) {
+  TSVGDocument doc;
+  doc.LoadFromText(R"svg(<svg>
+      <rect id="type"/>
+      <rect id="class" class="c"/>
+      <rect id="id" class="c"/>
+      <rect id="attr" class="c" fill="yellow"/>
+      <rect id="style" class="c" fill="yellow" style="fill: navy"/>
+      <rect id="strong" fill="yellow" style="fill: navy" class="a b c d e f g h i j"/>
+      <circle id="other"/>
+      <style>
+        rect { fill: red }
+        .c { fill: green }
+        #id, #attr, #style { fill: blue }
+        #strong.a.b.c.d.e.f.g.h.i.j { fill: teal }
+      </style></svg>)svg");
+  struct Case {
+    const char* Id;
+    TAlphaColor Fill;
+  } cases[] = {{"type", claRed},   {"class", claGreen}, {"id", claBlue},     {"attr", claYellow},
+               {"style", claNavy}, {"strong", claTeal}, {"other", claBlack}};
+  for (const Case& c : cases) EXPECT_EQ(Graphic(doc, c.Id)->GetBrush()->GetColor(), c.Fill) << c.Id;
+}
+
+TEST(StyleSheet, EqualSpecificityFollowsTheRuleTableOrder) {
+  TSVGDocument doc;
+  doc.LoadFromText(R"svg(<svg><style>.x { fill: red } .y { fill: blue }</style><rect id="r" class="x y"/></svg>)svg");
+  // Among equal numbers the rule the table enumerates first wins.
+  std::string first;
+  for (const auto& item : doc.GetStyles())
+    if (first.empty()) first = item.Key;
+  EXPECT_EQ(Graphic(doc, "r")->GetBrush()->GetColor(), first == ".x" ? claRed : claBlue);
+}
+
+TEST(StyleSheet, RuleChangesReachTheNextCascade) {
+  TSVGDocument doc;
+  doc.LoadFromText(R"svg(<svg><style>rect { fill: red }</style><rect id="r"/><circle id="c"/></svg>)svg");
+  TSVGStyle* rule = nullptr;
+  ASSERT_TRUE(doc.GetStyles().TryGetValue("rect", rule));
+  // The selector's tokens are kept per rule; renaming it must not match by the old ones.
+  rule->SetName("circle");
+  doc.ApplyStyles();
+  EXPECT_EQ(Graphic(doc, "c")->GetBrush()->GetColor(), claRed);
+}
+
+TEST(StyleSheet, InvalidSelectorAbortsTheCascade) {
+  TSVGDocument doc;
+  try {
+    doc.LoadFromText("<svg><style>[x { fill: red }</style><rect/></svg>");
+    FAIL() << "no exception";
+  } catch (const ESVGException& e) {
+    EXPECT_STREQ(e.what(), "Invalid selector: [x");
+  }
+}
+
+// A megabyte of rules with the usual debris in between: it loads, and the rules that belong
+// to elements style them.
+TEST(StyleSheet, LargeSheetWithDebris) {
+  std::string sheet;
+  const int kRules = 20000;
+  for (int i = 0; i < kRules; ++i) {
+    sheet += ".c" + std::to_string(i) + " { fill: #" + (i % 2 ? std::string("00ff00") : std::string("0000ff")) +
+             "; stroke-width: /* w */ 2 }\n";
+    if (i % 1000 == 0) sheet += "@media screen { .c" + std::to_string(i) + " { fill: red } }\n";
+    if (i % 1500 == 0) sheet += "} /* unbalanced */ @import 'x.css';\n";
+  }
+  while (sheet.size() < (1u << 20)) sheet += "/* padding padding padding padding */\n";
+  std::string svg = "<svg>";
+  for (int i = 0; i < 60; ++i) svg += "<rect id=\"r" + std::to_string(i) + "\" class=\"c" + std::to_string(i * 333) + "\"/>";
+  svg += "<style><![CDATA[" + sheet + "]]></style></svg>";
+
+  TSVGDocument doc;
+  doc.LoadFromText(svg);
+  EXPECT_EQ(doc.GetStyles().GetCount(), kRules);
+  for (int i = 0; i < 60; ++i) {
+    const std::string id = "r" + std::to_string(i);
+    TSVGGraphicElement* e = Graphic(doc, id.c_str());
+    EXPECT_EQ(e->GetBrush()->GetColor(), (i * 333) % 2 ? claLime : claBlue) << id;
+    EXPECT_EQ(e->GetPen()->GetThickness(), 2) << id;
+  }
+}
+
+}  // namespace
+}  // namespace ov
