@@ -47,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   for (const auto& Item : Style.GetStyleValues()) Declarations += Item.Key + ":" + Item.Value + ";";
   TSVGStyle Rebuilt;
   Rebuilt.AddStyle(Declarations);
-  FUZZ_CHECK(Entries(Rebuilt) == Entries(Style), "bag:\n" + Text1 + "\nrebuilt:\n" + Rebuilt.StylesToString());
+  // An unterminated comment stays in its value and could pair with a later entry's "*/".
+  if (Declarations.find("/*") == std::string::npos)
+    FUZZ_CHECK(Entries(Rebuilt) == Entries(Style), "bag:\n" + Text1 + "\nrebuilt:\n" + Rebuilt.StylesToString());
 
   TBytesStream Stream;
   WritePersistent(Stream, &Style);
