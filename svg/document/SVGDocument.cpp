@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <utility>
 
 #include "platform/core/Format.h"
 #include "platform/core/StrUtils.h"
@@ -133,6 +135,8 @@ TSVGDocument::~TSVGDocument() {
 
 // ---------------------------------------------------------------------------------------------
 // Settings
+
+std::string TSVGDocument::GetBaseFolder() const { return FOwner ? FOwner->GetBaseFolder() : FBaseFolder; }
 
 TSVGOptions TSVGDocument::GetOptions() const { return FOwner ? FOwner->GetOptions() : FOptions; }
 
@@ -494,6 +498,8 @@ TSVGElement* TSVGDocument::Clone(TSVGDocument* aOwner) const { return TSVGCustom
 
 void TSVGDocument::LoadFromFile(const std::string& FileName) {
   TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+  std::error_code ec;
+  FLoadingFolder = std::filesystem::absolute(FileName, ec).parent_path().string();
   LoadFromStream(stream);
 }
 
@@ -503,8 +509,11 @@ void TSVGDocument::LoadFromText(const std::string& Text) {
 }
 
 void TSVGDocument::LoadFromStream(TStream& Stream) {
+  // Only LoadFromFile gives a folder; text and streams resolve against the current directory.
+  std::string folder = std::exchange(FLoadingFolder, std::string());
   IXMLDocument xml = NewXMLDocument();
   xml.LoadFromStream(Stream);  // parse errors leave this document untouched
+  FBaseFolder = std::move(folder);
   LoadFromXML(xml);
 }
 

@@ -110,6 +110,11 @@ class TSVGDocument : public TSVGCustomViewBox {
   TSVGColorInterpolation GetDefaultColorInterpolation() const { return FDefaultColorInterpolation; }
   void SetDefaultColorInterpolation(TSVGColorInterpolation Value);
   bool IsUpdatingDocument() const { return GetUpdateCount() > 0; }
+  // The folder linked files resolve against and must stay inside: the folder of the file
+  // LoadFromFile read, else empty for the current directory (text and streams). A nested svg
+  // answers its outermost document's.
+  std::string GetBaseFolder() const;
+  void SetBaseFolder(const std::string& Value) { FBaseFolder = Value; }
 
   // --- overrides
   using TSVGCustomViewBox::GetViewMatrix;
@@ -172,6 +177,9 @@ class TSVGDocument : public TSVGCustomViewBox {
   bool FAllItemsModified = true;
   // Next copy number per id that collided, so repeated collisions do not rescan.
   std::unordered_map<std::string, int> FCopyCounters;
+  std::string FBaseFolder;
+  // Handed from LoadFromFile to the LoadFromStream it calls.
+  std::string FLoadingFolder;
 };
 
 }  // namespace ov

@@ -42,11 +42,15 @@ enum TSVGOption : uint8_t {
   soExportOptimizedBinaryStyleProperties,
   soFMXRadialGradientPatch,
   soUseFillText,
-  soApplyFillRule
+  soApplyFillRule,
+  // Lets image references name any local file (absolute paths, file: URLs, paths leaving the
+  // document's folder). Off by default: a document is outside input and must not read the
+  // machine's files.
+  soAllowLocalFiles
 };
 OV_ENUM_INFO(TSVGOption, "soSkipUnknownXML", "soUseLocaleForLanguage", "soEnforceUniqueID", "soApplyClipping",
              "soCompactExport", "soExportUnknownXML", "soExportDisabled", "soExportOptimizedBinaryStyleProperties",
-             "soFMXRadialGradientPatch", "soUseFillText", "soApplyFillRule")
+             "soFMXRadialGradientPatch", "soUseFillText", "soApplyFillRule", "soAllowLocalFiles")
 using TSVGOptions = TSet<TSVGOption, 16>;
 // Every option marked as a default: 1467.
 inline constexpr TSVGOptions SVGDefaultOptions = TSVGOptions::FromBits(1467);

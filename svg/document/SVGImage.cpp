@@ -1,10 +1,405 @@
 #include "svg/document/SVGImage.h"
 
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <filesystem>
+#include <vector>
+
+#include "platform/core/Base64.h"
+#include "platform/core/StrUtils.h"
+#include "platform/core/Streams.h"
+#include "platform/graphics/Canvas.h"
+#include "svg/document/SVGDocument.h"
+#include "svg/values/SVGNumbers.h"
+#include "svg/values/SVGXmlHelpers.h"
+
 namespace ov {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Files larger than this are not read: no picture or drawing needs them, and reading one
+// whole would only exhaust memory.
+constexpr std::uintmax_t kMaxLinkedFileSize = std::uintmax_t(256) << 20;
+
+// Linked and embedded SVG documents that are being loaded on this thread, outermost first. A
+// document that links (directly or through others) to one of these is refused, which ends a
+// cycle after its first round; the depth limit ends long chains of distinct files.
+constexpr size_t kMaxLinkDepth = 8;
+struct TLinkChain {
+  std::vector<std::string> Files;  // canonical paths; "" for an embedded document
+};
+thread_local TLinkChain gLinks;
+
+class TLinkScope {
+ public:
+  explicit TLinkScope(std::string File) { gLinks.Files.push_back(std::move(File)); }
+  ~TLinkScope() { gLinks.Files.pop_back(); }
+  TLinkScope(const TLinkScope&) = delete;
+  TLinkScope& operator=(const TLinkScope&) = delete;
+};
+
+bool MayEnterLink(const std::string& File) {
+  if (gLinks.Files.size() >= kMaxLinkDepth) return false;
+  return File.empty() || std::find(gLinks.Files.begin(), gLinks.Files.end(), File) == gLinks.Files.end();
+}
+
+// The side bound at the current nesting: halved per level, so pictures inside linked
+// documents cannot add up to more than a few times the memory of one top-level picture.
+int MaxSide() { return std::max(64, SVGMaxImageSide >> gLinks.Files.size()); }
+
+// A file: URL's local path ("" when it names another host or no absolute path).
+std::string FileURLPath(std::string_view URL) {
+  std::string_view rest = URL.substr(5);
+  if (rest.substr(0, 2) == "//") {
+    rest.remove_prefix(2);
+    const size_t slash = rest.find('/');
+    if (slash == std::string_view::npos) return {};
+    const std::string_view host = rest.substr(0, slash);
+    if (!host.empty() && !SameText(host, "localhost")) return {};
+    rest.remove_prefix(slash);
+  }
+  rest = rest.substr(0, rest.find_first_of("?#"));
+  std::string path = PercentDecode(rest);
+  return fs::path(path).is_absolute() ? path : std::string();
+}
+
+// Whether Path lies in Folder (both canonical), compared by whole components.
+bool IsInside(const fs::path& Path, const fs::path& Folder) {
+  auto folderIt = Folder.begin();
+  for (auto it = Path.begin(); it != Path.end() && folderIt != Folder.end(); ++it, ++folderIt)
+    if (*it != *folderIt) return false;
+  return folderIt == Folder.end();
+}
+
+// Runs a scene on a bitmap's canvas and ends it, also on error.
+class TSceneScope {
+ public:
+  explicit TSceneScope(TCanvas& Canvas) : FCanvas(Canvas), FActive(Canvas.BeginScene()) {}
+  ~TSceneScope() {
+    if (FActive) FCanvas.EndScene();
+  }
+  TSceneScope(const TSceneScope&) = delete;
+  TSceneScope& operator=(const TSceneScope&) = delete;
+  bool Active() const { return FActive; }
+
+ private:
+  TCanvas& FCanvas;
+  bool FActive;
+};
+
+// Restores the canvas state saved at construction when the scope ends.
+class TCanvasStateScope {
+ public:
+  explicit TCanvasStateScope(TCanvas* Canvas) : FCanvas(Canvas), FState(Canvas->SaveState()) {}
+  ~TCanvasStateScope() {
+    if (FState) FCanvas->RestoreState(*FState);
+  }
+  TCanvasStateScope(const TCanvasStateScope&) = delete;
+  TCanvasStateScope& operator=(const TCanvasStateScope&) = delete;
+
+ private:
+  TCanvas* FCanvas;
+  std::unique_ptr<TCanvasSaveState> FState;
+};
+
+// The size a linked document draws at: its view box, else its own absolute width and height,
+// else Fallback.
+TSizeF LinkedDocumentSize(TSVGDocument& Document, const TSizeF& Fallback) {
+  if (Document.GetViewBoxSpecified()) {
+    TSVGViewBox* box = Document.GetViewBox();
+    return TSizeF(box->GetWidth()->GetValue(), box->GetHeight()->GetValue());
+  }
+  TSVGLength* w = Document.GetWidthU();
+  TSVGLength* h = Document.GetHeightU();
+  if (!w->GetIsPercent() && !h->GetIsPercent() && w->GetValue() > 0 && h->GetValue() > 0)
+    return TSizeF(w->GetValue(), h->GetValue());
+  return Fallback;
+}
+
+}  // namespace
+
+std::string ResolveLinkedFile(std::string_view Reference, const std::string& BaseFolder, bool AllowAnyLocalFile) {
+  const std::string_view ref = svgdetail::TrimBlank(Reference);
+  if (ref.empty() || ref.find('\0') != std::string_view::npos) return {};
+  // Nothing is fetched from the network.
+  if (StartsText("http:", ref) || StartsText("https:", ref)) return {};
+  fs::path path;
+  if (StartsText("file:", ref)) {
+    if (!AllowAnyLocalFile) return {};
+    path = FileURLPath(ref);
+    if (path.empty()) return {};
+  } else {
+    path = std::string(ref);
+    if (path.is_absolute() && !AllowAnyLocalFile) return {};
+  }
+  std::error_code ec;
+  const fs::path base = BaseFolder.empty() ? fs::current_path(ec) : fs::path(BaseFolder);
+  if (ec) return {};
+  const fs::path real = fs::canonical(path.is_absolute() ? path : base / path, ec);
+  if (ec || !fs::is_regular_file(real, ec)) return {};
+  if (!AllowAnyLocalFile) {
+    // Canonical forms on both sides: "..", "." and symbolic links are already followed.
+    const fs::path realBase = fs::canonical(base, ec);
+    if (ec || !IsInside(real, realBase)) return {};
+  }
+  return real.string();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Element
+
+void TSVGImage::PublishProperties(TPropertyBuilder<TSVGImage>& B) {
+  B.String("Reference", &TSVGImage::GetReference, &TSVGImage::SetReference, std::string());
+}
+
+TSVGImage::TSVGImage(TSVGDocument* aOwner) : TSVGCustomViewBox(aOwner) {
+  FAspectRatio->SetAlign(saXMidYMid);
+  FAspectRatio->SetSlice(false);
+}
+
+TSVGImage::~TSVGImage() = default;
+
+void TSVGImage::SetReference(const std::string& Value) {
+  if (Value == FReference) return;
+  FReference = Value;
+  LoadImage();
+  Changed(this);
+}
+
+TSVGOptions TSVGImage::LinkOptions() const { return FOwner ? FOwner->GetOptions() : SVGDefaultOptions; }
+
+std::string TSVGImage::LinkBaseFolder() const { return FOwner ? FOwner->GetBaseFolder() : std::string(); }
+
+void TSVGImage::LoadImage() {
+  if (StartsText("data:", FReference)) {
+    if (!FBitmap) FBitmap = std::make_unique<TBitmap>(1, 1);
+    try {
+      LoadDataURI();
+    } catch (const std::exception&) {
+      // Undecodable data keeps the picture there was.
+    }
+    return;
+  }
+  const std::string file =
+      FReference.empty() ? std::string()
+                         : ResolveLinkedFile(FReference, LinkBaseFolder(), LinkOptions().Contains(soAllowLocalFiles));
+  // Only the exact extension counts: 'logo.SVG' goes to the raster codecs.
+  const bool svg = ExtractFileExt(FReference) == ".svg";
+  if (file.empty() || (svg && !MayEnterLink(file))) {
+    FBitmap.reset();
+    return;
+  }
+  if (!FBitmap) FBitmap = std::make_unique<TBitmap>(1, 1);
+  try {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec || size > kMaxLinkedFileSize) return;
+    if (svg) {
+      const int limit = MaxSide();
+      TLinkScope link(file);
+      TSVGDocument doc;
+      if (LinkOptions().Contains(soAllowLocalFiles)) doc.SetOptions(doc.GetOptions() + soAllowLocalFiles);
+      doc.LoadFromFile(file);
+      Rasterise(doc, limit);
+    } else {
+      auto picture = std::make_unique<TBitmap>();
+      picture->LoadFromFile(file);
+      SetPicture(std::move(picture));
+    }
+  } catch (const std::exception&) {
+    // An unreadable or undecodable file keeps the picture there was.
+  }
+}
+
+void TSVGImage::LoadDataURI() {
+  TDataURI parts;
+  if (!SplitDataURI(svgdetail::TrimBlank(FReference), parts) || !StartsText("image/", parts.MediaType)) return;
+  const std::string bytes = DecodeDataURIPayload(parts);
+  if (SameText(parts.MediaType, "image/svg+xml")) {
+    if (!MayEnterLink(std::string())) return;
+    const int limit = MaxSide();
+    TLinkScope link{std::string()};
+    TSVGDocument doc;
+    if (LinkOptions().Contains(soAllowLocalFiles)) doc.SetOptions(doc.GetOptions() + soAllowLocalFiles);
+    // An embedded document links files as the document that embeds it does.
+    doc.SetBaseFolder(LinkBaseFolder());
+    TStringStream stream(bytes);
+    IXMLDocument xml = NewXMLDocument();
+    xml.LoadFromStream(stream);
+    doc.LoadFromXML(xml);
+    Rasterise(doc, limit);
+    return;
+  }
+  auto picture = std::make_unique<TBitmap>();
+  picture->LoadFromBytes(bytes);
+  SetPicture(std::move(picture));
+}
+
+void TSVGImage::Rasterise(TSVGDocument& Document, int Limit) {
+  const TSizeF own = LinkedDocumentSize(Document, TSizeF(GetWidth(), GetHeight()));
+  if (!(own.Width > 0 && own.Height > 0 && std::isfinite(own.Width) && std::isfinite(own.Height))) return;
+  // Drawn once here and only scaled later: at least as large as the box it is shown in.
+  float s = 1;
+  if (GetWidth() > 0 && GetHeight() > 0) s = std::max({1.0f, GetWidth() / own.Width, GetHeight() / own.Height});
+  s = std::min({s, Limit / own.Width, Limit / own.Height});
+  const int w = std::clamp(int(own.Width * s), 1, Limit);
+  const int h = std::clamp(int(own.Height * s), 1, Limit);
+  auto picture = std::make_unique<TBitmap>(w, h);
+  {
+    TCanvas& canvas = picture->Canvas();
+    TSceneScope scene(canvas);
+    if (!scene.Active()) return;
+    canvas.Clear(0);
+    const TRectF r(0, 0, own.Width, own.Height);
+    const TMatrix m = Document.GetViewMatrix(r) * TMatrix::CreateScaling(w / own.Width, h / own.Height);
+    Document.Draw(m, &canvas, TRectF(0, 0, float(w), float(h)));
+  }
+  FBitmap = std::move(picture);
+}
+
+void TSVGImage::SetPicture(std::unique_ptr<TBitmap> Picture) {
+  const int limit = MaxSide();
+  const int w = Picture->GetWidth(), h = Picture->GetHeight();
+  if (w > limit || h > limit) {
+    const double s = std::min(double(limit) / w, double(limit) / h);
+    auto scaled = std::make_unique<TBitmap>(std::max(1, int(w * s)), std::max(1, int(h * s)));
+    TSceneScope scene(scaled->Canvas());
+    if (scene.Active()) scaled->Canvas().DrawBitmap(*Picture, Picture->BoundsF(), scaled->BoundsF(), 1, false);
+    Picture = std::move(scaled);
+  }
+  FBitmap = std::move(Picture);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Placement and drawing
+
+TRectF TSVGImage::PlacementRect(float Width, float Height) const {
+  const TRectF box(0, 0, Width, Height);
+  const float bw = FBitmap ? float(FBitmap->GetWidth()) : 0, bh = FBitmap ? float(FBitmap->GetHeight()) : 0;
+  const TSVGAlign align = FAspectRatio->GetAlign();
+  if (align == saNone || !(bw > 0 && bh > 0)) return box;
+  const float s = FAspectRatio->GetSlice() ? std::max(Width / bw, Height / bh) : std::min(Width / bw, Height / bh);
+  const float pw = bw * s, ph = bh * s;
+  float dx = 0, dy = 0;
+  switch (align) {
+    case saXMidYMin:
+    case saXMidYMid:
+    case saXMidYMax: dx = (Width - pw) / 2; break;
+    case saXMaxYMin:
+    case saXMaxYMid:
+    case saXMaxYMax: dx = Width - pw; break;
+    default: break;
+  }
+  switch (align) {
+    case saXMinYMid:
+    case saXMidYMid:
+    case saXMaxYMid: dy = (Height - ph) / 2; break;
+    case saXMinYMax:
+    case saXMidYMax:
+    case saXMaxYMax: dy = Height - ph; break;
+    default: break;
+  }
+  return TRectF(dx, dy, dx + pw, dy + ph);
+}
+
+void TSVGImage::Draw(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) {
+  if (!ShouldDraw()) return;
+  TCanvasStateScope scope(Canvas);
+  // The picture is placed by x, y inside the own transform: no view-box mapping applies, and a
+  // sliced picture is cut at the box.
+  ClipToViewport(FMatrix * aMatrix, Canvas, aRect);
+  Render(aMatrix, Canvas, aRect);
+}
+
+bool TSVGImage::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  (void)aRect;
+  const TRectF b = GetBoundsRect();
+  if (!(b.Width() > 0 && b.Height() > 0) || !FBitmap || FBitmap->IsEmpty()) return false;
+  const TMatrix old = Canvas->GetMatrix();
+  Canvas->SetMatrix(TMatrix::CreateTranslation(b.Left, b.Top) * M * old);
+  Canvas->DrawBitmap(*FBitmap, FBitmap->BoundsF(), PlacementRect(b.Width(), b.Height()),
+                     GetAbsoluteOpacity() * GetBrush()->GetOpacity(), false);
+  Canvas->SetMatrix(old);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hit-testing: the painted part of the picture counts.
+
+TRectF TSVGImage::PaintedRect() {
+  const TRectF b = GetBoundsRect();
+  if (!(b.Width() > 0 && b.Height() > 0) || !FBitmap || FBitmap->IsEmpty()) return TRectF();
+  const TRectF d = PlacementRect(b.Width(), b.Height());
+  return TRectF(std::max(b.Left, b.Left + d.Left), std::max(b.Top, b.Top + d.Top), std::min(b.Right, b.Left + d.Right),
+                std::min(b.Bottom, b.Top + d.Bottom));
+}
+
+TSVGGraphicElement* TSVGImage::ElementAtPos(const TMatrix& aMatrix, TCanvas* Canvas, const TPointF& Pt,
+                                            const TRectF& aRect, TSVGFindOptions Options) {
+  // Like Draw: no view-box mapping.
+  return TSVGGraphicElement::ElementAtPos(aMatrix, Canvas, Pt, aRect, Options);
+}
+
+TSVGGraphicElement* TSVGImage::HitTestTree(const TMatrix& aMatrix, TCanvas* Canvas, TSVGFindOptions Options,
+                                           const TRectF& aRect, const TPointF& Pt) {
+  // A picture is a leaf: it answers for itself, not as a group around its descriptions.
+  return TSVGGraphicElement::HitTestTree(aMatrix, Canvas, Options, aRect, Pt);
+}
+
+TSVGGraphicElement* TSVGImage::HitTestSelf(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options,
+                                           const TRectF& aRect, const TPointF& Pt) {
+  (void)Canvas, (void)Options, (void)aRect;
+  const TRectF r = PaintedRect();
+  if (!(r.Width() > 0 && r.Height() > 0)) return nullptr;
+  TPathData area;
+  area.AddRectangle(r, 0, 0);
+  area.ApplyMatrix(M);
+  return area.PtInPath(Pt) ? DoElementFound(this) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading, writing, assignment
+
+void TSVGImage::ReadAttributes(const IXMLNode& Node) {
+  TSVGCustomViewBox::ReadAttributes(Node);
+  FReference = ReadReferenceAttribute(Node, "href", std::string(), "xlink");
+  // SVG 2 writes the link without the XLink namespace.
+  if (FReference.empty()) FReference = ReadReferenceAttribute(Node, "href", std::string());
+  LoadImage();
+}
 
 void TSVGImage::WriteAttributes(IXMLNode& Node) {
   TSVGCustomViewBox::WriteAttributes(Node);
+  if (!FViewBox->GetSpecified()) {
+    const std::string aspect = FAspectRatio->ToString(IsCompactExport());
+    WriteAttribute(Node, "preserveAspectRatio", aspect, aspect.empty(), true);
+  }
   WriteXYWH(Node);
+  if (FReference.empty())
+    Node.RemoveAttribute("href", XLinkNamespaceURI);
+  else
+    Node.SetAttribute("xlink:href", XLinkNamespaceURI, FReference);
+}
+
+void TSVGImage::Clear() {
+  TUpdateGuard update(this);
+  TSVGCustomViewBox::Clear();
+  FReference.clear();
+  FBitmap.reset();
+}
+
+void TSVGImage::AssignProperties(const TPersistent* Source) {
+  if (auto* src = dynamic_cast<const TSVGImage*>(Source)) {
+    FReference = src->FReference;
+    if (src->FBitmap) {
+      if (!FBitmap) FBitmap = std::make_unique<TBitmap>(1, 1);
+      FBitmap->Assign(*src->FBitmap);
+    }
+  }
+  TSVGCustomViewBox::AssignProperties(Source);
 }
 
 }  // namespace ov

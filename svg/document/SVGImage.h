@@ -1,27 +1,88 @@
 #pragma once
-// The image element: a viewport that shows an external or embedded (data: URI) picture. The
-// picture itself is loaded and drawn with the drawing code; here the element reads, keeps and
-// writes its attributes.
+// The image element: one picture (a data: URI, a raster file or an SVG file rasterised once
+// when it is loaded) painted into the element's box under its preserveAspectRatio.
+//
+// Linked files are outside input, so a reference may only name a regular file inside the
+// folder of the document that links it (after following ".." and symbolic links); absolute
+// paths and file: URLs need the document option soAllowLocalFiles, and nothing is ever fetched
+// from the network. A reference that may not be read behaves as a missing file.
 
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/graphics/Bitmap.h"
 #include "svg/document/SVGStructure.h"
 
 namespace ov {
+
+// Pictures larger than this many pixels a side are scaled down to it when they are loaded.
+inline constexpr int SVGMaxImageSide = 8096;
+
+// The canonical path of the regular file Reference names, or "" when it names none that may be
+// read: relative references resolve against BaseFolder (the current directory when empty) and
+// must stay inside it unless AllowAnyLocalFile; absolute paths and file: URLs need
+// AllowAnyLocalFile; http: and https: URLs are never files.
+std::string ResolveLinkedFile(std::string_view Reference, const std::string& BaseFolder, bool AllowAnyLocalFile);
 
 class TSVGImage : public TSVGCustomViewBox {
   OV_CLASS(TSVGImage, TSVGCustomViewBox)
 
  public:
-  explicit TSVGImage(TSVGDocument* aOwner) : TSVGCustomViewBox(aOwner) {}
+  static void PublishProperties(TPropertyBuilder<TSVGImage>& B);
+  explicit TSVGImage(TSVGDocument* aOwner);
+  ~TSVGImage() override;
   static TSVGElementType SVGType() { return etImage; }
   TSVGElementType GetSVGType() const override { return SVGType(); }
   static TSVGElementTypes ChildSVGTypes() { return SVGDescriptiveTypes; }
   TSVGElementTypes GetChildSVGTypes() const override { return ChildSVGTypes(); }
 
+  const std::string& GetReference() const { return FReference; }
+  // A different text is stored and loaded; the same text does not reload.
+  void SetReference(const std::string& Value);
+  // The loaded picture, or nil.
+  TBitmap* GetBitmap() const { return FBitmap.get(); }
+  // (Re)loads the picture from the reference; errors are swallowed and keep the picture there
+  // was, a missing or refused file leaves none.
+  virtual void LoadImage();
+  // Where the picture lands in a box of Width x Height at (0, 0) under the aspect ratio.
+  TRectF PlacementRect(float Width, float Height) const;
+
+  void Clear() override;
+  void AssignProperties(const TPersistent* Source) override;
+  using TSVGCustomViewBox::Draw;
+  void Draw(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) override;
+  using TSVGCustomViewBox::ElementAtPos;
+  TSVGGraphicElement* ElementAtPos(const TMatrix& aMatrix, TCanvas* Canvas, const TPointF& Pt, const TRectF& aRect,
+                                   TSVGFindOptions Options) override;
+
  protected:
+  void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;
   bool IsOwnAttribute(std::string_view Name) const override {
-    return IsXYWH(Name) || TSVGCustomViewBox::IsOwnAttribute(Name);
+    return IsXYWH(Name) || Name == "href" || TSVGCustomViewBox::IsOwnAttribute(Name);
   }
+  bool DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) override;
+  TSVGGraphicElement* HitTestTree(const TMatrix& aMatrix, TCanvas* Canvas, TSVGFindOptions Options,
+                                  const TRectF& aRect, const TPointF& Pt) override;
+  TSVGGraphicElement* HitTestSelf(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options, const TRectF& aRect,
+                                  const TPointF& Pt) override;
+
+ private:
+  void LoadDataURI();
+  void LoadLinkedFile(const std::string& FileName);
+  // Draws Document into a new picture at its own size (at least the size of this element's
+  // box, so an enlarged picture stays sharp), at most Limit pixels a side.
+  void Rasterise(TSVGDocument& Document, int Limit);
+  // Replaces the picture, scaled down to the size bound first.
+  void SetPicture(std::unique_ptr<TBitmap> Picture);
+  TSVGOptions LinkOptions() const;
+  std::string LinkBaseFolder() const;
+  // The painted area in the element's user space: the placement clipped to the box.
+  TRectF PaintedRect();
+
+  std::string FReference;
+  std::unique_ptr<TBitmap> FBitmap;
 };
 
 }  // namespace ov
