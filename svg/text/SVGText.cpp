@@ -53,6 +53,7 @@ void TSVGCustomText::PublishProperties(TPropertyBuilder<TSVGCustomText>& B) {
   B.String("DXStr", &T::GetDXStr, &T::SetDXStr, std::string());
   B.String("DYStr", &T::GetDYStr, &T::SetDYStr, std::string());
   B.String("RotateStr", &T::GetRotateStr, &T::SetRotateStr, std::string());
+  B.Bool("PreserveSpaces", &T::GetPreserveSpaces, &T::SetPreserveSpaces, false);
 }
 
 TSVGCustomText::TSVGCustomText(TSVGDocument* aOwner)
@@ -80,6 +81,12 @@ std::string TSVGCustomText::GetLineText() const {
   for (TSVGElement* child : *FItems)
     if (auto* t = dynamic_cast<const TSVGCustomText*>(child)) s += t->GetLineText();
   return s;
+}
+
+void TSVGCustomText::SetPreserveSpaces(bool Value) {
+  if (Value == FPreserveSpaces) return;
+  FPreserveSpaces = Value;
+  Changed(this);
 }
 
 void TSVGCustomText::SetXList(const TSVGLengths& Value) {

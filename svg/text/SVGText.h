@@ -109,6 +109,7 @@ class TSVGCustomText : public TSVGGraphicElement {
   void SetY(float Value) override;
   // Whether xml:space="preserve" holds for this element's character data.
   bool GetPreserveSpaces() const { return FPreserveSpaces; }
+  void SetPreserveSpaces(bool Value);
 
   void Clear() override;
   void Reset() override;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Streams.h"
 #include "platform/graphics/Glyphs.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "svg/document/SVGDocument.h"
@@ -200,6 +201,28 @@ TEST(SVGTextWriting, TextElementsWriteBackWhatTheyRead) {
   TRecordingCanvas canvas;
   again->Draw(&canvas, TRectF(0, 0, 200, 200));
   EXPECT_EQ(again->SaveToText(), saved);
+  // The binary form keeps the same.
+  TMemoryStream stream;
+  again->SaveToBinaryStream(stream);
+  stream.SetPosition(0);
+  TSVGDocument binary;
+  binary.LoadFromBinaryStream(stream);
+  EXPECT_EQ(binary.SaveToText(), saved);
+}
+
+TEST(SVGTextWriting, PreservedSpacesSurvive) {
+  auto doc = Load(R"(<text id="t" x="10" y="50" xml:space="preserve"> a  b</text>)");
+  const std::string saved = doc->SaveToText();
+  EXPECT_NE(saved.find("xml:space=\"preserve\""), std::string::npos) << saved;
+  auto again = std::make_unique<TSVGDocument>();
+  again->LoadFromText(saved);
+  EXPECT_EQ(Text(*again, "t")->GetPlacedChars().size(), 5u);
+  TMemoryStream stream;
+  again->SaveToBinaryStream(stream);
+  stream.SetPosition(0);
+  TSVGDocument binary;
+  binary.LoadFromBinaryStream(stream);
+  EXPECT_EQ(Text(binary, "t")->GetPlacedChars().size(), 5u);
 }
 
 }  // namespace
