@@ -1,13 +1,338 @@
+// Gradients and their stops. The pattern lives in SVGPattern.cpp.
 #include "svg/document/SVGPaintServers.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Format.h"
+#include "platform/core/StrUtils.h"
+#include "platform/core/Streaming.h"
 #include "svg/document/SVGDocument.h"
+#include "svg/values/SVGColors.h"
+#include "svg/values/SVGNumbers.h"
+#include "svg/values/SVGProperties.h"
+#include "svg/values/SVGTransform.h"
+#include "svg/values/SVGXmlHelpers.h"
 
 namespace ov {
 
-std::unique_ptr<TGradient> TSVGCustomGradient::GetGradient(const TMatrix& aMatrix, const TRectF& aRect) {
+namespace {
+
+// Detaches a record's change event while the server writes into it (restored on exit).
+template <class T>
+class TQuiet {
+ public:
+  explicit TQuiet(T& Target) : FTarget(Target), FSaved(std::move(Target.OnChanged)) { Target.OnChanged = nullptr; }
+  ~TQuiet() { FTarget.OnChanged = std::move(FSaved); }
+  TQuiet(const TQuiet&) = delete;
+  TQuiet& operator=(const TQuiet&) = delete;
+
+ private:
+  T& FTarget;
+  TNotifyEvent FSaved;
+};
+
+// Batches the point collection's notifications (EndUpdate also on an exception).
+class TPointsUpdate {
+ public:
+  explicit TPointsUpdate(TGradientPoints& Points) : FPoints(Points) { FPoints.BeginUpdate(); }
+  ~TPointsUpdate() { FPoints.EndUpdate(); }
+  TPointsUpdate(const TPointsUpdate&) = delete;
+  TPointsUpdate& operator=(const TPointsUpdate&) = delete;
+
+ private:
+  TGradientPoints& FPoints;
+};
+
+// The fraction of [Lo, Lo + Extent] at V; 1 for an empty extent.
+float FractionOf(float V, float Lo, float Extent) { return Extent != 0 ? (V - Lo) / Extent : 1.0f; }
+
+// Periods of a repeated or reflected gradient beyond which the rest is padded.
+constexpr int kMaxSpreadPeriods = 1024;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Users of a server
+
+namespace {
+
+void RestyleUsers(TSVGElement* Element, const std::string& Id) {
+  if (auto* g = dynamic_cast<TSVGGraphicElement*>(Element)) {
+    // PropertyChanged also reaches the descendants, which may inherit the paint.
+    if (g->GetOwnBrush()->GetURI() == Id) g->PropertyChanged(g->GetOwnBrush());
+    if (g->GetOwnPen()->GetURI() == Id) g->PropertyChanged(g->GetOwnPen());
+  }
+  for (TSVGElement* child : Element->GetItems()) RestyleUsers(child, Id);
+}
+
+}  // namespace
+
+void TSVGPaintServerLink::ServerChanged(TSVGGraphicElement* Server, bool& UsersStale) {
+  // While nobody has resolved the server since the last change there is nothing to restyle;
+  // this also keeps loading (many changes, no users yet) linear.
+  if (UsersStale) return;
+  UsersStale = true;
+  TSVGDocument* doc = Server->GetOwnerDocument();
+  if (!doc || Server->GetElementState().Contains(esDestroying) || doc->GetElementState().Contains(esDestroying))
+    return;
+  RestyleUsers(doc, Server->GetID());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSVGCustomGradient
+
+void TSVGCustomGradient::PublishProperties(TPropertyBuilder<TSVGCustomGradient>& B) {
+  using G = TSVGCustomGradient;
+  B.String("Reference", &G::GetReference, &G::SetReference, std::string());
+  B.Enum("Spread", &G::GetSpread, &G::SetSpread, gsPad);
+  B.Enum("Units", &G::GetUnits, &G::SetUnits, csuObjectBoundingBox);
+  B.Int64("SpecifiedAttributes", [](const G& e) { return int64_t(e.FSpecified.Bits()); },
+          [](G& e, int64_t v) { e.FSpecified = TSVGPaintServerAttributes::FromBits(uint64_t(v)); }, int64_t{0});
+}
+
+TSVGCustomGradient::TSVGCustomGradient(TSVGDocument* aOwner) : TSVGGraphicElement(aOwner) {}
+
+TSVGCustomGradient::~TSVGCustomGradient() {
+  FElementState.Include(esDestroying);
+  Listen(nullptr);
+}
+
+TSVGCustomGradient* TSVGCustomGradient::GetReferencedGradient() const {
+  if (FReference.empty() || !FOwner) return nullptr;
+  return dynamic_cast<TSVGCustomGradient*>(FOwner->FindElement(FReference));
+}
+
+void TSVGCustomGradient::Listen(TSVGElement* Element) {
+  if (Element == this) Element = nullptr;
+  if (Element == FListenedTo) return;
+  if (FListenedTo) FListenedTo->RemoveChangeNotification(this);
+  FListenedTo = Element;
+  if (FListenedTo) FListenedTo->ChangeNotification(this);
+}
+
+void TSVGCustomGradient::SetReference(const std::string& Value) {
+  if (Value == FReference) return;
+  Listen(nullptr);
+  FReference = Value;
+  if (FOwner && !FReference.empty()) Listen(dynamic_cast<TSVGGraphicElement*>(FOwner->FindElement(FReference)));
+  Changed(this);
+}
+
+void TSVGCustomGradient::ReferenceChanged(TSVGElement* Sender) {
+  // The referenced element goes away: forget it before it is gone (the id may come back).
+  if (Sender == FListenedTo && Sender->GetElementState().Contains(esDestroying)) FListenedTo = nullptr;
+  TSVGGraphicElement::ReferenceChanged(Sender);
+}
+
+void TSVGCustomGradient::SetSpread(TSVGGradientSpread Value) {
+  FSpecified.Include(psaSpread);
+  if (Value == FSpread) return;
+  FSpread = Value;
+  Changed(this);
+}
+
+void TSVGCustomGradient::SetUnits(TSVGCoordinateSystemUnit Value) {
+  FSpecified.Include(psaUnits);
+  if (Value == FUnits) return;
+  FUnits = Value;
+  Changed(this);
+}
+
+void TSVGCustomGradient::Changed(TObject* Sender) {
+  FBrushChanged = FPenChanged = true;
+  TSVGGraphicElement::Changed(Sender);
+  if (!FUsersStale) {
+    TSVGPaintServerLink::ServerChanged(this, FUsersStale);
+    // Gradients that take stops or attributes from this one restyle their users too.
+    NotifyListeners();
+  }
+}
+
+void TSVGCustomGradient::StopChanged(TSVGGradientStop* Stop) {
+  (void)Stop;
+  Changed(this);
+}
+
+void TSVGCustomGradient::ItemsNotify(TSVGElement* Sender, TSVGElement* Item, TCollectionNotification Action) {
+  TSVGGraphicElement::ItemsNotify(Sender, Item, Action);
+  // (The document's list hook already signals Changed; without a document nobody else does.)
+  if (!FOwner && Sender == this) FBrushChanged = FPenChanged = true;
+}
+
+void TSVGCustomGradient::MarkUsed() {
+  for (TSVGCustomGradient* g : Chain()) g->FUsersStale = false;
+}
+
+std::vector<TSVGCustomGradient*> TSVGCustomGradient::Chain() {
+  std::vector<TSVGCustomGradient*> chain{this};
+  TSVGCustomGradient* next = GetReferencedGradient();
+  while (next && int(chain.size()) < SVGMaxReferenceChain &&
+         std::find(chain.begin(), chain.end(), next) == chain.end()) {
+    chain.push_back(next);
+    next = next->GetReferencedGradient();
+  }
+  return chain;
+}
+
+template <class T>
+T* TSVGCustomGradient::Giver(TSVGPaintServerAttribute A) {
+  for (TSVGCustomGradient* g : Chain())
+    if (g->FSpecified.Contains(A)) return dynamic_cast<T*>(g);
+  return nullptr;
+}
+
+TSVGCoordinateSystemUnit TSVGCustomGradient::EffectiveUnits() {
+  TSVGCustomGradient* g = Giver<TSVGCustomGradient>(psaUnits);
+  return g ? g->FUnits : FUnits;
+}
+
+TSVGGradientSpread TSVGCustomGradient::EffectiveSpread() {
+  TSVGCustomGradient* g = Giver<TSVGCustomGradient>(psaSpread);
+  return g ? g->FSpread : FSpread;
+}
+
+TMatrix TSVGCustomGradient::EffectiveMatrix() {
+  if (!FMatrix.IsIdentity()) return FMatrix;
+  TSVGCustomGradient* g = Giver<TSVGCustomGradient>(psaTransform);
+  return g ? g->FMatrix : FMatrix;
+}
+
+float TSVGCustomGradient::Fraction(TSVGLength& Length) {
+  return Length.GetIsPercent() ? Length.GetRaw() : Length.GetValue();
+}
+
+std::unique_ptr<TSVGLength> TSVGCustomGradient::CreateFractionLength(bool Horizontal) {
+  // Percentages of a user-space gradient refer to the viewport, as x and width do.
+  if (Horizontal)
+    return CreateLength([this](TSVGLength* S, float& Min, float& Max, bool& Do) { HorizontalRange(S, Min, Max, Do); });
+  return CreateLength([this](TSVGLength* S, float& Min, float& Max, bool& Do) { VerticalRange(S, Min, Max, Do); });
+}
+
+std::vector<TGradientPoint> TSVGCustomGradient::GetStops() {
+  std::vector<TGradientPoint> stops;
+  for (TSVGCustomGradient* g : Chain()) {
+    bool any = false;
+    float last = 0;
+    for (TSVGElement* child : g->GetItems()) {
+      auto* stop = dynamic_cast<TSVGGradientStop*>(child);
+      if (!stop) continue;
+      any = true;
+      // Offsets are clamped to 0..1 and never go back (W3C SVG 1.1, 13.2.4).
+      const float o = std::max(std::clamp(stop->GetOffsetValue(), 0.0f, 1.0f), last);
+      last = o;
+      TSVGBrush* brush = stop->GetStopBrush();
+      stops.push_back({brush->GetKind() == bkNone ? TAlphaColor(0) : brush->GetColor(), o});
+    }
+    if (any) break;
+  }
+  return stops;
+}
+
+void TSVGCustomGradient::FillGradientPoints(TGradientPoints& Points, int Direction) {
+  TPointsUpdate update(Points);
+  if (FFilling) {
+    // A reference loop came back here: the gradient has no stops to give.
+    Points.Clear();
+    return;
+  }
+  bool hasStops = false;
+  for (TSVGElement* child : *FItems)
+    if (dynamic_cast<TSVGGradientStop*>(child)) hasStops = true;
+  if (!hasStops && !FReference.empty()) {
+    if (TSVGCustomGradient* ref = GetReferencedGradient(); ref && ref != this) {
+      struct TFlag {
+        bool& F;
+        ~TFlag() { F = false; }
+      } flag{FFilling};
+      FFilling = true;
+      ref->FillGradientPoints(Points, Direction);
+      return;
+    }
+  }
+  Points.Clear();
+  if (!hasStops) return;
+  // The stops in document order, offsets clamped and ordered.
+  std::vector<TGradientPoint> stops;
+  float last = 0;
+  for (TSVGElement* child : *FItems)
+    if (auto* stop = dynamic_cast<TSVGGradientStop*>(child)) {
+      const float o = std::max(std::clamp(stop->GetOffsetValue(), 0.0f, 1.0f), last);
+      last = o;
+      TSVGBrush* brush = stop->GetStopBrush();
+      stops.push_back({brush->GetKind() == bkNone ? TAlphaColor(0) : brush->GetColor(), o});
+    }
+  const int n = int(stops.size());
+  auto at = [&](int k, int dir) -> const TGradientPoint& { return stops[size_t(dir > 0 ? k : n - 1 - k)]; };
+  int dir = Direction < 0 ? -1 : 1;
+  float lastOffset = 0;
+  for (int k = 0; k < n; ++k) {
+    Points.Add(at(k, dir).Color, at(k, dir).Offset);
+    lastOffset = at(k, dir).Offset;
+  }
+  if (FSpread != gsReflect && FSpread != gsRepeat) return;
+  // Each pass continues from the last point; a pass that adds nothing past 1 would never end.
+  for (int pass = 0; lastOffset < 1 && pass < kMaxSpreadPeriods * 4; ++pass) {
+    if (FSpread == gsReflect) dir = -dir;
+    float offset = lastOffset;
+    for (int k = 0; k < n; ++k) {
+      offset += k == 0 ? 1e-4f : std::fabs(at(k, dir).Offset - at(k - 1, dir).Offset);
+      Points.Add(at(k, dir).Color, offset);
+      if (offset >= 1) break;
+    }
+    lastOffset = offset;
+  }
+}
+
+void TSVGCustomGradient::SetSpreadPoints(TGradient& G, const std::vector<TGradientPoint>& Stops,
+                                         TSVGGradientSpread Spread, float T0, float T1, bool Radial) {
+  std::vector<TGradientPoint> out;
+  const float span = T1 - T0;
+  auto add = [&](TAlphaColor Color, float T) { out.push_back({Color, span > 0 ? (T - T0) / span : T}); };
+  const bool periodic = (Spread == gsReflect || Spread == gsRepeat) && Stops.size() > 1;
+  if (!periodic) {
+    for (const TGradientPoint& s : Stops) add(s.Color, s.Offset);
+  } else {
+    const int first = int(std::floor(T0)), last = int(std::ceil(T1)) - 1;
+    for (int p = first; p <= last; ++p) {
+      const bool mirrored = Spread == gsReflect && (p % 2 != 0);
+      if (!mirrored) {
+        for (const TGradientPoint& s : Stops) add(s.Color, float(p) + s.Offset);
+      } else {
+        for (auto it = Stops.rbegin(); it != Stops.rend(); ++it) add(it->Color, float(p) + 1 - it->Offset);
+      }
+    }
+  }
+  // Stops at one offset make a sharp change; the canvas keeps only one of equal positions, so
+  // they are pulled a hair apart (the later one up, or the earlier ones down at the end).
+  constexpr float kApart = 1e-5f;
+  for (size_t i = 1; i < out.size(); ++i) out[i].Offset = std::max(out[i].Offset, out[i - 1].Offset + kApart);
+  for (size_t i = out.size(); i-- > 0;) {
+    const float limit = i + 1 < out.size() ? out[i + 1].Offset - kApart : 1.0f;
+    if (out[i].Offset > limit) out[i].Offset = limit;
+  }
+  TGradientPoints& points = G.Points();
+  TPointsUpdate update(points);
+  points.Clear();
+  for (const TGradientPoint& p : out) points.Add(p.Color, Radial ? 1 - p.Offset : p.Offset);
+}
+
+TSVGBrush* TSVGCustomGradient::BuildBrush(const TMatrix& aMatrix, const TRectF& aRect, TGradientStyle Style) {
+  if (!FBrushChanged) return FBrush.get();
   (void)aMatrix;
   (void)aRect;
-  return nullptr;
+  // The drawable element's own fill resolution is left out: a gradient painting itself would
+  // ask itself for its paint without end.
+  TQuiet<TSVGBrush> quiet(*FBrush);
+  FBrush->GetGradient().SetStyle(Style);
+  FillGradientPoints(FBrush->GetGradient().Points(), Style == gsLinear ? 1 : -1);
+  if (Style == gsRadial) {
+    TGradientPoints& points = FBrush->GetGradient().Points();
+    TPointsUpdate update(points);
+    for (int i = 0; i < points.Count(); ++i) points.SetOffset(i, 1 - points[i].Offset);
+  }
+  FBrushChanged = false;
+  return FBrush.get();
 }
 
 int TSVGCustomGradient::CreateChild(const IXMLNode& Node) {
@@ -20,12 +345,565 @@ int TSVGCustomGradient::CreateChild(const IXMLNode& Node) {
   return CreateChildBase(Node);
 }
 
-std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, const TMatrix& aMatrix,
-                                                 const TRectF& aRect) {
-  (void)Element;
-  (void)aMatrix;
-  (void)aRect;
-  return nullptr;
+void TSVGCustomGradient::ApplyStyles() {
+  // The reference was read without registering (it may name a gradient further down the
+  // file); now that the tree is complete the gradient listens to it.
+  if (FOwner && !FReference.empty()) Listen(dynamic_cast<TSVGGraphicElement*>(FOwner->FindElement(FReference)));
+  TSVGGraphicElement::ApplyStyles();
+}
+
+void TSVGCustomGradient::Clear() {
+  TUpdateGuard update(this);
+  SetReference(std::string());
+  FUnits = csuObjectBoundingBox;
+  FSpread = gsPad;
+  FSpecified.Clear();
+  TSVGGraphicElement::Clear();
+}
+
+void TSVGCustomGradient::AssignProperties(const TPersistent* Source) {
+  if (auto* src = dynamic_cast<const TSVGCustomGradient*>(Source)) {
+    FSpread = src->FSpread;
+    FUnits = src->FUnits;
+    FSpecified = src->FSpecified;
+    SetReference(src->FReference);
+  }
+  TSVGGraphicElement::AssignProperties(Source);
+}
+
+void TSVGCustomGradient::ReadAttributes(const IXMLNode& Node) {
+  TSVGGraphicElement::ReadAttributes(Node);
+  if (Node.HasAttribute("gradientTransform")) {
+    FMatrix = ParseTransform(Node.GetAttribute("gradientTransform"));
+    FSpecified.Include(psaTransform);
+  }
+  Listen(nullptr);
+  FReference = ReadReferenceAttribute(Node, "href", std::string(), "xlink");
+  if (Node.HasAttribute("gradientUnits")) {
+    const TSVGCoordinateSystemUnit u = ParseCoordinateSystemUnit(Trim(Node.GetAttribute("gradientUnits")), csuNone);
+    if (u != csuNone) {
+      FUnits = u;
+      FSpecified.Include(psaUnits);
+    }
+  }
+  if (Node.HasAttribute("spreadMethod")) {
+    const TSVGGradientSpread s = ParseGradientSpread(Trim(Node.GetAttribute("spreadMethod")), gsNone);
+    if (s != gsNone) {
+      FSpread = s;
+      FSpecified.Include(psaSpread);
+    }
+  }
+}
+
+bool TSVGCustomGradient::IsOwnAttribute(std::string_view Name) const {
+  return Name == "gradientTransform" || Name == "gradientUnits" || Name == "spreadMethod" || Name == "href" ||
+         Name == "transform";
+}
+
+void TSVGCustomGradient::WriteAttributes(IXMLNode& Node) {
+  TSVGGraphicElement::WriteAttributes(Node);
+  // A default is left out only when the element did not give it: a given one overrides what the
+  // referenced gradient has, and must read back that way.
+  // The matrix is the gradient transform: written under its own name, never as "transform".
+  Node.RemoveAttribute("transform");
+  WriteAttribute(Node, "gradientTransform", FormatTransform(FMatrix),
+                 FMatrix.SameMatrix(TMatrix::Identity(), 0.00001f) && !FSpecified.Contains(psaTransform), true);
+  WriteAttribute(Node, "gradientUnits", FUnits <= csuUserSpaceOnUse ? SVGCoordinateSystemUnitNames[FUnits] : "",
+                 FUnits == csuNone || (FUnits != csuUserSpaceOnUse && !FSpecified.Contains(psaUnits)), true);
+  if (FReference.empty())
+    Node.RemoveAttribute("href", XLinkNamespaceURI);
+  else
+    Node.SetAttribute("xlink:href", XLinkNamespaceURI, "#" + FReference);
+  WriteAttribute(Node, "spreadMethod", FSpread <= gsRepeat ? SVGGradientSpreadNames[FSpread] : std::string_view(),
+                 FSpread == gsNone || (FSpread == gsPad && !FSpecified.Contains(psaSpread)), true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSVGLinearGradient
+
+void TSVGLinearGradient::PublishProperties(TPropertyBuilder<TSVGLinearGradient>& B) {
+  B.Object("X1", [](const TSVGLinearGradient& e) { return e.FX1.get(); });
+  B.Object("Y1", [](const TSVGLinearGradient& e) { return e.FY1.get(); });
+  B.Object("X2", [](const TSVGLinearGradient& e) { return e.FX2.get(); });
+  B.Object("Y2", [](const TSVGLinearGradient& e) { return e.FY2.get(); });
+}
+
+TSVGLinearGradient::TSVGLinearGradient(TSVGDocument* aOwner) : TSVGCustomGradient(aOwner) {
+  FX1 = CreateFractionLength(true);
+  FY1 = CreateFractionLength(false);
+  FX2 = CreateFractionLength(true);
+  FY2 = CreateFractionLength(false);
+  ClearLengths();
+}
+
+TSVGLinearGradient::~TSVGLinearGradient() {
+  for (TSVGLength* l : {FX1.get(), FY1.get(), FX2.get(), FY2.get()}) l->OnChange = nullptr;
+}
+
+void TSVGLinearGradient::ClearLengths() {
+  for (TSVGLength* l : {FX1.get(), FY1.get(), FX2.get(), FY2.get()}) {
+    TNotifyEvent saved = std::move(l->OnChange);
+    l->OnChange = nullptr;
+    l->Clear();
+    l->OnChange = std::move(saved);
+  }
+  // The default vector spans the box: x2 = 100 %.
+  TNotifyEvent saved = std::move(FX2->OnChange);
+  FX2->OnChange = nullptr;
+  FX2->SetRaw(1);
+  FX2->OnChange = std::move(saved);
+}
+
+void TSVGLinearGradient::SetLength(TSVGLength& Field, const TSVGLength* Value, TSVGPaintServerAttribute A) {
+  FSpecified.Include(A);
+  Field.Assign(Value);
+  // The brush's own gradient keeps the vector in its positions.
+  TQuiet<TSVGBrush> quiet(*FBrush);
+  TGradient& g = FBrush->GetGradient();
+  g.SetStartPosition({Fraction(*FX1), Fraction(*FY1)});
+  g.SetStopPosition({Fraction(*FX2), Fraction(*FY2)});
+}
+
+TSVGBrush* TSVGLinearGradient::GetBrush(const TMatrix& aMatrix, const TRectF& aRect) {
+  return BuildBrush(aMatrix, aRect, gsLinear);
+}
+
+std::unique_ptr<TGradient> TSVGLinearGradient::GetGradient(const TMatrix& aMatrix, const TRectF& aRect) {
+  MarkUsed();
+  const bool bbox = EffectiveUnits() != csuUserSpaceOnUse;
+  // Bounding-box numbers are fractions of the box; user-space percentages are of the viewport.
+  auto length = [&](TSVGPaintServerAttribute A, std::unique_ptr<TSVGLength> TSVGLinearGradient::*Field) {
+    TSVGLinearGradient* giver = Giver<TSVGLinearGradient>(A);
+    TSVGLength& l = *((giver ? giver : this)->*Field);
+    return bbox ? Fraction(l) : l.GetValue();
+  };
+  TPointF s(length(psaX1, &TSVGLinearGradient::FX1), length(psaY1, &TSVGLinearGradient::FY1));
+  TPointF e(length(psaX2, &TSVGLinearGradient::FX2), length(psaY2, &TSVGLinearGradient::FY2));
+  {
+    TQuiet<TSVGBrush> quiet(*FBrush);
+    FBrush->GetGradient().SetStartPosition(s);
+    FBrush->GetGradient().SetStopPosition(e);
+  }
+  auto g = std::make_unique<TGradient>(GetBrush(aMatrix, aRect)->GetGradient());
+  // A bounding box without area has no gradient space (W3C SVG 1.1, 7.11): nothing is painted.
+  if (bbox && (aRect.Width() == 0 || aRect.Height() == 0)) {
+    g->Points().Clear();
+    return g;
+  }
+  if (aRect.Width() == 0 || aRect.Height() == 0) return g;
+  // Gradient space to canvas space: the gradient transform, the box for bounding-box units,
+  // then the element's drawing matrix.
+  TMatrix toCanvas = EffectiveMatrix();
+  if (bbox)
+    toCanvas = toCanvas * TMatrix::CreateScaling(aRect.Width(), aRect.Height()) *
+               TMatrix::CreateTranslation(aRect.Left, aRect.Top);
+  toCanvas = toCanvas * aMatrix;
+  // Colour is an affine function of the point, t = (p - s)·(e - s) / |e - s|², so under any
+  // affine map it stays one: its gradient there is the inverse transpose applied to the
+  // vector. The canvas draws from the mapped start along that gradient.
+  const TPointF d(e.X - s.X, e.Y - s.Y);
+  const float len2 = d.X * d.X + d.Y * d.Y;
+  const TPointF S = toCanvas.Transform(s);
+  TPointF E = toCanvas.Transform(e);
+  if (len2 > 0) {
+    const TMatrix inv = toCanvas.Inverse();
+    // Gradient of t in canvas space: inv's linear part applied to d / |d|² (row vectors).
+    const TPointF k(d.X / len2, d.Y / len2);
+    const TPointF grad(inv.m11 * k.X + inv.m12 * k.Y, inv.m21 * k.X + inv.m22 * k.Y);
+    const float g2 = grad.X * grad.X + grad.Y * grad.Y;
+    if (g2 > 0) E = TPointF(S.X + grad.X / g2, S.Y + grad.Y / g2);
+  }
+  const TRectF box = TransformRect(aRect, aMatrix);
+  // How far the box reaches along the vector decides how many periods reflect and repeat need.
+  float t0 = 0, t1 = 1;
+  const TSVGGradientSpread spread = EffectiveSpread();
+  const TPointF v(E.X - S.X, E.Y - S.Y);
+  const float v2 = v.X * v.X + v.Y * v.Y;
+  if ((spread == gsReflect || spread == gsRepeat) && v2 > 0) {
+    for (const TPointF& c : {box.TopLeft(), box.TopRight(), box.BottomRight(), box.BottomLeft()}) {
+      const float t = ((c.X - S.X) * v.X + (c.Y - S.Y) * v.Y) / v2;
+      t0 = std::min(t0, t);
+      t1 = std::max(t1, t);
+    }
+    t0 = std::max(std::floor(t0), -float(kMaxSpreadPeriods / 2));
+    t1 = std::min(std::ceil(t1), float(kMaxSpreadPeriods / 2));
+  }
+  const TPointF from(S.X + v.X * t0, S.Y + v.Y * t0), to(S.X + v.X * t1, S.Y + v.Y * t1);
+  TQuiet<TGradient> quiet(*g);
+  g->SetStartPosition({FractionOf(from.X, box.Left, box.Width()), FractionOf(from.Y, box.Top, box.Height())});
+  g->SetStopPosition({FractionOf(to.X, box.Left, box.Width()), FractionOf(to.Y, box.Top, box.Height())});
+  SetSpreadPoints(*g, GetStops(), spread, t0, t1, false);
+  return g;
+}
+
+void TSVGLinearGradient::Assign(const TGradient& Source) {
+  TUpdateGuard update(this);
+  Clear();
+  SetUnits(csuObjectBoundingBox);
+  auto set = [](TSVGLength& L, float V) {
+    L.Clear();
+    L.SetAsUnit(suNone, V);
+  };
+  set(*FX1, Source.GetStartPosition().X);
+  set(*FY1, Source.GetStartPosition().Y);
+  set(*FX2, Source.GetStopPosition().X);
+  set(*FY2, Source.GetStopPosition().Y);
+  FSpecified += TSVGPaintServerAttributes{psaX1, psaY1, psaX2, psaY2};
+  for (const TGradientPoint& p : Source.Points().Items()) {
+    TSVGGradientStop* stop = Add<TSVGGradientStop>();
+    stop->GetOffset()->SetAsUnit(suNone, p.Offset);
+    stop->GetStopBrush()->SetColor(p.Color);
+  }
+}
+
+void TSVGLinearGradient::Clear() {
+  TUpdateGuard update(this);
+  TSVGCustomGradient::Clear();
+  ClearLengths();
+}
+
+void TSVGLinearGradient::AssignProperties(const TPersistent* Source) {
+  if (auto* src = dynamic_cast<const TSVGLinearGradient*>(Source)) {
+    FX1->Assign(src->FX1.get());
+    FY1->Assign(src->FY1.get());
+    FX2->Assign(src->FX2.get());
+    FY2->Assign(src->FY2.get());
+  }
+  TSVGCustomGradient::AssignProperties(Source);
+}
+
+void TSVGLinearGradient::ReadAttributes(const IXMLNode& Node) {
+  TSVGCustomGradient::ReadAttributes(Node);
+  const struct {
+    const char* Name;
+    TSVGLength* Length;
+    TSVGPaintServerAttribute Attr;
+  } lengths[] = {{"x1", FX1.get(), psaX1}, {"y1", FY1.get(), psaY1}, {"x2", FX2.get(), psaX2}, {"y2", FY2.get(), psaY2}};
+  for (const auto& l : lengths)
+    if (Node.HasAttribute(l.Name)) {
+      ReadLengthAttribute(Node, l.Name, *l.Length, 0, 1);
+      FSpecified.Include(l.Attr);
+    }
+}
+
+bool TSVGLinearGradient::IsOwnAttribute(std::string_view Name) const {
+  return Name == "x1" || Name == "y1" || Name == "x2" || Name == "y2" || TSVGCustomGradient::IsOwnAttribute(Name);
+}
+
+void TSVGLinearGradient::WriteAttributes(IXMLNode& Node) {
+  TSVGCustomGradient::WriteAttributes(Node);
+  const bool compact = IsCompactExport();
+  const struct {
+    const char* Name;
+    TSVGLength* Length;
+    float Default;
+    TSVGPaintServerAttribute Attr;
+  } lengths[] = {{"x1", FX1.get(), 0, psaX1}, {"y1", FY1.get(), 0, psaY1}, {"x2", FX2.get(), 1, psaX2},
+                 {"y2", FY2.get(), 0, psaY2}};
+  for (const auto& l : lengths)
+    WriteAttribute(Node, l.Name, FormatLengthValue(*l.Length, FormatStr(), 0, 100),
+                   compact && l.Length->GetRaw() == l.Default && !FSpecified.Contains(l.Attr), true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSVGRadialGradient
+
+void TSVGRadialGradient::PublishProperties(TPropertyBuilder<TSVGRadialGradient>& B) {
+  using G = TSVGRadialGradient;
+  B.Object("FocalX", [](const G& e) { return e.FFocalX.get(); });
+  B.Object("FocalY", [](const G& e) { return e.FFocalY.get(); });
+  B.Bool("FocalXSpecified", &G::GetFocalXSpecified, &G::SetFocalXSpecified, false);
+  B.Bool("FocalYSpecified", &G::GetFocalYSpecified, &G::SetFocalYSpecified, false);
+}
+
+TSVGRadialGradient::TSVGRadialGradient(TSVGDocument* aOwner) : TSVGCustomGradient(aOwner) {
+  FFocalX = CreateFractionLength(true);
+  FFocalY = CreateFractionLength(false);
+  ResetGeometry();
+}
+
+TSVGRadialGradient::~TSVGRadialGradient() {
+  FFocalX->OnChange = nullptr;
+  FFocalY->OnChange = nullptr;
+}
+
+void TSVGRadialGradient::ResetGeometry() {
+  for (TSVGLength* l : {FX.get(), FY.get(), FWidth.get(), FHeight.get(), FFocalX.get(), FFocalY.get()}) {
+    TNotifyEvent saved = std::move(l->OnChange);
+    l->OnChange = nullptr;
+    l->Clear();
+    if (l != FFocalX.get() && l != FFocalY.get()) {
+      l->SetIsPercent(true);
+      l->SetRaw(0.5f);
+    }
+    l->OnChange = std::move(saved);
+  }
+  FFocalXSpecified = FFocalYSpecified = false;
+}
+
+void TSVGRadialGradient::SetFocalXSpecified(bool Value) {
+  if (Value == FFocalXSpecified) return;
+  FFocalXSpecified = Value;
+  Changed(this);
+}
+
+void TSVGRadialGradient::SetFocalYSpecified(bool Value) {
+  if (Value == FFocalYSpecified) return;
+  FFocalYSpecified = Value;
+  Changed(this);
+}
+
+TSVGBrush* TSVGRadialGradient::GetBrush(const TMatrix& aMatrix, const TRectF& aRect) {
+  return BuildBrush(aMatrix, aRect, gsRadial);
+}
+
+std::unique_ptr<TGradient> TSVGRadialGradient::GetGradient(const TMatrix& aMatrix, const TRectF& aRect) {
+  MarkUsed();
+  auto g = std::make_unique<TGradient>(GetBrush(aMatrix, aRect)->GetGradient());
+  const bool bbox = EffectiveUnits() != csuUserSpaceOnUse;
+  if (bbox && (aRect.Width() == 0 || aRect.Height() == 0)) {
+    g->Points().Clear();
+    return g;
+  }
+  // Without the patch the platform's own radial stands: centred in the box and filling it.
+  if (!GetOptions().Contains(soFMXRadialGradientPatch) || aRect.Width() == 0 || aRect.Height() == 0) return g;
+  auto giver = [&](TSVGPaintServerAttribute A) {
+    TSVGRadialGradient* r = Giver<TSVGRadialGradient>(A);
+    return r ? r : this;
+  };
+  auto number = [&](TSVGLength& L) { return bbox ? Fraction(L) : L.GetValue(); };
+  const float cx = number(*giver(psaCenterX)->FX), cy = number(*giver(psaCenterY)->FY);
+  const float r = number(*giver(psaRadius)->FWidth);
+  // The focal point defaults to the centre; fx and fy are taken from the gradient giving each.
+  TSVGRadialGradient* fxGiver = this;
+  TSVGRadialGradient* fyGiver = this;
+  for (TSVGCustomGradient* c : Chain())
+    if (auto* rg = dynamic_cast<TSVGRadialGradient*>(c)) {
+      if (!fxGiver->FFocalXSpecified && rg->FFocalXSpecified) fxGiver = rg;
+      if (!fyGiver->FFocalYSpecified && rg->FFocalYSpecified) fyGiver = rg;
+    }
+  const float fx = fxGiver->FFocalXSpecified ? number(*fxGiver->FFocalX) : cx;
+  const float fy = fyGiver->FFocalYSpecified ? number(*fyGiver->FFocalY) : cy;
+
+  TMatrix toCanvas = EffectiveMatrix();
+  if (bbox)
+    toCanvas = toCanvas * TMatrix::CreateScaling(aRect.Width(), aRect.Height()) *
+               TMatrix::CreateTranslation(aRect.Left, aRect.Top);
+  toCanvas = toCanvas * aMatrix;
+  const TRectF box = TransformRect(aRect, aMatrix);
+  if (box.Width() == 0 || box.Height() == 0) return g;
+  const TPointF c = toCanvas.Transform(TPointF(cx, cy));
+  TPointF f = toCanvas.Transform(TPointF(fx, fy));
+  // The platform's ellipse is axis-aligned: its radii are the images of the radius along x
+  // and y (exact without rotation or skew, and for rotations with uniform scale).
+  const TPointF o = toCanvas.Transform(TPointF(0, 0));
+  const TPointF ax = toCanvas.Transform(TPointF(r, 0)), ay = toCanvas.Transform(TPointF(0, r));
+  float rx = std::hypot(ax.X - o.X, ax.Y - o.Y), ry = std::hypot(ay.X - o.X, ay.Y - o.Y);
+  if (!(rx > 0) || !(ry > 0)) {
+    // A zero radius paints the last stop's colour (W3C SVG 1.1, 13.2.3).
+    std::vector<TGradientPoint> stops = GetStops();
+    TGradientPoints& points = g->Points();
+    TPointsUpdate update(points);
+    points.Clear();
+    if (!stops.empty()) points.Add(stops.back().Color, 0);
+    return g;
+  }
+  // A focal point outside the circle moves onto it (W3C SVG 1.1, 13.2.3).
+  {
+    const float nx = (f.X - c.X) / rx, ny = (f.Y - c.Y) / ry, n = std::hypot(nx, ny);
+    if (n > 0.99f) f = TPointF(c.X + (f.X - c.X) * 0.99f / n, c.Y + (f.Y - c.Y) * 0.99f / n);
+  }
+  // Reflect and repeat need the ellipse grown to reach every corner of the box.
+  float k = 1;
+  const TSVGGradientSpread spread = EffectiveSpread();
+  if (spread == gsReflect || spread == gsRepeat) {
+    for (const TPointF& p : {box.TopLeft(), box.TopRight(), box.BottomRight(), box.BottomLeft()})
+      k = std::max(k, std::hypot((p.X - c.X) / rx, (p.Y - c.Y) / ry));
+    k = std::min(std::ceil(k), float(kMaxSpreadPeriods));
+  }
+  TQuiet<TGradient> quiet(*g);
+  TRadialTransform t;
+  t.RotationCenter = {FractionOf(c.X, box.Left, box.Width()), FractionOf(c.Y, box.Top, box.Height())};
+  t.Position = {(f.X - c.X) / box.Width(), (f.Y - c.Y) / box.Height()};
+  t.Scale = {k * rx / (box.Width() / 2), k * ry / (box.Height() / 2)};
+  g->SetRadialTransform(t);
+  SetSpreadPoints(*g, GetStops(), spread, 0, k, true);
+  return g;
+}
+
+void TSVGRadialGradient::Assign(const TGradient& Source) {
+  TUpdateGuard update(this);
+  Clear();
+  SetUnits(csuObjectBoundingBox);
+  const TRadialTransform& t = Source.GetRadialTransform();
+  auto set = [](TSVGLength& L, float V) {
+    L.Clear();
+    L.SetAsUnit(suNone, V);
+  };
+  set(*FFocalX, t.RotationCenter.X);
+  set(*FFocalY, t.RotationCenter.Y);
+  set(*FX, t.RotationCenter.X);
+  set(*FY, t.RotationCenter.Y);
+  set(*FWidth, t.Scale.X / 2);
+  set(*FHeight, t.Scale.X / 2);
+  FSpecified += TSVGPaintServerAttributes{psaCenterX, psaCenterY, psaRadius};
+  // The platform runs from the edge (0) to the centre (1); SVG stops run outwards.
+  const std::vector<TGradientPoint>& items = Source.Points().Items();
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    TSVGGradientStop* stop = Add<TSVGGradientStop>();
+    stop->GetOffset()->SetAsUnit(suNone, 1 - it->Offset);
+    stop->GetStopBrush()->SetColor(it->Color);
+  }
+}
+
+void TSVGRadialGradient::Clear() {
+  TUpdateGuard update(this);
+  TSVGCustomGradient::Clear();
+  ResetGeometry();
+}
+
+void TSVGRadialGradient::AssignProperties(const TPersistent* Source) {
+  TSVGCustomGradient::AssignProperties(Source);
+  // After the drawable part, which copies the centre and radius lengths.
+  if (auto* src = dynamic_cast<const TSVGRadialGradient*>(Source)) {
+    FFocalX->Assign(src->FFocalX.get());
+    FFocalY->Assign(src->FFocalY.get());
+    FFocalXSpecified = src->FFocalXSpecified;
+    FFocalYSpecified = src->FFocalYSpecified;
+  }
+}
+
+void TSVGRadialGradient::ReadAttributes(const IXMLNode& Node) {
+  TSVGCustomGradient::ReadAttributes(Node);
+  ResetGeometry();
+  const struct {
+    const char* Name;
+    TSVGLength* Length;
+    TSVGPaintServerAttribute Attr;
+  } lengths[] = {{"cx", FX.get(), psaCenterX}, {"cy", FY.get(), psaCenterY}, {"r", FWidth.get(), psaRadius}};
+  for (const auto& l : lengths)
+    if (Node.HasAttribute(l.Name)) {
+      ReadLengthAttribute(Node, l.Name, *l.Length, 0, 1);
+      FSpecified.Include(l.Attr);
+    }
+  FHeight->Assign(FWidth.get());
+  FFocalXSpecified = Node.HasAttribute("fx");
+  FFocalYSpecified = Node.HasAttribute("fy");
+  ReadLengthAttribute(Node, "fx", *FFocalX, 0, 1);
+  ReadLengthAttribute(Node, "fy", *FFocalY, 0, 1);
+}
+
+bool TSVGRadialGradient::IsOwnAttribute(std::string_view Name) const {
+  return Name == "cx" || Name == "cy" || Name == "r" || Name == "fx" || Name == "fy" ||
+         TSVGCustomGradient::IsOwnAttribute(Name);
+}
+
+void TSVGRadialGradient::WriteAttributes(IXMLNode& Node) {
+  TSVGCustomGradient::WriteAttributes(Node);
+  const bool compact = IsCompactExport();
+  const struct {
+    const char* Name;
+    TSVGLength* Length;
+    TSVGPaintServerAttribute Attr;
+  } lengths[] = {{"cx", FX.get(), psaCenterX}, {"cy", FY.get(), psaCenterY}, {"r", FWidth.get(), psaRadius}};
+  for (const auto& l : lengths)
+    WriteAttribute(Node, l.Name, FormatLengthValue(*l.Length, FormatStr(), 0, 100),
+                   compact && l.Length->GetRaw() == 0.5f && !FSpecified.Contains(l.Attr), true);
+  WriteAttribute(Node, "fx", FormatLengthValue(*FFocalX, FormatStr(), 0, 100), !FFocalXSpecified, true);
+  WriteAttribute(Node, "fy", FormatLengthValue(*FFocalY, FormatStr(), 0, 100), !FFocalYSpecified, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSVGGradientStop
+
+void TSVGGradientStop::PublishProperties(TPropertyBuilder<TSVGGradientStop>& B) {
+  B.Object("OffsetU", [](const TSVGGradientStop& e) { return e.FX.get(); });
+  B.Object("StopBrush", [](const TSVGGradientStop& e) { return e.FStopBrush.get(); });
+}
+
+TSVGGradientStop::TSVGGradientStop(TSVGDocument* aOwner)
+    : TSVGGraphicElement(aOwner), FStopBrush(std::make_unique<TSVGBrush>(bkSolid, claBlack)) {
+  FStopBrush->OnChanged = [this](TObject*) {
+    FStopBrushChanged = true;
+    Changed(this);
+  };
+}
+
+TSVGGradientStop::~TSVGGradientStop() { FStopBrush->OnChanged = nullptr; }
+
+float TSVGGradientStop::GetOffsetValue() const { return TSVGCustomGradient::Fraction(*FX); }
+
+TSVGBrush* TSVGGradientStop::GetStopBrush() {
+  if (FStopBrushChanged) {
+    if (FStopBrush->GetOpacity() < 1) {
+      TQuiet<TSVGBrush> quiet(*FStopBrush);
+      FStopBrush->UpdateColorOpacity();
+    }
+    FStopBrushChanged = false;
+  }
+  return FStopBrush.get();
+}
+
+void TSVGGradientStop::Changed(TObject* Sender) {
+  TSVGGraphicElement::Changed(Sender);
+  if (FElementState.Contains(esDestroying)) return;
+  if (auto* gradient = dynamic_cast<TSVGCustomGradient*>(FParent)) gradient->StopChanged(this);
+}
+
+void TSVGGradientStop::ApplyStyle(const TSVGStyle& aStyle) {
+  TSVGGraphicElement::ApplyStyle(aStyle);
+  if (aStyle.IsEmpty()) return;
+  TUpdateGuard update(this);
+  FStopBrush->BeginUpdate();
+  struct TEnd {
+    TSVGBrush& B;
+    ~TEnd() { B.EndUpdate(); }
+  } end{*FStopBrush};
+  bool inherited = IsInherited(ipStopColor);
+  bool none = FStopBrush->GetKind() == bkNone;
+  const TAlphaColor c =
+      ParseColor(aStyle.GetStyleProp(ipStopColor), FStopBrush->GetColor(), none, GetColor(), inherited);
+  FStopBrush->SetColor(c);
+  FStopBrush->SetKind(none ? bkNone : bkSolid);
+  SetInherited(ipStopColor, inherited);
+  inherited = IsInherited(ipStopOpacity);
+  FStopBrush->SetOpacity(ParseNumber(aStyle.GetStyleProp(ipStopOpacity), inherited, FStopBrush->GetOpacity()));
+  SetInherited(ipStopOpacity, inherited);
+}
+
+void TSVGGradientStop::Clear() {
+  TUpdateGuard update(this);
+  TSVGGraphicElement::Clear();
+  FStopBrush->Clear();
+  FStopBrushChanged = true;
+}
+
+void TSVGGradientStop::AssignProperties(const TPersistent* Source) {
+  if (auto* src = dynamic_cast<const TSVGGradientStop*>(Source)) FStopBrush->Assign(src->FStopBrush.get());
+  TSVGGraphicElement::AssignProperties(Source);
+}
+
+void TSVGGradientStop::ReadAttributes(const IXMLNode& Node) {
+  TSVGGraphicElement::ReadAttributes(Node);
+  FX->Clear();
+  ReadLengthAttribute(Node, "offset", *FX, 0, 1);
+}
+
+void TSVGGradientStop::WriteAttributes(IXMLNode& Node) {
+  TSVGGraphicElement::WriteAttributes(Node);
+  WriteAttribute(Node, "offset", FormatLengthValue(*FX, FormatStr(), 0, 100),
+                 FX->GetRaw() == 0 && IsCompactExport(), true);
+  // The colour without the folded opacity: opacity is written on its own.
+  const TSVGBrush* brush = FStopBrush.get();
+  std::string color;
+  if (brush->GetKind() == bkNone)
+    color = "none";
+  else if (!brush->GetURI().empty())
+    color = "url(#" + brush->GetURI() + ")";
+  else
+    color = FormatColor(brush->GetColor());
+  WriteAttribute(Node, "stop-color", color, false, true);
+  WriteAttribute(Node, "stop-opacity", FormatFloat(FormatStr(), brush->GetOpacity()), brush->GetOpacity() == 1, true);
 }
 
 }  // namespace ov

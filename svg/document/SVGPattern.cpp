@@ -1,0 +1,384 @@
+// Patterns: a tile drawn into a bitmap for each element that paints with it.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/StrUtils.h"
+#include "platform/core/Streaming.h"
+#include "platform/graphics/Canvas.h"
+#include "svg/document/SVGDocument.h"
+#include "svg/document/SVGPaintServers.h"
+#include "svg/values/SVGProperties.h"
+#include "svg/values/SVGTransform.h"
+#include "svg/values/SVGXmlHelpers.h"
+
+namespace ov {
+
+namespace {
+
+// Tiles drawn one by one when the pattern is rotated or skewed on the canvas; past this the
+// rest of the shape stays empty.
+constexpr int kMaxDrawnTiles = 4096;
+// A tile wider (or taller) than this and than the shape is cut to the shape's size: the part
+// beyond the shape never shows.
+constexpr int kCropTileSize = 2048;
+
+bool IsAxisAligned(const TMatrix& M) { return std::fabs(M.m12) < 1e-6f && std::fabs(M.m21) < 1e-6f; }
+
+// Draws on a bitmap's canvas inside one scene (ended also on an exception).
+class TTileScene {
+ public:
+  explicit TTileScene(TBitmap& Bitmap) : FCanvas(Bitmap.Canvas()) {
+    FActive = FCanvas.BeginScene();
+    if (FActive) FCanvas.Clear(0);
+  }
+  ~TTileScene() {
+    if (FActive) FCanvas.EndScene();
+  }
+  TTileScene(const TTileScene&) = delete;
+  TTileScene& operator=(const TTileScene&) = delete;
+  TCanvas& Canvas() { return FCanvas; }
+  bool Active() const { return FActive; }
+
+ private:
+  TCanvas& FCanvas;
+  bool FActive = false;
+};
+
+class TCanvasState {
+ public:
+  explicit TCanvasState(TCanvas& Canvas) : FCanvas(Canvas), FState(Canvas.SaveState()) {}
+  ~TCanvasState() { FCanvas.RestoreState(*FState); }
+  TCanvasState(const TCanvasState&) = delete;
+  TCanvasState& operator=(const TCanvasState&) = delete;
+
+ private:
+  TCanvas& FCanvas;
+  std::unique_ptr<TCanvasSaveState> FState;
+};
+
+}  // namespace
+
+void TSVGPattern::PublishProperties(TPropertyBuilder<TSVGPattern>& B) {
+  using P = TSVGPattern;
+  B.String("Reference", &P::GetReference, &P::SetReference, std::string());
+  B.Enum("ContentUnits", &P::GetContentUnits, &P::SetContentUnits, csuUserSpaceOnUse);
+  B.Enum("Units", &P::GetUnits, &P::SetUnits, csuObjectBoundingBox);
+  B.String("PatternTransformMatrix", &P::GetPatternTransformMatrix, &P::SetPatternTransformMatrix, std::string());
+  B.Int64("SpecifiedAttributes", [](const P& e) { return int64_t(e.FSpecified.Bits()); },
+          [](P& e, int64_t v) { e.FSpecified = TSVGPaintServerAttributes::FromBits(uint64_t(v)); }, int64_t{0});
+}
+
+TSVGPattern::TSVGPattern(TSVGDocument* aOwner) : TSVGCustomViewBox(aOwner) {}
+
+TSVGPattern::~TSVGPattern() {
+  FElementState.Include(esDestroying);
+  Listen(nullptr);
+}
+
+TSVGPattern* TSVGPattern::GetReferencedPattern() const {
+  if (FReference.empty() || !FOwner) return nullptr;
+  return dynamic_cast<TSVGPattern*>(FOwner->FindElement(FReference));
+}
+
+void TSVGPattern::Listen(TSVGElement* Element) {
+  if (Element == this) Element = nullptr;
+  if (Element == FListenedTo) return;
+  if (FListenedTo) FListenedTo->RemoveChangeNotification(this);
+  FListenedTo = Element;
+  if (FListenedTo) FListenedTo->ChangeNotification(this);
+}
+
+void TSVGPattern::SetReference(const std::string& Value) {
+  if (Value == FReference) return;
+  Listen(nullptr);
+  FReference = Value;
+  if (FOwner && !FReference.empty()) Listen(dynamic_cast<TSVGGraphicElement*>(FOwner->FindElement(FReference)));
+  Changed(this);
+}
+
+void TSVGPattern::ReferenceChanged(TSVGElement* Sender) {
+  if (Sender == FListenedTo && Sender->GetElementState().Contains(esDestroying)) FListenedTo = nullptr;
+  TSVGCustomViewBox::ReferenceChanged(Sender);
+}
+
+void TSVGPattern::SetUnits(TSVGCoordinateSystemUnit Value) {
+  FSpecified.Include(psaUnits);
+  if (Value == FUnits) return;
+  FUnits = Value;
+  Changed(this);
+}
+
+void TSVGPattern::SetContentUnits(TSVGCoordinateSystemUnit Value) {
+  FSpecified.Include(psaContentUnits);
+  if (Value == FContentUnits) return;
+  FContentUnits = Value;
+  Changed(this);
+}
+
+void TSVGPattern::SetPatternMatrix(const TMatrix& Value) {
+  FSpecified.Include(psaTransform);
+  if (Value.SameMatrix(FPatternMatrix, 0)) return;
+  FPatternMatrix = Value;
+  Changed(this);
+}
+
+std::string TSVGPattern::GetPatternTransformMatrix() const { return FormatTransform(FPatternMatrix); }
+
+void TSVGPattern::SetPatternTransformMatrix(const std::string& Value) { SetPatternMatrix(ParseTransform(Value)); }
+
+void TSVGPattern::Changed(TObject* Sender) {
+  TSVGCustomViewBox::Changed(Sender);
+  if (!FUsersStale) {
+    TSVGPaintServerLink::ServerChanged(this, FUsersStale);
+    NotifyListeners();
+  }
+}
+
+std::vector<TSVGPattern*> TSVGPattern::Chain() {
+  std::vector<TSVGPattern*> chain{this};
+  TSVGPattern* next = GetReferencedPattern();
+  while (next && int(chain.size()) < SVGMaxReferenceChain &&
+         std::find(chain.begin(), chain.end(), next) == chain.end()) {
+    chain.push_back(next);
+    next = next->GetReferencedPattern();
+  }
+  return chain;
+}
+
+TSVGPattern* TSVGPattern::Giver(TSVGPaintServerAttribute A) {
+  for (TSVGPattern* p : Chain())
+    if (p->FSpecified.Contains(A)) return p;
+  return this;
+}
+
+void TSVGPattern::DrawContent(TSVGGraphicElement* Referrer, const TMatrix& Matrix, TCanvas* Canvas,
+                              const TRectF& aRect) {
+  // The content comes from the first pattern of the chain that has some.
+  TSVGPattern* source = this;
+  for (TSVGPattern* p : Chain()) {
+    bool any = false;
+    for (TSVGElement* child : p->GetItems())
+      if (dynamic_cast<TSVGGraphicElement*>(child)) any = true;
+    if (any) {
+      source = p;
+      break;
+    }
+  }
+  // The tile draws as enabled as its user is. Only the flags move: drawing must not report a
+  // change of the document.
+  struct TScope {
+    TSVGPattern* P;
+    bool Enabled, Drawing;
+    ~TScope() {
+      P->FEnabled = Enabled;
+      P->FDrawingTile = Drawing;
+    }
+  } self{this, FEnabled, FDrawingTile}, src{source, source->FEnabled, source->FDrawingTile};
+  FEnabled = source->FEnabled = Referrer ? Referrer->IsEnabled() : true;
+  FDrawingTile = source->FDrawingTile = true;
+  TCanvasState state(*Canvas);
+  source->DrawChildren(Matrix, Canvas, aRect);
+}
+
+std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, const TMatrix& aMatrix,
+                                                 const TRectF& aRect) {
+  auto empty = std::make_unique<TBitmap>();
+  const std::vector<TSVGPattern*> chain = Chain();
+  for (TSVGPattern* p : chain) p->FUsersStale = false;
+  // Content that paints with the pattern it is drawn into gets nothing.
+  if (FDrawingTile) return empty;
+
+  // The tile rectangle in the user space of the element.
+  const TSVGCoordinateSystemUnit units = Giver(psaUnits)->FUnits;
+  auto number = [&](TSVGPaintServerAttribute A, std::unique_ptr<TSVGLength> TSVGGraphicElement::*Field) {
+    TSVGLength& l = *(Giver(A)->*Field);
+    return units == csuObjectBoundingBox && l.GetIsPercent() ? l.GetRaw() : l.GetValue();
+  };
+  float tx = number(psaX, &TSVGPattern::FX), ty = number(psaY, &TSVGPattern::FY);
+  float tw = number(psaWidth, &TSVGPattern::FWidth), th = number(psaHeight, &TSVGPattern::FHeight);
+  if (units == csuObjectBoundingBox) {
+    tx = aRect.Left + tx * aRect.Width();
+    ty = aRect.Top + ty * aRect.Height();
+    tw *= aRect.Width();
+    th *= aRect.Height();
+  } else if (units != csuUserSpaceOnUse) {
+    return empty;
+  }
+  // A tile without area disables the paint (W3C SVG 1.1, 13.3).
+  if (!(tw > 0) || !(th > 0) || !std::isfinite(tw) || !std::isfinite(th)) return empty;
+
+  // Content units to tile space: the view box fitted into the tile, or the bounding box.
+  TMatrix content;
+  TSVGPattern* boxGiver = Giver(psaViewBox);
+  if (boxGiver->FViewBox->GetSpecified() && boxGiver->FViewBox->GetWidth()->GetValue() > 0 &&
+      boxGiver->FViewBox->GetHeight()->GetValue() > 0) {
+    float sx, sy, ox, oy;
+    boxGiver->CalcViewBoxScale(TRectF(0, 0, tw, th), *boxGiver->FAspectRatio, sy, sx, oy, ox);
+    content = TMatrix::CreateTranslation(-boxGiver->FViewBox->GetLeft(), -boxGiver->FViewBox->GetTop()) *
+              TMatrix::CreateScaling(sx, sy) * TMatrix::CreateTranslation(ox, oy);
+  } else if (Giver(psaContentUnits)->FContentUnits == csuObjectBoundingBox) {
+    content = TMatrix::CreateScaling(aRect.Width(), aRect.Height());
+  }
+  // Tile space to canvas space.
+  const TMatrix toCanvas =
+      TMatrix::CreateTranslation(tx, ty) * Giver(psaTransform)->FPatternMatrix * FMatrix * aMatrix;
+  // The canvas repeats the bitmap from the top-left corner of the filled shape's bounds.
+  const TRectF bounds = TransformRect(aRect, aMatrix);
+
+  if (IsAxisAligned(toCanvas)) {
+    const float wd = std::fabs(tw * toCanvas.m11), hd = std::fabs(th * toCanvas.m22);
+    if (!(wd > 0) || !(hd > 0) || !std::isfinite(wd) || !std::isfinite(hd)) return empty;
+    // Whole pixels per tile, so that tiles meet exactly; the content is stretched the little
+    // it takes.
+    double w = std::max(1.0, std::round(double(wd))), h = std::max(1.0, std::round(double(hd)));
+    const TPointF a = toCanvas.Transform(TPointF(0, 0)), b = toCanvas.Transform(TPointF(tw, th));
+    const float left = std::min(a.X, b.X), top = std::min(a.Y, b.Y);
+    // Where the tile grid falls inside the bitmap anchored at the shape's corner.
+    double px = std::fmod(double(left) - bounds.Left, w), py = std::fmod(double(top) - bounds.Top, h);
+    if (px < 0) px += w;
+    if (py < 0) py += h;
+    // Size of the bitmap: one tile, cut to the shape when the tile is far larger, and never
+    // more than the cap a side (a larger tile is drawn smaller).
+    double bw = w, bh = h;
+    if (bw > kCropTileSize && bw > bounds.Width() + 64) bw = std::ceil(bounds.Width()) + 64;
+    if (bh > kCropTileSize && bh > bounds.Height() + 64) bh = std::ceil(bounds.Height()) + 64;
+    double f = 1;
+    if (bw > SVGMaxPatternTileSize || bh > SVGMaxPatternTileSize)
+      f = double(SVGMaxPatternTileSize) / std::max(bw, bh);
+    const int iw = std::max(1, int(bw * f)), ih = std::max(1, int(bh * f));
+    const TMatrix toTile = toCanvas * TMatrix::CreateTranslation(-left, -top) *
+                           TMatrix::CreateScaling(float(w / wd * f), float(h / hd * f));
+    auto tile = std::make_unique<TBitmap>(iw, ih);
+    TTileScene scene(*tile);
+    if (!scene.Active()) return empty;
+    // The tile is drawn at each place it shows inside the bitmap: shifted by the phase, and
+    // once more a tile to the left and above when the phase cuts it.
+    for (double oy : {py - h, py})
+      for (double ox : {px - w, px}) {
+        if (ox + w <= 0 || oy + h <= 0 || ox >= bw || oy >= bh) continue;
+        const TMatrix m = content * toTile * TMatrix::CreateTranslation(float(ox * f), float(oy * f));
+        TCanvasState clip(scene.Canvas());
+        scene.Canvas().IntersectClipRect(TRectF(float(ox * f), float(oy * f), float((ox + w) * f), float((oy + h) * f)));
+        DrawContent(Element, m, &scene.Canvas(), TRectF(0, 0, tw, th));
+      }
+    return tile;
+  }
+
+  // Rotated or skewed: one bitmap over the whole shape, with every tile that meets it drawn
+  // in place (the canvas can only repeat a bitmap along its own axes).
+  if (bounds.IsEmpty()) return empty;
+  double bw = std::ceil(bounds.Width()) + 1, bh = std::ceil(bounds.Height()) + 1;
+  double f = 1;
+  if (bw > SVGMaxPatternTileSize || bh > SVGMaxPatternTileSize) f = double(SVGMaxPatternTileSize) / std::max(bw, bh);
+  const TMatrix toBitmap =
+      TMatrix::CreateTranslation(-bounds.Left, -bounds.Top) * TMatrix::CreateScaling(float(f), float(f));
+  const TMatrix toTileSpace = toCanvas.Inverse();
+  float u0 = INFINITY, u1 = -INFINITY, v0 = INFINITY, v1 = -INFINITY;
+  for (const TPointF& c : {bounds.TopLeft(), bounds.TopRight(), bounds.BottomRight(), bounds.BottomLeft()}) {
+    const TPointF p = toTileSpace.Transform(c);
+    u0 = std::min(u0, p.X / tw);
+    u1 = std::max(u1, p.X / tw);
+    v0 = std::min(v0, p.Y / th);
+    v1 = std::max(v1, p.Y / th);
+  }
+  if (!std::isfinite(u0) || !std::isfinite(u1) || !std::isfinite(v0) || !std::isfinite(v1)) return empty;
+  const double i0 = std::floor(u0), i1 = std::ceil(u1), j0 = std::floor(v0), j1 = std::ceil(v1);
+  auto tile = std::make_unique<TBitmap>(std::max(1, int(bw * f)), std::max(1, int(bh * f)));
+  TTileScene scene(*tile);
+  if (!scene.Active()) return empty;
+  int drawn = 0;
+  for (double j = j0; j < j1 && drawn < kMaxDrawnTiles; ++j)
+    for (double i = i0; i < i1 && drawn < kMaxDrawnTiles; ++i, ++drawn) {
+      const TMatrix place = TMatrix::CreateTranslation(float(i * tw), float(j * th)) * toCanvas * toBitmap;
+      TCanvasState clip(scene.Canvas());
+      scene.Canvas().SetMatrix(place);
+      scene.Canvas().IntersectClipRect(TRectF(0, 0, tw, th));
+      scene.Canvas().SetMatrix(TMatrix::Identity());
+      DrawContent(Element, content * place, &scene.Canvas(), TRectF(0, 0, tw, th));
+    }
+  return tile;
+}
+
+void TSVGPattern::ApplyStyles() {
+  if (FOwner && !FReference.empty()) Listen(dynamic_cast<TSVGGraphicElement*>(FOwner->FindElement(FReference)));
+  TSVGCustomViewBox::ApplyStyles();
+}
+
+void TSVGPattern::Clear() {
+  TUpdateGuard update(this);
+  SetReference(std::string());
+  FContentUnits = csuUserSpaceOnUse;
+  FUnits = csuObjectBoundingBox;
+  FPatternMatrix = TMatrix::Identity();
+  FSpecified.Clear();
+  TSVGCustomViewBox::Clear();
+}
+
+void TSVGPattern::AssignProperties(const TPersistent* Source) {
+  if (auto* src = dynamic_cast<const TSVGPattern*>(Source)) {
+    FContentUnits = src->FContentUnits;
+    FUnits = src->FUnits;
+    FPatternMatrix = src->FPatternMatrix;
+    FSpecified = src->FSpecified;
+    SetReference(src->FReference);
+  }
+  TSVGCustomViewBox::AssignProperties(Source);
+}
+
+void TSVGPattern::ReadAttributes(const IXMLNode& Node) {
+  TSVGCustomViewBox::ReadAttributes(Node);
+  const std::pair<const char*, TSVGPaintServerAttribute> given[] = {
+      {"x", psaX}, {"y", psaY}, {"width", psaWidth}, {"height", psaHeight}, {"viewBox", psaViewBox}};
+  for (const auto& [name, attr] : given)
+    if (Node.HasAttribute(name)) FSpecified.Include(attr);
+  if (Node.HasAttribute("patternTransform")) {
+    FPatternMatrix = ParseTransform(Node.GetAttribute("patternTransform"));
+    FSpecified.Include(psaTransform);
+  }
+  Listen(nullptr);
+  FReference = ReadReferenceAttribute(Node, "href", std::string(), "xlink");
+  if (Node.HasAttribute("patternContentUnits")) {
+    const auto u = ParseCoordinateSystemUnit(Trim(Node.GetAttribute("patternContentUnits")), csuNone);
+    if (u != csuNone) {
+      FContentUnits = u;
+      FSpecified.Include(psaContentUnits);
+    }
+  }
+  if (Node.HasAttribute("patternUnits")) {
+    const auto u = ParseCoordinateSystemUnit(Trim(Node.GetAttribute("patternUnits")), csuNone);
+    if (u != csuNone) {
+      FUnits = u;
+      FSpecified.Include(psaUnits);
+    }
+  }
+}
+
+bool TSVGPattern::IsOwnAttribute(std::string_view Name) const {
+  return IsXYWH(Name) || Name == "patternTransform" || Name == "patternUnits" || Name == "patternContentUnits" ||
+         Name == "href" || TSVGCustomViewBox::IsOwnAttribute(Name);
+}
+
+void TSVGPattern::WriteAttributes(IXMLNode& Node) {
+  TSVGCustomViewBox::WriteAttributes(Node);
+  WriteXYWH(Node);
+  // A given zero still overrides the referenced pattern.
+  const std::pair<const char*, TSVGPaintServerAttribute> given[] = {
+      {"x", psaX}, {"y", psaY}, {"width", psaWidth}, {"height", psaHeight}};
+  TSVGLength* lengths[] = {FX.get(), FY.get(), FWidth.get(), FHeight.get()};
+  for (int i = 0; i < 4; ++i)
+    if (FSpecified.Contains(given[i].second) && !Node.HasAttribute(given[i].first))
+      Node.SetAttribute(given[i].first, FormatLengthValue(*lengths[i], FormatStr(), 0, 100));
+  if (FReference.empty())
+    Node.RemoveAttribute("href", XLinkNamespaceURI);
+  else
+    Node.SetAttribute("xlink:href", XLinkNamespaceURI, "#" + FReference);
+  WriteAttribute(Node, "patternTransform", FormatTransform(FPatternMatrix),
+                 FPatternMatrix.SameMatrix(TMatrix::Identity(), 0.00001f), true);
+  WriteAttribute(Node, "patternUnits", FUnits <= csuUserSpaceOnUse ? SVGCoordinateSystemUnitNames[FUnits] : "",
+                 FUnits == csuNone, true);
+  WriteAttribute(Node, "patternContentUnits",
+                 FContentUnits <= csuUserSpaceOnUse ? SVGCoordinateSystemUnitNames[FContentUnits] : "",
+                 FContentUnits == csuNone, true);
+}
+
+}  // namespace ov
