@@ -58,7 +58,9 @@ void FromText(std::string_view Input) {
 void FromBinary(std::string_view Input) {
   TSVGDocument Doc;
   TBytesStream Stream(std::vector<uint8_t>(Input.begin(), Input.end()));
-  if (!Expect<EReadError, EClassNotFound, ESVGException, EConversionError>([&] { Doc.LoadFromBinaryStream(Stream); }))
+  // Elements kept as XML text (metadata, unknown elements) parse it again: EXMLParseError.
+  if (!Expect<EReadError, EClassNotFound, ESVGException, EConversionError, EXMLParseError>(
+          [&] { Doc.LoadFromBinaryStream(Stream); }))
     return;
   const std::string Text = Doc.SaveToText();
   TSVGDocument Again;
