@@ -100,7 +100,6 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
     if (g == 0) return false;
     QPainterPath qp = raw.pathForGlyph(g);
     float ascent = float(raw.ascent());
-    TPointF start;
     for (int i = 0, n = qp.elementCount(); i < n; ++i) {
       QPainterPath::Element e = qp.elementAt(i);
       TPointF p(float(e.x), float(e.y) + ascent);  // baseline at y = ascent
