@@ -98,6 +98,8 @@ TEST(SVGTextLayout, PositionListsPlaceSingleCharacters) {
       {R"(x="10" y="50" dx="1 1 1 1 1 1")", {11, 12 + a, 13 + a + b}, {50, 50, 50}},
       // A percentage is taken of the view box width.
       {R"(x="10%" y="50")", {20, 20 + a, 20 + a + b}, {50, 50, 50}},
+      // An entry that is not a number reads as 0; the others keep their places.
+      {R"(x="10 foo 30" y="50")", {10, 0, 30}, {50, 50, 50}},
   };
   for (const Case& c : cases) {
     auto doc = Load(std::string(R"(<text id="t" )") + c.Attributes + ">abc</text>");
@@ -137,6 +139,26 @@ TEST(SVGTextLayout, RotateTurnsCharactersTheLastValueRepeating) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(AngleOf(placed[i]), c.Angles[i], 0.01) << c.Rotate << " " << i;
     // Turning does not move the pens.
     EXPECT_NEAR(PenOf(placed[1]).X, 10 + Advance('a'), 0.01);
+  }
+}
+
+TEST(SVGTextLayout, VerticalLinesRunDownTurningLatinLetters) {
+  auto doc = Load(R"(<text id="t" x="100" y="10" writing-mode="tb">a&#x65E5;b</text>)");
+  const auto& placed = Text(*doc, "t")->GetPlacedChars();
+  ASSERT_EQ(placed.size(), 3u);
+  EXPECT_NEAR(AngleOf(placed[0]), 90, 0.01);
+  EXPECT_NEAR(AngleOf(placed[1]), 0, 0.01);  // a wide character stands upright
+  EXPECT_NEAR(AngleOf(placed[2]), 90, 0.01);
+  // Each cell is centred on the line and follows the one before it downwards.
+  float bottom = 10;
+  for (const TSVGPlacedChar& c : placed) {
+    TPathData cell;
+    cell.AddRectangle(TRectF(0, -c.Ascent, c.Advance, c.Descent), 0, 0);
+    cell.ApplyMatrix(c.Matrix);
+    const TRectF r = cell.GetBounds();
+    EXPECT_NEAR(r.Top, bottom, 0.01);
+    EXPECT_NEAR((r.Left + r.Right) / 2, 100, c.Char == U'\x65E5' ? 0.01 : 2);
+    bottom = r.Bottom;
   }
 }
 
