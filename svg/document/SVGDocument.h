@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Streams.h"
 #include "svg/document/SVGStructure.h"
 
@@ -116,6 +117,22 @@ class TSVGDocument : public TSVGCustomViewBox {
   std::string GetBaseFolder() const;
   void SetBaseFolder(const std::string& Value) { FBaseFolder = Value; }
 
+  // --- drawing (SVGRender.cpp; Draw is the viewport drawing of TSVGCustomViewBox)
+  using TSVGCustomViewBox::DrawElement;
+  // Draws Element alone inside the transforms and viewports of its ancestors.
+  void DrawElement(TSVGGraphicElement* Element, const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect);
+  void DrawElement(TSVGGraphicElement* Element, TCanvas* Canvas, const TRectF& aRect);
+  // Draws everything that precedes Element in drawing order (and Element itself when
+  // IncludeElement), then stops.
+  void DrawBeforeElement(TSVGGraphicElement* Element, const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect,
+                         bool IncludeElement);
+  void DrawBeforeElement(TSVGGraphicElement* Element, TCanvas* Canvas, const TRectF& aRect, bool IncludeElement);
+  // Draws everything that follows Element in drawing order (and Element itself when
+  // IncludeElement).
+  void DrawAfterElement(TSVGGraphicElement* Element, const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect,
+                        bool IncludeElement);
+  void DrawAfterElement(TSVGGraphicElement* Element, TCanvas* Canvas, const TRectF& aRect, bool IncludeElement);
+
   // --- overrides
   using TSVGCustomViewBox::GetViewMatrix;
   TMatrix GetViewMatrix(const TMatrix& OldTransformation, const TRectF& aRect) override;
@@ -180,6 +197,54 @@ class TSVGDocument : public TSVGCustomViewBox {
   std::string FBaseFolder;
   // Handed from LoadFromFile to the LoadFromStream it calls.
   std::string FLoadingFolder;
+};
+
+// Partial drawing: while it exists, it replaces the document's OnDrawing, OnDrawn and
+// OnShouldDraw with handlers that suppress or stop drawing around one element (each still
+// calls the handler it replaced). Setting deReset, or destroying it, puts the old ones back.
+class TSVGDrawEventWrapper : public TComponent {
+  OV_CLASS(TSVGDrawEventWrapper, TComponent)
+
+ public:
+  enum TDrawEvent : uint8_t { deReset, deDrawBefore, deDraw, deDrawAfter };
+
+  TSVGDrawEventWrapper(TSVGDocument* aDocument, TSVGGraphicElement* aElement, bool aIncludeElement,
+                       TDrawEvent aDrawEvent);
+  ~TSVGDrawEventWrapper() override;
+
+  bool GetIncludeElement() const { return FIncludeElement; }
+  bool GetDoDrawAfter() const { return FDoDrawAfter; }
+  TSVGGraphicElement* GetElement() const { return FElement; }
+  TSVGDocument* GetDocument() const { return FDocument; }
+  TDrawEvent GetDrawEvent() const { return FDrawEvent; }
+  void SetDrawEvent(TDrawEvent Value);
+  bool GetFoundElement() const { return FFoundElement; }
+
+ protected:
+  virtual void DrawingElement(TObject* Sender, const TMatrix& M, TCanvas* Canvas, const TRectF& aRect, bool& DoDraw);
+  virtual void DrawnElement(TObject* Sender, const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
+  virtual void ShouldDrawElement(TObject* Sender, bool& DoDraw);
+  virtual void DrawingBeforeElement(TObject* Sender, const TMatrix& M, TCanvas* Canvas, const TRectF& aRect,
+                                    bool& DoDraw);
+  virtual void DrawnBeforeElement(TObject* Sender, const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
+  virtual void DrawingAfterElement(TObject* Sender, const TMatrix& M, TCanvas* Canvas, const TRectF& aRect,
+                                   bool& DoDraw);
+  virtual void DrawnAfterElement(TObject* Sender, const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
+
+ private:
+  // Calls the replaced handlers.
+  void OldDrawing(TObject* Sender, const TMatrix& M, TCanvas* Canvas, const TRectF& aRect, bool& DoDraw);
+  void OldDrawn(TObject* Sender, const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
+
+  bool FIncludeElement;
+  TSVGDrawingEvent FOldDrawn;
+  TSVGDrawingQEvent FOldDrawing;
+  bool FDoDrawAfter = false;
+  TSVGGraphicElement* FElement;
+  TSVGDocument* FDocument;
+  TDrawEvent FDrawEvent = deReset;
+  TSVGShouldDrawQEvent FOldShouldDraw;
+  bool FFoundElement = false;
 };
 
 }  // namespace ov

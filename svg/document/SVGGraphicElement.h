@@ -71,6 +71,9 @@ class TSVGGraphicElement : public TSVGElement {
   float GetAbsoluteOpacity();
   TOvPathData* GetClipPath(TCanvas* Canvas);
   TSVGClipPath* GetClipURIElement();
+  // The element with that id in this element's document, else in the documents that enclose
+  // it (the content of a nested svg may name what stands outside it); nil when none.
+  TSVGElement* FindReferencedElement(const std::string& Id) const;
   // The document's factors with em and ex scaled by this element's font size.
   TSVGUnitFactors GetUnitFactors() override;
   void BakeTransformation(const TMatrix& aMatrix);

@@ -79,9 +79,20 @@ void WalkMarkers(std::span<const TPathPoint> V, bool PathData, const TMarkerSet&
     Visit(Markers.End, mpEnd, V[a].Point, V[count - 1].Point, V[count - 1].Point);
 }
 
-TSVGMarker* FindMarker(TSVGDocument* Document, const std::string& Id) {
-  if (Id.empty() || !Document) return nullptr;
-  return dynamic_cast<TSVGMarker*>(Document->FindElement(Id));
+// Markers being drawn or hit-tested on this thread. Shapes inside marker content get no
+// markers of their own: a marker that names itself, directly or through others, would
+// otherwise recurse without end (and a chain of distinct markers multiply its vertices).
+thread_local int gMarkerDepth = 0;
+
+struct TMarkerDepth {
+  TMarkerDepth() { ++gMarkerDepth; }
+  ~TMarkerDepth() { --gMarkerDepth; }
+  TMarkerDepth(const TMarkerDepth&) = delete;
+  TMarkerDepth& operator=(const TMarkerDepth&) = delete;
+};
+
+TSVGMarker* FindMarker(const TSVGGraphicElement* Shape, const std::string& Id) {
+  return dynamic_cast<TSVGMarker*>(Shape->FindReferencedElement(Id));
 }
 
 }  // namespace
@@ -98,9 +109,9 @@ std::vector<TPathPoint> TSVGGraphicElement::PointListVertices(std::span<const TP
 
 void TSVGGraphicElement::DrawMarkers(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect,
                                      std::span<const TPathPoint> Vertices, bool PathData) {
-  if (!FOwner || Vertices.size() < 2) return;
-  const TMarkerSet markers{FindMarker(FOwner, GetMarkerStartURI()), FindMarker(FOwner, GetMarkerMidURI()),
-                           FindMarker(FOwner, GetMarkerEndURI())};
+  if (!FOwner || Vertices.size() < 2 || gMarkerDepth > 0) return;
+  const TMarkerSet markers{FindMarker(this, GetMarkerStartURI()), FindMarker(this, GetMarkerMidURI()),
+                           FindMarker(this, GetMarkerEndURI())};
   if (!markers) return;
   TSVGPen* pen = GetPen();
   float w = pen->GetThickness();
@@ -112,6 +123,7 @@ void TSVGGraphicElement::DrawMarkers(const TMatrix& M, TCanvas* Canvas, const TR
   if (!(w >= 0.1f)) w = 0.1f;
   // Markers sized in stroke widths read the width from the canvas.
   Canvas->GetStroke().SetThickness(w);
+  TMarkerDepth depth;
   WalkMarkers(Vertices, PathData, markers,
               [&](TSVGMarker* marker, TMarkerPlace place, const TPointF& prev, const TPointF& a, const TPointF& next) {
                 switch (place) {
@@ -126,15 +138,16 @@ void TSVGGraphicElement::DrawMarkers(const TMatrix& M, TCanvas* Canvas, const TR
 TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options,
                                                      const TRectF& aRect, const TPointF& Pt,
                                                      std::span<const TPathPoint> Vertices, bool PathData) {
-  if (!FOwner || Vertices.size() < 2) return nullptr;
-  const TMarkerSet markers{FindMarker(FOwner, GetMarkerStartURI()), FindMarker(FOwner, GetMarkerMidURI()),
-                           FindMarker(FOwner, GetMarkerEndURI())};
+  if (!FOwner || Vertices.size() < 2 || gMarkerDepth > 0) return nullptr;
+  const TMarkerSet markers{FindMarker(this, GetMarkerStartURI()), FindMarker(this, GetMarkerMidURI()),
+                           FindMarker(this, GetMarkerEndURI())};
   if (!markers) return nullptr;
   TMarkerStateScope scope(Canvas);
   float w = GetPen()->GetThickness();
   if (!(w >= 0.1f)) w = 0.1f;
   Canvas->GetStroke().SetThickness(w);
   TSVGGraphicElement* found = nullptr;
+  TMarkerDepth depth;
   WalkMarkers(Vertices, PathData, markers,
               [&](TSVGMarker* marker, TMarkerPlace place, const TPointF& prev, const TPointF& a, const TPointF& next) {
                 switch (place) {
@@ -226,10 +239,10 @@ void TSVGMarker::AssignProperties(const TPersistent* Source) {
 
 void TSVGMarker::ReadAttributes(const IXMLNode& Node) {
   TSVGCustomViewBox::ReadAttributes(Node);
-  ReadLengthAttribute(Node, "refX", *FRefX, 0, 100);
-  ReadLengthAttribute(Node, "refY", *FRefY, 0, 100);
-  ReadLengthAttribute(Node, "markerHeight", *FMarkerHeight, 0, 100);
-  ReadLengthAttribute(Node, "markerWidth", *FMarkerWidth, 0, 100);
+  ReadLengthAttribute(Node, "refX", *FRefX, 0, 1);
+  ReadLengthAttribute(Node, "refY", *FRefY, 0, 1);
+  ReadLengthAttribute(Node, "markerHeight", *FMarkerHeight, 0, 1);
+  ReadLengthAttribute(Node, "markerWidth", *FMarkerWidth, 0, 1);
   if (Node.HasAttribute("markerUnits")) FUnits = ParseMarkerUnit(Node.GetAttribute("markerUnits"), FUnits);
   if (Node.HasAttribute("orient")) {
     bool automatic = false;
@@ -334,6 +347,8 @@ void TSVGMarker::Draw(TSVGGraphicElement* Referrer, const TPointF& aPoint, const
   TRectF viewport;
   TMatrix viewportMatrix;
   const TMatrix m = MarkerMatrix(aPoint, aMatrix, Angle, Canvas->GetStroke().GetThickness(), viewport, viewportMatrix);
+  // An empty viewport (a zero or negative marker size) shows nothing, as in SVG.
+  if (viewport.IsEmpty()) return;
   // The marker draws as enabled as its shape is. Only the flag moves: drawing must not report
   // a change of the document.
   struct TEnabledScope {
@@ -343,7 +358,7 @@ void TSVGMarker::Draw(TSVGGraphicElement* Referrer, const TPointF& aPoint, const
   } enabled{FEnabled, FEnabled};
   FEnabled = Referrer->IsEnabled();
   TMarkerStateScope scope(Canvas);
-  if (!GetOverflow() && GetOptions().Contains(soApplyClipping) && !viewport.IsEmpty()) {
+  if (!GetOverflow() && GetOptions().Contains(soApplyClipping)) {
     const TMatrix old = Canvas->GetMatrix();
     Canvas->SetMatrix(viewportMatrix * old);
     Canvas->IntersectClipRect(viewport);
@@ -359,6 +374,7 @@ TSVGGraphicElement* TSVGMarker::MarkerAtPos(const TPointF& aPoint, const TMatrix
   TRectF viewport;
   TMatrix viewportMatrix;
   const TMatrix m = MarkerMatrix(aPoint, aMatrix, Angle, Canvas->GetStroke().GetThickness(), viewport, viewportMatrix);
+  if (viewport.IsEmpty()) return nullptr;
   return TSVGCustomGroup::HitTestTree(FMatrix.Inverse() * m, Canvas, Options, aRect, PosPt);
 }
 

@@ -14,11 +14,13 @@ namespace ov {
 
 namespace {
 
-// The document whose events an element's drawing fires: its owner, or itself for a document
-// that draws itself.
+// The document whose events an element's drawing fires: the outermost one (a nested svg owns
+// its content, but the host listens to the document it loaded).
 TSVGDocument* EventDocument(TSVGElement* Element) {
-  if (TSVGDocument* owner = Element->GetOwnerDocument()) return owner;
-  return dynamic_cast<TSVGDocument*>(Element);
+  TSVGDocument* doc = Element->GetOwnerDocument();
+  if (!doc) return dynamic_cast<TSVGDocument*>(Element);
+  while (TSVGDocument* outer = doc->GetOwnerDocument()) doc = outer;
+  return doc;
 }
 
 // Our canvases never fail to save their state; a null state (from a canvas that could not
@@ -82,6 +84,13 @@ void GreyGradient(TGradient& Gradient) {
 }
 
 }  // namespace
+
+TSVGElement* TSVGGraphicElement::FindReferencedElement(const std::string& Id) const {
+  if (Id.empty()) return nullptr;
+  for (TSVGDocument* doc = FOwner; doc; doc = doc->GetOwnerDocument())
+    if (TSVGElement* found = doc->FindElement(Id)) return found;
+  return nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Drawing
@@ -384,6 +393,17 @@ void TSVGSwitch::DrawChildren(const TMatrix& M, TCanvas* Canvas, const TRectF& a
 // ---------------------------------------------------------------------------------------------
 // Viewports
 
+bool TSVGSymbol::CanRender() {
+  return dynamic_cast<TSVGUse*>(FParent) != nullptr && TSVGCustomViewBox::CanRender();
+}
+
+TMatrix TSVGCustomViewBox::ViewportMatrix() {
+  // The document's own variant fits an unspecified view box too, which suits the outermost
+  // svg only; a nested one maps its content like any viewport (moved to its x and y).
+  if (FOwner) return TSVGCustomViewBox::GetViewMatrix(TMatrix::Identity(), ViewportRect());
+  return GetViewMatrix(TMatrix::Identity(), ViewportRect());
+}
+
 TRectF TSVGCustomViewBox::ViewportRect() {
   if (FOwner || !FViewBox->GetSpecified()) return GetBoundsRect();
   return FViewBox->GetRect();
@@ -393,7 +413,7 @@ void TSVGCustomViewBox::Draw(const TMatrix& aMatrix, TCanvas* Canvas, const TRec
   if (!ShouldDraw()) return;
   TStateScope scope(Canvas);
   ClipToViewport(aMatrix, Canvas, aRect);
-  Render(GetViewMatrix(TMatrix::Identity(), ViewportRect()) * aMatrix, Canvas, aRect);
+  Render(ViewportMatrix() * aMatrix, Canvas, aRect);
 }
 
 void TSVGCustomViewBox::ApplyAncestorTransforms(TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) {
@@ -401,14 +421,14 @@ void TSVGCustomViewBox::ApplyAncestorTransforms(TMatrix& aMatrix, TCanvas* Canva
   if (ShouldDraw()) {
     ClipToViewport(aMatrix, Canvas, aRect);
     // The own transform follows the view matrix, as Render applies it when drawing.
-    aMatrix = FMatrix * GetViewMatrix(TMatrix::Identity(), ViewportRect()) * aMatrix;
+    aMatrix = FMatrix * ViewportMatrix() * aMatrix;
     UpdateShape(aMatrix, Canvas, aRect);
   }
 }
 
 TSVGGraphicElement* TSVGCustomViewBox::ElementAtPos(const TMatrix& aMatrix, TCanvas* Canvas, const TPointF& Pt,
                                                     const TRectF& aRect, TSVGFindOptions Options) {
-  return TSVGCustomGroup::ElementAtPos(GetViewMatrix(TMatrix::Identity(), ViewportRect()) * aMatrix, Canvas, Pt,
+  return TSVGCustomGroup::ElementAtPos(ViewportMatrix() * aMatrix, Canvas, Pt,
                                        aRect, Options);
 }
 
@@ -478,6 +498,33 @@ bool IsViewportReference(const TSVGElement* Element) {
 
 }  // namespace
 
+TRectF TSVGUse::ReferenceViewport(TSVGCustomViewBox* Box) {
+  // A missing width or height is 100 %: of the viewport the use stands in for a symbol, the
+  // nested svg's own for an svg.
+  float w = GetWidth(), h = GetHeight();
+  if (w <= 0 || h <= 0) {
+    float vw = Box->GetWidth(), vh = Box->GetHeight();
+    if (Box->GetSVGType() == etSymbol) {
+      if (TSVGCustomViewBox* near = GetNearestViewBox()) {
+        vw = near->GetViewBox()->GetWidth()->GetValue();
+        vh = near->GetViewBox()->GetHeight()->GetValue();
+      } else if (auto* doc = dynamic_cast<TSVGGraphicElement*>(FOwner)) {
+        vw = doc->GetWidth();
+        vh = doc->GetHeight();
+      }
+    }
+    if (w <= 0) w = vw;
+    if (h <= 0) h = vh;
+  }
+  return TRectF::FromSize(GetX(), GetY(), w, h);
+}
+
+TMatrix TSVGUse::ContentMatrix(TSVGCustomViewBox* Box, const TRectF& Viewport) {
+  const TMatrix view = Box->TSVGCustomViewBox::GetViewMatrix(TMatrix::Identity(), Viewport);
+  // A symbol has no transform of its own in SVG 1.1; Render would apply one, so it is undone.
+  return Box->GetSVGType() == etSymbol ? Box->GetMatrix().Inverse() * view : view;
+}
+
 TSVGGraphicElement* TSVGUse::ExpandableReference() {
   if (FExpanding || gUseDepth >= kMaxUseDepth) return nullptr;
   TSVGGraphicElement* ref = GetReferencedElement();
@@ -498,10 +545,7 @@ bool TSVGUse::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) 
     if (!ref->ShouldDraw()) return true;
     // The use's box is the viewport the symbol's view box is fitted into, in the use's own
     // user space (M already holds the use's transform), so rotations and skews carry over.
-    TRectF r = TRectF::FromSize(GetX(), GetY(), GetWidth(), GetHeight());
-    const TRectF own = box->GetBoundsRect();
-    if (GetWidth() <= 0) r.Right = r.Left + own.Width();
-    if (GetHeight() <= 0) r.Bottom = r.Top + own.Height();
+    const TRectF r = ReferenceViewport(box);
     TStateScope scope(Canvas);
     if (!box->GetOverflow() && GetOptions().Contains(soApplyClipping) && !r.IsEmpty()) {
       const TMatrix old = Canvas->GetMatrix();
@@ -509,7 +553,7 @@ bool TSVGUse::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) 
       Canvas->IntersectClipRect(r);
       Canvas->SetMatrix(old);
     }
-    box->Render(box->TSVGCustomViewBox::GetViewMatrix(TMatrix::Identity(), r) * M, Canvas, aRect);
+    box->Render(ContentMatrix(box, r) * M, Canvas, aRect);
   } else {
     ref->Draw(TMatrix::CreateTranslation(GetX(), GetY()) * M, Canvas, aRect);
   }
@@ -525,13 +569,9 @@ TSVGGraphicElement* TSVGUse::HitTestSelf(const TMatrix& M, TCanvas* Canvas, TSVG
     TUseExpansion expansion(this, ref, true, FExpanding);
     if (IsViewportReference(ref)) {
       auto* box = static_cast<TSVGCustomViewBox*>(ref);
-      TRectF r = TRectF::FromSize(GetX(), GetY(), GetWidth(), GetHeight());
-      const TRectF own = box->GetBoundsRect();
-      if (GetWidth() <= 0) r.Right = r.Left + own.Width();
-      if (GetHeight() <= 0) r.Bottom = r.Top + own.Height();
       if (ref->ShouldDraw() || Options.Contains(foFindHiddenElements))
-        found = box->TSVGCustomGroup::ElementAtPos(box->TSVGCustomViewBox::GetViewMatrix(TMatrix::Identity(), r) * M,
-                                                   Canvas, Pt, aRect, Options);
+        found = box->TSVGCustomGroup::ElementAtPos(ContentMatrix(box, ReferenceViewport(box)) * M, Canvas, Pt, aRect,
+                                                   Options);
     } else {
       found = ref->ElementAtPos(TMatrix::CreateTranslation(GetX(), GetY()) * M, Canvas, Pt, aRect, Options);
     }
@@ -594,6 +634,154 @@ TSVGGraphicElement* TSVGPath::HitTestSelf(const TMatrix& M, TCanvas* Canvas, TSV
   if (FData->IsEmpty()) return nullptr;
   if (MarkersAtPos(M, Canvas, Options, aRect, Pt, FData->Points(), true)) return DoElementFound(this);
   return nullptr;
+}
+
+}  // namespace ov
+
+namespace ov {
+
+// ---------------------------------------------------------------------------------------------
+// The document's partial drawing
+
+void TSVGDocument::DrawElement(TSVGGraphicElement* Element, const TMatrix& aMatrix, TCanvas* Canvas,
+                               const TRectF& aRect) {
+  if (Element && ShouldDraw() && Element->GetVisible()) Element->DrawElement(aMatrix, Canvas, aRect);
+}
+
+void TSVGDocument::DrawElement(TSVGGraphicElement* Element, TCanvas* Canvas, const TRectF& aRect) {
+  DrawElement(Element, GetViewMatrix(aRect), Canvas, aRect);
+}
+
+void TSVGDocument::DrawBeforeElement(TSVGGraphicElement* Element, const TMatrix& aMatrix, TCanvas* Canvas,
+                                     const TRectF& aRect, bool IncludeElement) {
+  if (!ShouldDraw() || (Element == this && !IncludeElement)) return;
+  TSVGDrawEventWrapper wrapper(this, Element, IncludeElement, TSVGDrawEventWrapper::deDrawBefore);
+  try {
+    Draw(aMatrix, Canvas, aRect);
+  } catch (const EAbort&) {
+    // The wrapper stops the drawing once the element is reached.
+  }
+}
+
+void TSVGDocument::DrawBeforeElement(TSVGGraphicElement* Element, TCanvas* Canvas, const TRectF& aRect,
+                                     bool IncludeElement) {
+  DrawBeforeElement(Element, GetViewMatrix(aRect), Canvas, aRect, IncludeElement);
+}
+
+void TSVGDocument::DrawAfterElement(TSVGGraphicElement* Element, const TMatrix& aMatrix, TCanvas* Canvas,
+                                    const TRectF& aRect, bool IncludeElement) {
+  if (!ShouldDraw() || (Element == this && !IncludeElement)) return;
+  TSVGDrawEventWrapper wrapper(this, Element, IncludeElement, TSVGDrawEventWrapper::deDrawAfter);
+  Draw(aMatrix, Canvas, aRect);
+}
+
+void TSVGDocument::DrawAfterElement(TSVGGraphicElement* Element, TCanvas* Canvas, const TRectF& aRect,
+                                    bool IncludeElement) {
+  DrawAfterElement(Element, GetViewMatrix(aRect), Canvas, aRect, IncludeElement);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSVGDrawEventWrapper
+
+TSVGDrawEventWrapper::TSVGDrawEventWrapper(TSVGDocument* aDocument, TSVGGraphicElement* aElement,
+                                           bool aIncludeElement, TDrawEvent aDrawEvent)
+    : TComponent(nullptr), FIncludeElement(aIncludeElement), FElement(aElement), FDocument(aDocument) {
+  SetDrawEvent(aDrawEvent);
+}
+
+TSVGDrawEventWrapper::~TSVGDrawEventWrapper() { SetDrawEvent(deReset); }
+
+void TSVGDrawEventWrapper::SetDrawEvent(TDrawEvent Value) {
+  if (Value == FDrawEvent || !FDocument) return;
+  if (FDrawEvent != deReset) {
+    FDocument->OnDrawing = std::move(FOldDrawing);
+    FDocument->OnDrawn = std::move(FOldDrawn);
+    FDocument->OnShouldDraw = std::move(FOldShouldDraw);
+    FOldDrawing = nullptr;
+    FOldDrawn = nullptr;
+    FOldShouldDraw = nullptr;
+  }
+  FDrawEvent = Value;
+  if (Value == deReset) return;
+  FDoDrawAfter = false;
+  FFoundElement = false;
+  FOldDrawing = std::move(FDocument->OnDrawing);
+  FOldDrawn = std::move(FDocument->OnDrawn);
+  FOldShouldDraw = std::move(FDocument->OnShouldDraw);
+  FDocument->OnShouldDraw = [this](TObject* Sender, bool& DoDraw) { ShouldDrawElement(Sender, DoDraw); };
+  using namespace std::placeholders;
+  switch (Value) {
+    case deDrawBefore:
+      FDocument->OnDrawing = std::bind(&TSVGDrawEventWrapper::DrawingBeforeElement, this, _1, _2, _3, _4, _5);
+      FDocument->OnDrawn = std::bind(&TSVGDrawEventWrapper::DrawnBeforeElement, this, _1, _2, _3, _4);
+      break;
+    case deDraw:
+      FDocument->OnDrawing = std::bind(&TSVGDrawEventWrapper::DrawingElement, this, _1, _2, _3, _4, _5);
+      FDocument->OnDrawn = std::bind(&TSVGDrawEventWrapper::DrawnElement, this, _1, _2, _3, _4);
+      break;
+    default:
+      FDocument->OnDrawing = std::bind(&TSVGDrawEventWrapper::DrawingAfterElement, this, _1, _2, _3, _4, _5);
+      FDocument->OnDrawn = std::bind(&TSVGDrawEventWrapper::DrawnAfterElement, this, _1, _2, _3, _4);
+      break;
+  }
+}
+
+void TSVGDrawEventWrapper::OldDrawing(TObject* Sender, const TMatrix& M, TCanvas* Canvas, const TRectF& aRect,
+                                      bool& DoDraw) {
+  if (FOldDrawing) FOldDrawing(Sender, M, Canvas, aRect, DoDraw);
+}
+
+void TSVGDrawEventWrapper::OldDrawn(TObject* Sender, const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  if (FOldDrawn) FOldDrawn(Sender, M, Canvas, aRect);
+}
+
+void TSVGDrawEventWrapper::ShouldDrawElement(TObject* Sender, bool& DoDraw) {
+  // An invisible target counts as reached as soon as it is asked about.
+  if (Sender == FElement) FFoundElement = !FElement->GetVisible();
+  if (FOldShouldDraw) FOldShouldDraw(Sender, DoDraw);
+}
+
+void TSVGDrawEventWrapper::DrawingBeforeElement(TObject* Sender, const TMatrix& M, TCanvas* Canvas,
+                                                const TRectF& aRect, bool& DoDraw) {
+  if (FFoundElement || (Sender == FElement && !FIncludeElement)) throw EAbort("Operation aborted");
+  OldDrawing(Sender, M, Canvas, aRect, DoDraw);
+}
+
+void TSVGDrawEventWrapper::DrawnBeforeElement(TObject* Sender, const TMatrix& M, TCanvas* Canvas,
+                                              const TRectF& aRect) {
+  if (FFoundElement || (Sender == FElement && FIncludeElement)) throw EAbort("Operation aborted");
+  OldDrawn(Sender, M, Canvas, aRect);
+}
+
+void TSVGDrawEventWrapper::DrawingAfterElement(TObject* Sender, const TMatrix& M, TCanvas* Canvas,
+                                               const TRectF& aRect, bool& DoDraw) {
+  DoDraw = FDoDrawAfter || FFoundElement;
+  if (Sender == FElement && FIncludeElement) {
+    FDoDrawAfter = true;
+    DoDraw = true;
+  }
+  OldDrawing(Sender, M, Canvas, aRect, DoDraw);
+}
+
+void TSVGDrawEventWrapper::DrawnAfterElement(TObject* Sender, const TMatrix& M, TCanvas* Canvas,
+                                             const TRectF& aRect) {
+  if (Sender == FElement || FFoundElement) FDoDrawAfter = true;
+  OldDrawn(Sender, M, Canvas, aRect);
+}
+
+void TSVGDrawEventWrapper::DrawingElement(TObject* Sender, const TMatrix& M, TCanvas* Canvas, const TRectF& aRect,
+                                          bool& DoDraw) {
+  if (Sender == FElement)
+    FDoDrawAfter = true;
+  else if (FFoundElement)
+    throw EAbort("Operation aborted");
+  DoDraw = FDoDrawAfter;
+  OldDrawing(Sender, M, Canvas, aRect, DoDraw);
+}
+
+void TSVGDrawEventWrapper::DrawnElement(TObject* Sender, const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  if (Sender == FElement) throw EAbort("Operation aborted");
+  OldDrawn(Sender, M, Canvas, aRect);
 }
 
 }  // namespace ov

@@ -109,11 +109,10 @@ void TSVGCustomViewBox::CalcViewBoxScale(const TRectF& aRect, const TSVGPreserve
                                          float& ScaleY, float& ScaleX, float& OffsetY, float& OffsetX) {
   const float w = FViewBox->GetWidth()->GetValue();
   const float h = FViewBox->GetHeight()->GetValue();
-  auto scale = [](float dim, float extent) {
-    if (dim == 0) return 1.0f;
-    if (dim <= 1) return 1 / dim;
-    return extent / dim;
-  };
+  // A view box of any positive size is fitted into the rectangle: "0 0 1 1" in a 100-wide
+  // viewport scales by 100, as SVG requires. A zero or negative size (an error in SVG) maps
+  // nothing: scale 1.
+  auto scale = [](float dim, float extent) { return dim > 0 ? extent / dim : 1.0f; };
   ScaleX = scale(w, aRect.Width());
   ScaleY = scale(h, aRect.Height());
   const TSVGAlign align = AspectRatio.GetAlign();
@@ -136,8 +135,10 @@ void TSVGCustomViewBox::CalcViewBoxScale(const TRectF& aRect, const TSVGPreserve
 TMatrix TSVGCustomViewBox::GetViewMatrix(const TMatrix& OldTransformation, const TRectF& aRect) {
   const bool specified = FViewBox->GetSpecified();
   if (specified || FAspectRatio->GetAlign() != saNone) {
-    float sx = 1, sy = 1, tx = aRect.Left, ty = aRect.Top;
-    if (specified) CalcViewBoxScale(aRect, *FAspectRatio, sy, sx, ty, tx);
+    if (!specified) return TMatrix::CreateTranslation(aRect.Left, aRect.Top);
+    // (An unspecified view box only remembers the content bounds; it must not move the content.)
+    float sx, sy, tx, ty;
+    CalcViewBoxScale(aRect, *FAspectRatio, sy, sx, ty, tx);
     return TMatrix::CreateTranslation(-FViewBox->GetLeft(), -FViewBox->GetTop()) * TMatrix::CreateScaling(sx, sy) *
            TMatrix::CreateTranslation(tx, ty);
   }
@@ -200,6 +201,11 @@ void TSVGCustomViewBox::DefineProperties(TFiler& Filer) {
 }
 
 void TSVGCustomViewBox::ReadAttributes(const IXMLNode& Node) {
+  if (GetSVGType() == etDoc && FOwner) {
+    // A nested svg without a size fills the viewport it stands in.
+    if (!Node.HasAttribute("width")) ParseLengthInRange("100%", *FWidth, 0, 1);
+    if (!Node.HasAttribute("height")) ParseLengthInRange("100%", *FHeight, 0, 1);
+  }
   TSVGCustomGroup::ReadAttributes(Node);
   {
     TNotifyEvent saved = std::move(FViewBox->OnChange);
@@ -254,8 +260,7 @@ TSVGUse::~TSVGUse() {
 }
 
 TSVGGraphicElement* TSVGUse::GetReferencedElement() const {
-  if (FReference.empty() || !FOwner) return nullptr;
-  return dynamic_cast<TSVGGraphicElement*>(FOwner->FindElement(FReference));
+  return dynamic_cast<TSVGGraphicElement*>(FindReferencedElement(FReference));
 }
 
 void TSVGUse::Listen(TSVGGraphicElement* Element) {

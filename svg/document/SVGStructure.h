@@ -117,8 +117,9 @@ class TSVGCustomViewBox : public TSVGCustomGroup {
   // Intersects the canvas clip with the viewport under aMatrix when overflow is hidden and
   // clipping is asked for.
   virtual void ClipToViewport(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect);
-  // The rectangle the view box is fitted into.
+  // The rectangle the view box is fitted into, and the matrix that does it.
   TRectF ViewportRect();
+  TMatrix ViewportMatrix();
 
   void ApplyAncestorTransforms(TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) override;
 
@@ -144,6 +145,8 @@ class TSVGSymbol : public TSVGCustomViewBox {
   TSVGElementType GetSVGType() const override { return SVGType(); }
   static TSVGElementTypes ChildSVGTypes() { return SVGContainerTypes; }
   TSVGElementTypes GetChildSVGTypes() const override { return ChildSVGTypes(); }
+  // A symbol is drawn only as the content of a use (which lends itself as the parent).
+  bool CanRender() override;
 
  protected:
   void ReadAttributes(const IXMLNode& Node) override;
@@ -186,6 +189,10 @@ class TSVGUse : public TSVGGraphicElement {
   // The referenced element when it may be expanded here: nil for an unknown or non-drawable
   // reference, and for one that would contain this use again (a cycle) or nest too deep.
   TSVGGraphicElement* ExpandableReference();
+  // The viewport a referenced symbol or svg is fitted into, in the use's user space.
+  TRectF ReferenceViewport(TSVGCustomViewBox* Box);
+  // Maps the content of a referenced symbol or svg into Viewport (before the use's matrix).
+  TMatrix ContentMatrix(TSVGCustomViewBox* Box, const TRectF& Viewport);
   void ReferenceChanged(TSVGElement* Sender) override;
   void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;

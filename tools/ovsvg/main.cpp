@@ -9,6 +9,7 @@
 #include "tools/ovsvg/Commands.h"
 #include "tools/ovsvg/Compare.h"
 #include "tools/ovsvg/Errors.h"
+#include "tools/ovsvg/Render.h"
 
 namespace {
 
@@ -30,6 +31,12 @@ const char* kHelp =
     "               prints \"id tag\" of the topmost element under the point X, Y of the\n"
     "               drawing at its own size (or WxH), or nothing; --groups answers the\n"
     "               outermost group holding the hit, --hidden also finds hidden elements\n"
+    "  render IN.svg OUT.png [--width W] [--height H] [--wrap fit|stretch|original|center]\n"
+    "         [--background COLOR] [--dpi N]\n"
+    "  render IN.svg... --out-dir DIR [options]\n"
+    "               draws the document into a picture of its own size (rounded up), or W x H\n"
+    "               (one of them given: the other keeps the aspect ratio), placed by the wrap\n"
+    "               mode (default fit), on a transparent or COLOR background; saves PNG\n"
     "  --help       shows this help\n"
     "  --version    shows the version\n"
     "\n"
@@ -106,6 +113,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (command == "compare") return RunCompare(args);
+    if (command == "render") return ov::tool::RunRender(args);
     if (command == "save") return ov::tool::RunSave(args);
     if (command == "binary") return ov::tool::RunBinary(args);
     if (command == "load-binary") return ov::tool::RunLoadBinary(args);

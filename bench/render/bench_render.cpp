@@ -1,0 +1,107 @@
+// Drawing speed: a generated document of 50,000 paths (small filled and stroked figures in
+// groups of ten, spread over the page) drawn into a 1000 x 1000 bitmap.
+//   Cold: the first draw after loading (brush, pen, font and shape caches empty).
+//   Warm: drawing the unchanged document again (everything cached; no cascade, no rebuild).
+//   DrawElement: one small path drawn alone inside its ancestors' transforms.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/graphics/Bitmap.h"
+#include "svg/document/SVGDocument.h"
+
+using namespace ov;
+
+namespace {
+
+constexpr int kPaths = 50000;
+
+const std::string& SampleText() {
+  static const std::string text = [] {
+    std::string s = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000" viewBox="0 0 1000 1000">)";
+    unsigned seed = 12345;
+    auto next = [&seed](int n) {
+      seed = seed * 1103515245u + 12345u;
+      return int((seed >> 8) % unsigned(n));
+    };
+    for (int g = 0; g < kPaths / 10; ++g) {
+      s += "<g transform=\"translate(" + std::to_string(next(950)) + " " + std::to_string(next(950)) +
+           ")\" stroke=\"#203040\" stroke-width=\"0.5\" opacity=\"0.9\">";
+      for (int k = 0; k < 10; ++k) {
+        const int n = g * 10 + k;
+        const int x = next(40), y = next(40);
+        s += "<path id=\"p" + std::to_string(n) + "\" fill=\"rgb(" + std::to_string(n % 255) + ",120,200)\" d=\"M" +
+             std::to_string(x) + " " + std::to_string(y) + " l 8 2 c 2 3 -1 6 -4 7 z\"/>";
+      }
+      s += "</g>";
+    }
+    s += "</svg>";
+    return s;
+  }();
+  return text;
+}
+
+std::unique_ptr<TSVGDocument> LoadSample() {
+  auto doc = std::make_unique<TSVGDocument>();
+  doc->LoadFromText(SampleText());
+  return doc;
+}
+
+void DrawInto(TSVGDocument& Doc, TBitmap& Bitmap) {
+  TCanvas& canvas = Bitmap.Canvas();
+  canvas.BeginScene();
+  Doc.Draw(&canvas, Bitmap.BoundsF());
+  canvas.EndScene();
+}
+
+void BM_DrawCold(benchmark::State& State) {
+  TBitmap bitmap(1000, 1000);
+  for (auto _ : State) {
+    State.PauseTiming();
+    auto doc = LoadSample();
+    bitmap.Clear(0);
+    State.ResumeTiming();
+    DrawInto(*doc, bitmap);
+    State.PauseTiming();
+    doc.reset();
+    State.ResumeTiming();
+  }
+  State.counters["paths/s"] = benchmark::Counter(double(kPaths) * double(State.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_DrawWarm(benchmark::State& State) {
+  auto doc = LoadSample();
+  TBitmap bitmap(1000, 1000);
+  DrawInto(*doc, bitmap);
+  for (auto _ : State) {
+    bitmap.Clear(0);
+    DrawInto(*doc, bitmap);
+  }
+  State.counters["paths/s"] = benchmark::Counter(double(kPaths) * double(State.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_DrawElement(benchmark::State& State) {
+  auto doc = LoadSample();
+  TBitmap bitmap(1000, 1000);
+  DrawInto(*doc, bitmap);
+  auto* element = dynamic_cast<TSVGGraphicElement*>(doc->FindElement("p25000"));
+  if (!element) {
+    State.SkipWithError("p25000 not found");
+    return;
+  }
+  TCanvas& canvas = bitmap.Canvas();
+  for (auto _ : State) {
+    canvas.BeginScene();
+    doc->DrawElement(element, &canvas, bitmap.BoundsF());
+    canvas.EndScene();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_DrawCold)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DrawWarm)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_DrawElement)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
