@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <tuple>
 
 #include "platform/core/StrUtils.h"
 #include "platform/graphics/Glyphs.h"
@@ -144,24 +146,60 @@ TSVGTextLayout::TFontInfo& TSVGTextLayout::FontFor(TSVGCustomText* Element, bool
   return *slot;
 }
 
+namespace {
+
+// Outlines and advances asked of the platform, kept for the process: the glyph services run
+// the font's hinting program for every request, which would otherwise dominate each layout.
+// Documents may be drawn on two threads (the GUI and a render worker), hence the lock.
+class TGlyphCache {
+ public:
+  using TKey = std::tuple<std::string, uint64_t, float, char32_t>;
+  bool Find(const TFont& Font, char32_t Ch, TSVGTextLayout::TGlyph& Glyph) {
+    std::lock_guard<std::mutex> lock(FLock);
+    auto it = FGlyphs.find(TKey(Font.GetFamily(), Font.GetStyle().Bits(), Font.GetSize(), Ch));
+    if (it == FGlyphs.end()) return false;
+    Glyph = it->second;
+    return true;
+  }
+  void Add(const TFont& Font, char32_t Ch, const TSVGTextLayout::TGlyph& Glyph) {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (FGlyphs.size() >= 50000) FGlyphs.clear();  // bounded; refilled on demand
+    FGlyphs.emplace(TKey(Font.GetFamily(), Font.GetStyle().Bits(), Font.GetSize(), Ch), Glyph);
+  }
+
+ private:
+  std::mutex FLock;
+  std::map<TKey, TSVGTextLayout::TGlyph> FGlyphs;
+};
+
+TGlyphCache& GlyphCache() {
+  static TGlyphCache cache;
+  return cache;
+}
+
+}  // namespace
+
 const TSVGTextLayout::TGlyph& TSVGTextLayout::Glyph(TFontInfo& Font, char32_t Ch) {
   auto it = Font.Glyphs.find(Ch);
   if (it != Font.Glyphs.end()) return it->second;
   TGlyph g;
-  for (const TFont& f : Font.Fonts) {
-    const TSizeF advance = GetGlyphAdvance(f, Ch);
-    TPathData outline;
-    const bool found = GetGlyphOutline(f, Ch, outline);
-    if (!found && advance.Width == 0) continue;
-    g.Found = true;
-    g.Advance = advance.Width;
-    // The platform puts the baseline at the font's ascent; ours is at 0.
-    if (!outline.IsEmpty()) outline.Translate(0, -GetFontAscent(f));
-    g.Outline = std::move(outline);
-    break;
+  if (!GlyphCache().Find(Font.Fonts.front(), Ch, g)) {
+    for (const TFont& f : Font.Fonts) {
+      const TSizeF advance = GetGlyphAdvance(f, Ch);
+      TPathData outline;
+      const bool found = GetGlyphOutline(f, Ch, outline);
+      if (!found && advance.Width == 0) continue;
+      g.Found = true;
+      g.Advance = advance.Width;
+      // The platform puts the baseline at the font's ascent; ours is at 0.
+      if (!outline.IsEmpty()) outline.Translate(0, -GetFontAscent(f));
+      g.Outline = std::move(outline);
+      break;
+    }
+    // A space with no advance of its own gets the advance of a hyphen.
+    if (IsTextSpace(Ch) && g.Advance == 0 && Ch != '-') g.Advance = Glyph(Font, '-').Advance;
+    GlyphCache().Add(Font.Fonts.front(), Ch, g);
   }
-  // A space with no advance of its own gets the advance of a hyphen.
-  if (IsTextSpace(Ch) && g.Advance == 0 && Ch != '-') g.Advance = Glyph(Font, '-').Advance;
   return Font.Glyphs.emplace(Ch, std::move(g)).first->second;
 }
 
