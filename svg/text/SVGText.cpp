@@ -134,8 +134,6 @@ void TSVGCustomText::SetRotateStr(const std::string& Value) {
   Changed(this);
 }
 
-TSVGCustomText* TSVGCustomText::GetTextParent() const { return dynamic_cast<TSVGCustomText*>(FParent); }
-
 float TSVGCustomText::GetX() const {
   if (FXList->Count() > 0) return const_cast<TSVGCustomText*>(this)->ListPixels((*FXList)[0], true);
   if (TSVGCustomText* parent = GetTextParent()) return parent->GetX();
@@ -228,6 +226,7 @@ void TSVGCustomText::SetParent(TSVGElement* Value) {
   // Both the text the element leaves and the one it joins must be laid out again.
   if (!FElementState.Contains(esDestroying)) InvalidateLayout();
   TSVGGraphicElement::SetParent(Value);
+  FTextParent = dynamic_cast<TSVGCustomText*>(Value);
   if (!FElementState.Contains(esDestroying)) InvalidateLayout();
 }
 

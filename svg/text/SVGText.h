@@ -120,7 +120,7 @@ class TSVGCustomText : public TSVGGraphicElement {
 
   // --- layout
   // The text parent, or nil.
-  TSVGCustomText* GetTextParent() const;
+  TSVGCustomText* GetTextParent() const { return FParent ? FTextParent : nullptr; }
   // The topmost text element this one belongs to (itself for a text).
   TSVGCustomText* GetTextRoot() const;
   // Lays the whole text out again when something changed since the last layout.
@@ -222,6 +222,8 @@ class TSVGCustomText : public TSVGGraphicElement {
   TRectF FTextBounds;
   bool FInLayout = false;
   TSVGElement* FListenedTo = nullptr;
+  // The parent when it is a text element, kept by SetParent: layout asks for it per character.
+  TSVGCustomText* FTextParent = nullptr;
   // The root's: the text paths of the last layout, asked before each use whether the path
   // they follow was edited since.
   std::vector<TSVGTextPath*> FTextPaths;
