@@ -8,7 +8,6 @@
 
 #include "platform/core/Base64.h"
 #include "platform/core/StrUtils.h"
-#include "platform/core/Streams.h"
 #include "platform/graphics/Canvas.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/values/SVGNumbers.h"
@@ -23,6 +22,11 @@ namespace {
 // Files larger than this are not read: no picture or drawing needs them, and reading one
 // whole would only exhaust memory.
 constexpr std::uintmax_t kMaxLinkedFileSize = std::uintmax_t(256) << 20;
+
+// A linked SVG is drawn at up to this many times its element's box, and at most this many
+// pixels (unless its own size is larger).
+constexpr float kRasteriseZoom = 8;
+constexpr double kRasteriseBudget = 2048.0 * 2048.0;
 
 // Linked and embedded SVG documents that are being loaded on this thread, outermost first. A
 // document that links (directly or through others) to one of these is refused, which ends a
@@ -45,6 +49,9 @@ bool MayEnterLink(const std::string& File) {
   if (gLinks.Files.size() >= kMaxLinkDepth) return false;
   return File.empty() || std::find(gLinks.Files.begin(), gLinks.Files.end(), File) == gLinks.Files.end();
 }
+
+// A document embedded as a data: URI has no folder of its own, so it links no files.
+bool InsideEmbeddedDocument() { return !gLinks.Files.empty() && gLinks.Files.back().empty(); }
 
 // The side bound at the current nesting: halved per level, so pictures inside linked
 // documents cannot add up to more than a few times the memory of one top-level picture.
@@ -188,7 +195,7 @@ void TSVGImage::LoadImage() {
                          : ResolveLinkedFile(FReference, LinkBaseFolder(), LinkOptions().Contains(soAllowLocalFiles));
   // Only the exact extension counts: 'logo.SVG' goes to the raster codecs.
   const bool svg = ExtractFileExt(FReference) == ".svg";
-  if (file.empty() || (svg && !MayEnterLink(file))) {
+  if (file.empty() || InsideEmbeddedDocument() || (svg && !MayEnterLink(file))) {
     FBitmap.reset();
     return;
   }
@@ -223,13 +230,7 @@ void TSVGImage::LoadDataURI() {
     const int limit = MaxSide();
     TLinkScope link{std::string()};
     TSVGDocument doc;
-    if (LinkOptions().Contains(soAllowLocalFiles)) doc.SetOptions(doc.GetOptions() + soAllowLocalFiles);
-    // An embedded document links files as the document that embeds it does.
-    doc.SetBaseFolder(LinkBaseFolder());
-    TStringStream stream(bytes);
-    IXMLDocument xml = NewXMLDocument();
-    xml.LoadFromStream(stream);
-    doc.LoadFromXML(xml);
+    doc.LoadFromText(bytes);
     Rasterise(doc, limit);
     return;
   }
@@ -241,9 +242,14 @@ void TSVGImage::LoadDataURI() {
 void TSVGImage::Rasterise(TSVGDocument& Document, int Limit) {
   const TSizeF own = LinkedDocumentSize(Document, TSizeF(GetWidth(), GetHeight()));
   if (!(own.Width > 0 && own.Height > 0 && std::isfinite(own.Width) && std::isfinite(own.Height))) return;
-  // Drawn once here and only scaled later: at least as large as the box it is shown in.
+  // Drawn once here and only scaled later, so with room for enlargement: up to a few times the
+  // element's box, within a pixel budget, never below the document's own size.
   float s = 1;
-  if (GetWidth() > 0 && GetHeight() > 0) s = std::max({1.0f, GetWidth() / own.Width, GetHeight() / own.Height});
+  if (GetWidth() > 0 && GetHeight() > 0) {
+    const float zoom = kRasteriseZoom * std::max(GetWidth() / own.Width, GetHeight() / own.Height);
+    const float budget = float(std::sqrt(kRasteriseBudget / (double(own.Width) * own.Height)));
+    s = std::max(1.0f, std::min(zoom, budget));
+  }
   s = std::min({s, Limit / own.Width, Limit / own.Height});
   const int w = std::clamp(int(own.Width * s), 1, Limit);
   const int h = std::clamp(int(own.Height * s), 1, Limit);

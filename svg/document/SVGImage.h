@@ -5,7 +5,8 @@
 // Linked files are outside input, so a reference may only name a regular file inside the
 // folder of the document that links it (after following ".." and symbolic links); absolute
 // paths and file: URLs need the document option soAllowLocalFiles, and nothing is ever fetched
-// from the network. A reference that may not be read behaves as a missing file.
+// from the network. A document embedded as a data: URI links no files. A reference that may
+// not be read behaves as a missing file.
 
 #include <memory>
 #include <string>
@@ -71,8 +72,8 @@ class TSVGImage : public TSVGCustomViewBox {
  private:
   void LoadDataURI();
   void LoadLinkedFile(const std::string& FileName);
-  // Draws Document into a new picture at its own size (at least the size of this element's
-  // box, so an enlarged picture stays sharp), at most Limit pixels a side.
+  // Draws Document into a new picture at its own size, or larger so the picture stays sharp
+  // when the element's box enlarges it; at most Limit pixels a side.
   void Rasterise(TSVGDocument& Document, int Limit);
   // Replaces the picture, scaled down to the size bound first.
   void SetPicture(std::unique_ptr<TBitmap> Picture);

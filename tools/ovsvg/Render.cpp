@@ -22,6 +22,7 @@ struct TRenderOptions {
   TRenderWrap Wrap = rwFit;
   TAlphaColor Background = 0;
   int DPI = 0;  // 0: the document's default
+  bool AllowLocalFiles = false;  // images may link any local file, not only beside the document
 };
 
 int PositiveInt(const std::string& Text, const char* Option) {
@@ -56,6 +57,7 @@ void RenderOne(const std::string& In, const std::string& Out, const TRenderOptio
   TSVGDocument doc;
   try {
     if (Options.DPI > 0) doc.SetDPI(Options.DPI);
+    if (Options.AllowLocalFiles) doc.SetOptions(doc.GetOptions() + soAllowLocalFiles);
     doc.LoadFromFile(In);
   } catch (const std::exception& e) {
     throw FileError{In, OneLine(e.what())};
@@ -135,6 +137,10 @@ int RunRender(const std::vector<std::string>& Args) {
     const std::string& a = Args[i];
     if (a.rfind("--", 0) != 0) {
       files.push_back(a);
+      continue;
+    }
+    if (a == "--allow-local-files") {
+      options.AllowLocalFiles = true;
       continue;
     }
     if (a != "--width" && a != "--height" && a != "--wrap" && a != "--background" && a != "--dpi" &&

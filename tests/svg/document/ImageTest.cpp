@@ -224,6 +224,21 @@ TEST(SVGImageFiles, ReferencesOutsideTheDocumentFolderNeedTheOption) {
   EXPECT_EQ(Image(*web)->GetBitmap(), nullptr);
 }
 
+TEST(SVGImageFiles, EmbeddedDocumentsLinkNoFiles) {
+  // Even with the option, the picture inside an embedded document stays away: only the green
+  // background is drawn.
+  const std::string pic = fs::canonical(kData + "pic.png").string();
+  const std::string uri = "data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' "
+                          "xmlns:xlink='http://www.w3.org/1999/xlink' viewBox='0 0 4 2'%3E"
+                          "%3Crect width='4' height='2' fill='%2300FF00'/%3E"
+                          "%3Cimage width='4' height='2' xlink:href='" + pic + "'/%3E%3C/svg%3E";
+  auto doc = Load("<image id=\"img\" width=\"40\" height=\"20\" xlink:href=\"" + uri + "\"/>", "",
+                  TSVGOptions{soAllowLocalFiles});
+  const TBitmap* picture = Image(*doc)->GetBitmap();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->GetPixel(picture->GetWidth() / 4, picture->GetHeight() / 2), 0xFF00FF00u);
+}
+
 // A scratch folder: doc/ holds the documents, outside.png lies beside it.
 class SVGImageScratch : public ::testing::Test {
  protected:
