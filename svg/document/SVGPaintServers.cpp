@@ -193,13 +193,36 @@ TSVGGradientSpread TSVGCustomGradient::EffectiveSpread() {
 }
 
 TMatrix TSVGCustomGradient::EffectiveMatrix() {
-  if (!FMatrix.IsIdentity()) return FMatrix;
-  TSVGCustomGradient* g = Giver<TSVGCustomGradient>(psaTransform);
-  return g ? g->FMatrix : FMatrix;
+  TSVGCustomGradient* g = FMatrix.IsIdentity() ? Giver<TSVGCustomGradient>(psaTransform) : this;
+  const TMatrix m = g ? g->FMatrix : FMatrix;
+  // A transform that flattens everything is an invalid value: it is ignored.
+  return std::fabs(m.Determinant()) < 1e-12f ? TMatrix::Identity() : m;
 }
 
 float TSVGCustomGradient::Fraction(TSVGLength& Length) {
   return Length.GetIsPercent() ? Length.GetRaw() : Length.GetValue();
+}
+
+std::string TSVGCustomGradient::FormatLengths(std::initializer_list<TSVGLength*> Lengths) {
+  std::string text;
+  for (TSVGLength* l : Lengths) {
+    if (!text.empty()) text += ' ';
+    text += FormatLengthValue(*l, "0.#########", 0, 100);
+  }
+  return text;
+}
+
+void TSVGCustomGradient::ParseLengths(const std::string& Text, std::initializer_list<TSVGLength*> Lengths) {
+  size_t pos = 0;
+  for (TSVGLength* l : Lengths) {
+    while (pos < Text.size() && Text[pos] == ' ') ++pos;
+    const size_t end = std::min(Text.find(' ', pos), Text.size());
+    if (end > pos) {
+      l->Clear();
+      ParseLengthInRange(std::string_view(Text).substr(pos, end - pos), *l, 0, 1);
+    }
+    pos = end;
+  }
 }
 
 std::unique_ptr<TSVGLength> TSVGCustomGradient::CreateFractionLength(bool Horizontal) {
@@ -314,7 +337,22 @@ void TSVGCustomGradient::SetSpreadPoints(TGradient& G, const std::vector<TGradie
   TGradientPoints& points = G.Points();
   TPointsUpdate update(points);
   points.Clear();
-  for (const TGradientPoint& p : out) points.Add(p.Color, Radial ? 1 - p.Offset : p.Offset);
+  auto put = [&](TAlphaColor Color, float Offset) { points.Add(Color, Radial ? 1 - Offset : Offset); };
+  for (size_t i = 0; i < out.size(); ++i) {
+    // SVG blends stops without premultiplying; the canvas premultiplies. Between stops of
+    // different alpha a few extra points keep the colour close to the unpremultiplied blend.
+    if (i > 0 && (out[i - 1].Color >> 24) != (out[i].Color >> 24)) {
+      constexpr int kSteps = 8;
+      TGradient pair;
+      pair.Points().Add(out[i - 1].Color, 0);
+      pair.Points().Add(out[i].Color, 1);
+      for (int k = 1; k < kSteps; ++k) {
+        const float f = float(k) / kSteps;
+        put(pair.InterpolateColor(f), out[i - 1].Offset + (out[i].Offset - out[i - 1].Offset) * f);
+      }
+    }
+    put(out[i].Color, out[i].Offset);
+  }
 }
 
 TSVGBrush* TSVGCustomGradient::BuildBrush(const TMatrix& aMatrix, const TRectF& aRect, TGradientStyle Style) {
@@ -450,6 +488,7 @@ void TSVGLinearGradient::ClearLengths() {
   // The default vector spans the box: x2 = 100 %.
   TNotifyEvent saved = std::move(FX2->OnChange);
   FX2->OnChange = nullptr;
+  FX2->SetIsPercent(true);
   FX2->SetRaw(1);
   FX2->OnChange = std::move(saved);
 }
@@ -570,6 +609,14 @@ void TSVGLinearGradient::AssignProperties(const TPersistent* Source) {
     FY2->Assign(src->FY2.get());
   }
   TSVGCustomGradient::AssignProperties(Source);
+}
+
+void TSVGLinearGradient::DefineProperties(TFiler& Filer) {
+  TSVGCustomGradient::DefineProperties(Filer);
+  Filer.DefineProperty(
+      "Vector", [this](TReader& Reader) { ParseLengths(Reader.ReadString(), {FX1.get(), FY1.get(), FX2.get(), FY2.get()}); },
+      [this](TWriter& Writer) { Writer.WriteString(FormatLengths({FX1.get(), FY1.get(), FX2.get(), FY2.get()})); },
+      true);
 }
 
 void TSVGLinearGradient::ReadAttributes(const IXMLNode& Node) {
@@ -699,8 +746,9 @@ std::unique_ptr<TGradient> TSVGRadialGradient::GetGradient(const TMatrix& aMatri
   const TPointF o = toCanvas.Transform(TPointF(0, 0));
   const TPointF ax = toCanvas.Transform(TPointF(r, 0)), ay = toCanvas.Transform(TPointF(0, r));
   float rx = std::hypot(ax.X - o.X, ax.Y - o.Y), ry = std::hypot(ay.X - o.X, ay.Y - o.Y);
-  if (!(rx > 0) || !(ry > 0)) {
-    // A zero radius paints the last stop's colour (W3C SVG 1.1, 13.2.3).
+  if (!(r > 0) || !(rx > 0) || !(ry > 0)) {
+    // A zero radius paints the last stop's colour (W3C SVG 1.1, 13.2.3); a negative one is an
+    // error, painted the same way.
     std::vector<TGradientPoint> stops = GetStops();
     TGradientPoints& points = g->Points();
     TPointsUpdate update(points);
@@ -771,6 +819,20 @@ void TSVGRadialGradient::AssignProperties(const TPersistent* Source) {
     FFocalXSpecified = src->FFocalXSpecified;
     FFocalYSpecified = src->FFocalYSpecified;
   }
+}
+
+void TSVGRadialGradient::DefineProperties(TFiler& Filer) {
+  TSVGCustomGradient::DefineProperties(Filer);
+  Filer.DefineProperty(
+      "Circle",
+      [this](TReader& Reader) {
+        ParseLengths(Reader.ReadString(), {FX.get(), FY.get(), FWidth.get(), FFocalX.get(), FFocalY.get()});
+        FHeight->Assign(FWidth.get());
+      },
+      [this](TWriter& Writer) {
+        Writer.WriteString(FormatLengths({FX.get(), FY.get(), FWidth.get(), FFocalX.get(), FFocalY.get()}));
+      },
+      true);
 }
 
 void TSVGRadialGradient::ReadAttributes(const IXMLNode& Node) {
@@ -861,8 +923,17 @@ void TSVGGradientStop::ApplyStyle(const TSVGStyle& aStyle) {
   } end{*FStopBrush};
   bool inherited = IsInherited(ipStopColor);
   bool none = FStopBrush->GetKind() == bkNone;
-  const TAlphaColor c =
-      ParseColor(aStyle.GetStyleProp(ipStopColor), FStopBrush->GetColor(), none, GetColor(), inherited);
+  // currentColor before any colour was set is the initial colour, black.
+  const TAlphaColor current = GetColor() ? GetColor() : claBlack;
+  TAlphaColor c = ParseColor(aStyle.GetStyleProp(ipStopColor), FStopBrush->GetColor(), none, current, inherited);
+  if (inherited && !aStyle.GetStyleProp(ipStopColor).empty()) {
+    // stop-color is not inherited by default; "inherit" takes the gradient's own value.
+    if (auto* parent = GetGraphicParent()) {
+      bool parentInherited = false;
+      none = false;
+      c = ParseColor(parent->GetStyle()->GetStyleProp(ipStopColor), claBlack, none, current, parentInherited);
+    }
+  }
   FStopBrush->SetColor(c);
   FStopBrush->SetKind(none ? bkNone : bkSolid);
   SetInherited(ipStopColor, inherited);
@@ -887,6 +958,8 @@ void TSVGGradientStop::ReadAttributes(const IXMLNode& Node) {
   TSVGGraphicElement::ReadAttributes(Node);
   FX->Clear();
   ReadLengthAttribute(Node, "offset", *FX, 0, 1);
+  // An offset is a number or a percentage; anything else is invalid and reads as 0.
+  if (FX->GetaUnit() != suNone && !FX->GetIsPercent()) FX->Clear();
 }
 
 void TSVGGradientStop::WriteAttributes(IXMLNode& Node) {

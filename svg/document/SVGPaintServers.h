@@ -97,6 +97,10 @@ class TSVGCustomGradient : public TSVGGraphicElement {
   virtual void StopChanged(TSVGGradientStop* Stop);
   // The number of a length: its fraction for a percentage, else its value in user units.
   static float Fraction(TSVGLength& Length);
+  // The lengths as text ("50% 0 10mm"), and back. The binary form streams them this way: their
+  // defaults are not the lengths' own (0), so the stored rules of a length would lose them.
+  static std::string FormatLengths(std::initializer_list<TSVGLength*> Lengths);
+  static void ParseLengths(const std::string& Text, std::initializer_list<TSVGLength*> Lengths);
 
  protected:
   // This gradient and the ones its reference chain names, first to last, without repeats.
@@ -165,6 +169,7 @@ class TSVGLinearGradient : public TSVGCustomGradient {
 
   void Clear() override;
   void AssignProperties(const TPersistent* Source) override;
+  void DefineProperties(TFiler& Filer) override;
 
  protected:
   void ReadAttributes(const IXMLNode& Node) override;
@@ -210,6 +215,7 @@ class TSVGRadialGradient : public TSVGCustomGradient {
 
   void Clear() override;
   void AssignProperties(const TPersistent* Source) override;
+  void DefineProperties(TFiler& Filer) override;
 
  protected:
   void ReadAttributes(const IXMLNode& Node) override;

@@ -24,6 +24,21 @@ constexpr int kCropTileSize = 2048;
 
 bool IsAxisAligned(const TMatrix& M) { return std::fabs(M.m12) < 1e-6f && std::fabs(M.m21) < 1e-6f; }
 
+// The fewest tiles (up to 8) of Size pixels that add up to nearly whole pixels.
+int TilesPerPeriod(double Size) {
+  int best = 1;
+  double bestError = 1;
+  for (int k = 1; k <= 8 && Size * k <= 4096; ++k) {
+    const double error = std::fabs(Size * k - std::round(Size * k));
+    if (error < 0.02) return k;
+    if (error < bestError - 1e-9) {
+      bestError = error;
+      best = k;
+    }
+  }
+  return best;
+}
+
 // Draws on a bitmap's canvas inside one scene (ended also on an exception).
 class TTileScene {
  public:
@@ -220,45 +235,48 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
     content = TMatrix::CreateScaling(aRect.Width(), aRect.Height());
   }
   // Tile space to canvas space.
-  const TMatrix toCanvas =
-      TMatrix::CreateTranslation(tx, ty) * Giver(psaTransform)->FPatternMatrix * FMatrix * aMatrix;
+  TMatrix patternMatrix = Giver(psaTransform)->FPatternMatrix;
+  // A transform that flattens everything is an invalid value: it is ignored.
+  if (std::fabs(patternMatrix.Determinant()) < 1e-12f) patternMatrix = TMatrix::Identity();
+  const TMatrix toCanvas = TMatrix::CreateTranslation(tx, ty) * patternMatrix * FMatrix * aMatrix;
   // The canvas repeats the bitmap from the top-left corner of the filled shape's bounds.
   const TRectF bounds = TransformRect(aRect, aMatrix);
 
   if (IsAxisAligned(toCanvas)) {
-    const float wd = std::fabs(tw * toCanvas.m11), hd = std::fabs(th * toCanvas.m22);
+    const double wd = std::fabs(double(tw) * toCanvas.m11), hd = std::fabs(double(th) * toCanvas.m22);
     if (!(wd > 0) || !(hd > 0) || !std::isfinite(wd) || !std::isfinite(hd)) return empty;
-    // Whole pixels per tile, so that tiles meet exactly; the content is stretched the little
-    // it takes.
-    double w = std::max(1.0, std::round(double(wd))), h = std::max(1.0, std::round(double(hd)));
+    // The canvas repeats whole pixels. A bitmap of k tiles whose width is (nearly) a whole
+    // number of pixels repeats without drift; what is left over stretches the tiles a little.
+    const int kx = TilesPerPeriod(wd), ky = TilesPerPeriod(hd);
+    const double w = std::max(1.0, std::round(wd * kx)), h = std::max(1.0, std::round(hd * ky));
+    const double cw = w / kx, ch = h / ky;  // one tile in bitmap pixels
     const TPointF a = toCanvas.Transform(TPointF(0, 0)), b = toCanvas.Transform(TPointF(tw, th));
     const float left = std::min(a.X, b.X), top = std::min(a.Y, b.Y);
     // Where the tile grid falls inside the bitmap anchored at the shape's corner.
-    double px = std::fmod(double(left) - bounds.Left, w), py = std::fmod(double(top) - bounds.Top, h);
-    if (px < 0) px += w;
-    if (py < 0) py += h;
-    // Size of the bitmap: one tile, cut to the shape when the tile is far larger, and never
-    // more than the cap a side (a larger tile is drawn smaller).
+    double px = std::fmod(double(left) - bounds.Left, cw), py = std::fmod(double(top) - bounds.Top, ch);
+    if (px < 0) px += cw;
+    if (py < 0) py += ch;
+    // Size of the bitmap: one period, cut to the shape when it is far larger, and never more
+    // than the cap a side (a larger one is drawn smaller).
     double bw = w, bh = h;
     if (bw > kCropTileSize && bw > bounds.Width() + 64) bw = std::ceil(bounds.Width()) + 64;
     if (bh > kCropTileSize && bh > bounds.Height() + 64) bh = std::ceil(bounds.Height()) + 64;
     double f = 1;
-    if (bw > SVGMaxPatternTileSize || bh > SVGMaxPatternTileSize)
-      f = double(SVGMaxPatternTileSize) / std::max(bw, bh);
+    if (bw > SVGMaxPatternTileSize || bh > SVGMaxPatternTileSize) f = double(SVGMaxPatternTileSize) / std::max(bw, bh);
     const int iw = std::max(1, int(bw * f)), ih = std::max(1, int(bh * f));
     const TMatrix toTile = toCanvas * TMatrix::CreateTranslation(-left, -top) *
-                           TMatrix::CreateScaling(float(w / wd * f), float(h / hd * f));
+                           TMatrix::CreateScaling(float(cw / wd * f), float(ch / hd * f));
     auto tile = std::make_unique<TBitmap>(iw, ih);
     TTileScene scene(*tile);
     if (!scene.Active()) return empty;
-    // The tile is drawn at each place it shows inside the bitmap: shifted by the phase, and
-    // once more a tile to the left and above when the phase cuts it.
-    for (double oy : {py - h, py})
-      for (double ox : {px - w, px}) {
-        if (ox + w <= 0 || oy + h <= 0 || ox >= bw || oy >= bh) continue;
+    // Every tile that shows inside the bitmap, from the one the phase cuts on the left (top).
+    for (double oy = py - ch; oy < bh; oy += ch)
+      for (double ox = px - cw; ox < bw; ox += cw) {
+        if (ox + cw <= 0 || oy + ch <= 0) continue;
         const TMatrix m = content * toTile * TMatrix::CreateTranslation(float(ox * f), float(oy * f));
         TCanvasState clip(scene.Canvas());
-        scene.Canvas().IntersectClipRect(TRectF(float(ox * f), float(oy * f), float((ox + w) * f), float((oy + h) * f)));
+        scene.Canvas().IntersectClipRect(
+            TRectF(float(ox * f), float(oy * f), float((ox + cw) * f), float((oy + ch) * f)));
         DrawContent(Element, m, &scene.Canvas(), TRectF(0, 0, tw, th));
       }
     return tile;

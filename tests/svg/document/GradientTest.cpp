@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Streams.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/PathData.h"
@@ -339,6 +340,26 @@ TEST(SVGGradientWriting, CompactDefaultsAndRoundTrip) {
   EXPECT_FLOAT_EQ(b->GetY2()->GetRaw(), 0.5f);
   EXPECT_TRUE(b->GetY2()->GetIsPercent());
   EXPECT_FLOAT_EQ(b->GetX1()->GetValue(), 0.1f);
+}
+
+TEST(SVGGradientWriting, BinaryFormKeepsGeometryThatDiffersFromTheDefaults) {
+  // Zero where the default is not zero, and numbers where the default is a percentage.
+  auto doc = Load(R"svg(<defs><linearGradient id="l" x2="0" y2="1"><stop offset="0.5" stop-color="red"/>
+      </linearGradient><radialGradient id="r" cx="0" cy="0.25" r="30%" fy="0.1" xlink:href="#l"/>
+      <pattern id="p" x="0" width="0.5" height="0.5" xlink:href="#q"/></defs>)svg");
+  TMemoryStream stream;
+  doc->SaveToBinaryStream(stream);
+  stream.SetPosition(0);
+  TSVGDocument again;
+  again.LoadFromBinaryStream(stream);
+  EXPECT_EQ(again.SaveToText(), doc->SaveToText());
+  auto* r = dynamic_cast<TSVGRadialGradient*>(again.FindElement("r"));
+  ASSERT_NE(r, nullptr);
+  EXPECT_FLOAT_EQ(r->GetCenterX()->GetValue(), 0);
+  EXPECT_FALSE(r->GetCenterX()->GetIsPercent());
+  EXPECT_TRUE(r->GetFocalYSpecified());
+  EXPECT_FALSE(r->GetFocalXSpecified());
+  EXPECT_FLOAT_EQ(dynamic_cast<TSVGLinearGradient*>(again.FindElement("l"))->GetX2()->GetRaw(), 0);
 }
 
 TEST(SVGGradientWriting, AssignFromAPlatformGradientAndClone) {

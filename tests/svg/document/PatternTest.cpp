@@ -3,6 +3,8 @@
 // self-reference, and the tile drawn once per rebuild.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -120,15 +122,17 @@ TEST(SVGPatternTile, SizeFollowsTheDrawingAndIsCapped) {
     std::string Attributes;
     TMatrix Matrix;
     TRectF Bounds;
+    float TileWidth;          // one tile in canvas pixels (0: not checked)
     int MaxWidth, MaxHeight;  // the bitmap stays within these
-    int MinWidth;
   } cases[] = {
-      {R"svg(patternUnits="userSpaceOnUse" width="10.7" height="10")svg", TMatrix::Identity(), TRectF(0, 0, 50, 50), 11, 10, 10},
-      {R"svg(patternUnits="userSpaceOnUse" width="10" height="10")svg", TMatrix::CreateScaling(3, 2), TRectF(0, 0, 50, 50), 30,
-       20, 30},
+      // A whole number of tiles that meets whole pixels: 3 x 10.7 = 32.1.
+      {R"svg(patternUnits="userSpaceOnUse" width="10.7" height="10")svg", TMatrix::Identity(), TRectF(0, 0, 50, 50),
+       10.7f, 100, 10},
+      {R"svg(patternUnits="userSpaceOnUse" width="10" height="10")svg", TMatrix::CreateScaling(3, 2),
+       TRectF(0, 0, 50, 50), 30, 30, 20},
       // An enormous tile on an enormous shape: cut to the shape, then capped.
       {R"svg(patternUnits="userSpaceOnUse" width="1e6" height="10")svg", TMatrix::Identity(), TRectF(0, 0, 20000, 10),
-       SVGMaxPatternTileSize, 10, 1000},
+       0, SVGMaxPatternTileSize, 10},
   };
   for (const Case& c : cases) {
     auto doc = Load(Quarter(c.Attributes));
@@ -136,8 +140,13 @@ TEST(SVGPatternTile, SizeFollowsTheDrawingAndIsCapped) {
     std::unique_ptr<TBitmap> tile = p->GetPattern(p, c.Matrix, c.Bounds);
     ASSERT_NE(tile, nullptr);
     EXPECT_LE(tile->GetWidth(), c.MaxWidth) << c.Attributes;
-    EXPECT_GE(tile->GetWidth(), c.MinWidth) << c.Attributes;
     EXPECT_LE(tile->GetHeight(), c.MaxHeight) << c.Attributes;
+    EXPECT_GE(tile->GetWidth(), c.TileWidth > 0 ? int(c.TileWidth) : 1000) << c.Attributes;
+    if (c.TileWidth > 0) {
+      // Repeating the bitmap lays the tiles where they belong, within half a pixel.
+      const float tiles = tile->GetWidth() / c.TileWidth;
+      EXPECT_NEAR(tiles, std::round(tiles), 0.5f / c.TileWidth) << c.Attributes;
+    }
   }
 }
 
