@@ -417,6 +417,8 @@ void TSVGCustomGradient::ReadAttributes(const IXMLNode& Node) {
   }
   Listen(nullptr);
   FReference = ReadReferenceAttribute(Node, "href", std::string(), "xlink");
+  // SVG 2 drops the XLink namespace: a plain href is read when there is no xlink:href.
+  if (FReference.empty()) FReference = ReadReferenceAttribute(Node, "href", std::string());
   if (Node.HasAttribute("gradientUnits")) {
     const TSVGCoordinateSystemUnit u = ParseCoordinateSystemUnit(Trim(Node.GetAttribute("gradientUnits")), csuNone);
     if (u != csuNone) {

@@ -274,9 +274,10 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
       for (double ox = px - cw; ox < bw; ox += cw) {
         if (ox + cw <= 0 || oy + ch <= 0) continue;
         const TMatrix m = content * toTile * TMatrix::CreateTranslation(float(ox * f), float(oy * f));
+        // Clip edges on whole pixels, so that neighbouring tiles share each pixel row exactly.
         TCanvasState clip(scene.Canvas());
-        scene.Canvas().IntersectClipRect(
-            TRectF(float(ox * f), float(oy * f), float((ox + cw) * f), float((oy + ch) * f)));
+        scene.Canvas().IntersectClipRect(TRectF(float(std::round(ox * f)), float(std::round(oy * f)),
+                                                float(std::round((ox + cw) * f)), float(std::round((oy + ch) * f))));
         DrawContent(Element, m, &scene.Canvas(), TRectF(0, 0, tw, th));
       }
     return tile;
@@ -355,6 +356,8 @@ void TSVGPattern::ReadAttributes(const IXMLNode& Node) {
   }
   Listen(nullptr);
   FReference = ReadReferenceAttribute(Node, "href", std::string(), "xlink");
+  // SVG 2 drops the XLink namespace: a plain href is read when there is no xlink:href.
+  if (FReference.empty()) FReference = ReadReferenceAttribute(Node, "href", std::string());
   if (Node.HasAttribute("patternContentUnits")) {
     const auto u = ParseCoordinateSystemUnit(Trim(Node.GetAttribute("patternContentUnits")), csuNone);
     if (u != csuNone) {

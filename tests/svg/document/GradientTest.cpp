@@ -205,6 +205,26 @@ TEST(SVGGradientPixels, BadInputEndsInADefinedPaint) {
       {Linear("", R"svg(<stop offset="-2" stop-color="red"/><stop offset="7" stop-color="blue"/>)svg") +
            R"svg(<rect width="100" height="100" fill="url(#g)"/>)svg",
        Mix(0.5f)},
+      // Offsets are numbers or percentages: a length with a unit reads as 0.
+      {Linear("", R"svg(<stop offset="5mm" stop-color="red"/><stop offset="1" stop-color="blue"/>)svg") +
+           R"svg(<rect width="100" height="100" fill="url(#g)"/>)svg",
+       Mix(0.505f)},
+      // "inherit" takes the gradient's stop-color; currentColor with no colour set is black.
+      {R"svg(<defs><linearGradient id="g" stop-color="blue"><stop stop-color="inherit"/></linearGradient></defs>
+          <rect width="100" height="100" fill="url(#g)"/>)svg",
+       kBlue},
+      {Linear("", R"svg(<stop stop-color="currentColor"/>)svg") + R"svg(<rect width="100" height="100" fill="url(#g)"/>)svg",
+       0xFF000000},
+      // A negative radius paints the last stop; a transform that flattens everything is ignored.
+      {R"svg(<defs><radialGradient id="g" r="-1">)svg" + std::string(kRedBlue) +
+           R"svg(</radialGradient></defs><rect width="100" height="100" fill="url(#g)"/>)svg",
+       kBlue},
+      {Linear(R"svg(gradientTransform="matrix(0 0 0 0 0 0)")svg") + R"svg(<rect width="100" height="100" fill="url(#g)"/>)svg",
+       Mix(0.505f)},
+      // A plain href (SVG 2) is read too.
+      {R"svg(<defs><linearGradient id="b"><stop stop-color="blue"/></linearGradient><linearGradient id="g" href="#b"/>
+          </defs><rect width="100" height="100" fill="url(#g)"/>)svg",
+       kBlue},
       // References that loop, or name themselves, and have no stops: nothing is painted.
       {R"svg(<defs><linearGradient id="a" xlink:href="#b"/><linearGradient id="b" xlink:href="#a"/></defs>
           <rect width="100" height="100" fill="url(#a)"/>)svg",
