@@ -47,8 +47,15 @@ class TPointsUpdate {
 // The fraction of [Lo, Lo + Extent] at V; 1 for an empty extent.
 float FractionOf(float V, float Lo, float Extent) { return Extent != 0 ? (V - Lo) / Extent : 1.0f; }
 
-// Periods of a repeated or reflected gradient beyond which the rest is padded.
+// Periods of a repeated or reflected gradient beyond which the rest is padded, and the most
+// points a gradient hands to the canvas (periods times stops).
 constexpr int kMaxSpreadPeriods = 1024;
+constexpr int kMaxSpreadPoints = 65536;
+
+// The periods a gradient of StopCount stops may repeat over.
+float MaxPeriods(size_t StopCount) {
+  return float(std::clamp(kMaxSpreadPoints / int(std::max<size_t>(StopCount, 1)), 1, kMaxSpreadPeriods));
+}
 
 }  // namespace
 
@@ -341,7 +348,7 @@ void TSVGCustomGradient::SetSpreadPoints(TGradient& G, const std::vector<TGradie
   for (size_t i = 0; i < out.size(); ++i) {
     // SVG blends stops without premultiplying; the canvas premultiplies. Between stops of
     // different alpha a few extra points keep the colour close to the unpremultiplied blend.
-    if (i > 0 && (out[i - 1].Color >> 24) != (out[i].Color >> 24)) {
+    if (i > 0 && (out[i - 1].Color >> 24) != (out[i].Color >> 24) && out.size() < 4096) {
       constexpr int kSteps = 8;
       TGradient pair;
       pair.Points().Add(out[i - 1].Color, 0);
@@ -558,6 +565,7 @@ std::unique_ptr<TGradient> TSVGLinearGradient::GetGradient(const TMatrix& aMatri
   // How far the box reaches along the vector decides how many periods reflect and repeat need.
   float t0 = 0, t1 = 1;
   const TSVGGradientSpread spread = EffectiveSpread();
+  const std::vector<TGradientPoint> stops = GetStops();
   const TPointF v(E.X - S.X, E.Y - S.Y);
   const float v2 = v.X * v.X + v.Y * v.Y;
   if ((spread == gsReflect || spread == gsRepeat) && v2 > 0) {
@@ -566,14 +574,15 @@ std::unique_ptr<TGradient> TSVGLinearGradient::GetGradient(const TMatrix& aMatri
       t0 = std::min(t0, t);
       t1 = std::max(t1, t);
     }
-    t0 = std::max(std::floor(t0), -float(kMaxSpreadPeriods / 2));
-    t1 = std::min(std::ceil(t1), float(kMaxSpreadPeriods / 2));
+    const float half = std::floor(MaxPeriods(stops.size()) / 2);
+    t0 = std::max(std::floor(t0), -half);
+    t1 = std::min(std::ceil(t1), std::max(half, 1.0f));
   }
   const TPointF from(S.X + v.X * t0, S.Y + v.Y * t0), to(S.X + v.X * t1, S.Y + v.Y * t1);
   TQuiet<TGradient> quiet(*g);
   g->SetStartPosition({FractionOf(from.X, box.Left, box.Width()), FractionOf(from.Y, box.Top, box.Height())});
   g->SetStopPosition({FractionOf(to.X, box.Left, box.Width()), FractionOf(to.Y, box.Top, box.Height())});
-  SetSpreadPoints(*g, GetStops(), spread, t0, t1, false);
+  SetSpreadPoints(*g, stops, spread, t0, t1, false);
   return g;
 }
 
@@ -766,10 +775,11 @@ std::unique_ptr<TGradient> TSVGRadialGradient::GetGradient(const TMatrix& aMatri
   // Reflect and repeat need the ellipse grown to reach every corner of the box.
   float k = 1;
   const TSVGGradientSpread spread = EffectiveSpread();
+  const std::vector<TGradientPoint> stops = GetStops();
   if (spread == gsReflect || spread == gsRepeat) {
     for (const TPointF& p : {box.TopLeft(), box.TopRight(), box.BottomRight(), box.BottomLeft()})
       k = std::max(k, std::hypot((p.X - c.X) / rx, (p.Y - c.Y) / ry));
-    k = std::min(std::ceil(k), float(kMaxSpreadPeriods));
+    k = std::min(std::ceil(k), MaxPeriods(stops.size()));
   }
   TQuiet<TGradient> quiet(*g);
   TRadialTransform t;
@@ -777,7 +787,7 @@ std::unique_ptr<TGradient> TSVGRadialGradient::GetGradient(const TMatrix& aMatri
   t.Position = {(f.X - c.X) / box.Width(), (f.Y - c.Y) / box.Height()};
   t.Scale = {k * rx / (box.Width() / 2), k * ry / (box.Height() / 2)};
   g->SetRadialTransform(t);
-  SetSpreadPoints(*g, GetStops(), spread, 0, k, true);
+  SetSpreadPoints(*g, stops, spread, 0, k, true);
   return g;
 }
 

@@ -297,6 +297,20 @@ TEST(SVGGradientPoints, SpreadContinuesTheStopsUpToOne) {
   }
 }
 
+TEST(SVGGradientPoints, RepetitionOverAHugeBoxStaysBounded) {
+  // A vector a millionth of the box long would need a million periods.
+  for (const char* g : {R"svg(<linearGradient id="g" x2="0.000001" spreadMethod="repeat">)svg",
+                        R"svg(<radialGradient id="g" r="0.000001" spreadMethod="reflect">)svg"}) {
+    const std::string kind = std::string(g).substr(1, std::string(g).find(' ') - 1);
+    auto doc = Load(std::string("<defs>") + g + kRedBlue + "</" + kind + "></defs>");
+    auto* gradient = dynamic_cast<TSVGCustomGradient*>(doc->FindElement("g"));
+    std::unique_ptr<TGradient> paint = gradient->GetGradient(TMatrix::Identity(), TRectF(0, 0, 1000, 1000));
+    ASSERT_NE(paint, nullptr);
+    EXPECT_GT(paint->Points().Count(), 2) << kind;
+    EXPECT_LE(paint->Points().Count(), 65536) << kind;
+  }
+}
+
 TEST(SVGGradientPoints, RadialBrushReversesForThePlatformAndLoopsFillNothing) {
   auto doc = Load(R"svg(<defs><radialGradient id="r">)svg" + std::string(kRedBlue) +
                   R"svg(</radialGradient><linearGradient id="a" xlink:href="#b"/>
