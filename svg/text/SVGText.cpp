@@ -280,7 +280,9 @@ void TSVGCustomText::WriteAttributes(IXMLNode& Node) {
   WriteAttribute(Node, "dy", GetDYStr(), !IsWritten(*FDY, compact), true);
   const bool rotate = !compact || FRotate.size() >= 2 || (FRotate.size() == 1 && FRotate[0] != 0);
   WriteAttribute(Node, "rotate", GetRotateStr(), !rotate, true);
-  if (!FText.empty()) Node.AddText(FText);
+  // A text node (even an empty one) keeps the writer from indenting the children: indentation
+  // inside a text would read back as white space between its spans.
+  if (!FText.empty() || GetCount() > 0) Node.AddText(FText);
 }
 
 bool TSVGCustomText::AcceptsChild(TSVGElementType Type) const { return GetChildSVGTypes().Contains(Type); }
@@ -289,14 +291,14 @@ int TSVGCustomText::CreateChild(const IXMLNode& Node) {
   const TXMLNodeType kind = Node.GetNodeType();
   if (kind == ntText || kind == ntCData) {
     const bool preserve = PreservesSpaces(Node);
-    // White space with a line break is the indentation of the markup, not text.
-    const std::string raw = Node.GetText();
-    if (!preserve && raw.find_first_not_of(" \t\r\n") == std::string::npos && raw.find('\n') != std::string::npos)
-      return -1;
+    // White space between spans separates their words, as in any other run of text; at the
+    // start and end of the text it collapses away when the text is laid out.
+    const std::string text = ReadCharacterData(Node, preserve);
+    if (text.empty()) return -1;
     // The first run is the element's own text only when nothing came before it; a run after a
     // child element keeps its place after that child as an anonymous span.
     if (FText.empty() && GetCount() == 0) {
-      FText = ReadCharacterData(Node, preserve);
+      FText = text;
       return -1;
     }
     std::unique_ptr<TSVGElement> span(new TSVGTextSpan(ChildOwner()));

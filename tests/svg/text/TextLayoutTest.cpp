@@ -201,6 +201,8 @@ TEST(SVGTextLayout, WhiteSpaceCollapsesUnlessPreserved) {
       {R"(<text id="t">  a   b  </text>)", 3},
       {R"(<text id="t">a <tspan> b</tspan> </text>)", 3},
       {R"(<text id="t" xml:space="preserve"> a  b</text>)", 5},
+      // Indented spans are words apart, as the line breaks between them are white space.
+      {"<text id=\"t\">\n  <tspan>a</tspan>\n  <tspan>b</tspan>\n</text>", 3},
   };
   for (const Case& c : cases) {
     auto doc = Load(c.Markup);

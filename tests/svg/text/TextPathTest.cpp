@@ -210,6 +210,16 @@ TEST(SVGTextWriting, TextElementsWriteBackWhatTheyRead) {
   EXPECT_EQ(binary.SaveToText(), saved);
 }
 
+TEST(SVGTextWriting, WritingDoesNotIndentInsideText) {
+  // Indentation inside a text would read back as spaces between its spans.
+  auto doc = Load("<g><text id=\"t\">\n  <tspan>a</tspan>\n  <tspan>b</tspan>\n</text></g>");
+  const std::string saved = doc->SaveToText();
+  auto again = std::make_unique<TSVGDocument>();
+  again->LoadFromText(saved);
+  EXPECT_EQ(again->SaveToText(), saved);
+  EXPECT_EQ(Text(*again, "t")->GetLineText(), "a b");
+}
+
 TEST(SVGTextWriting, PreservedSpacesSurvive) {
   auto doc = Load(R"(<text id="t" x="10" y="50" xml:space="preserve"> a  b</text>)");
   const std::string saved = doc->SaveToText();
