@@ -531,8 +531,6 @@ void TSVGTextRef::AssignProperties(const TPersistent* Source) {
   TSVGCustomTextContentChild::AssignProperties(Source);
 }
 
-void TSVGTextRef::ReferenceChanged(TSVGElement* Sender) { TSVGCustomTextContentChild::ReferenceChanged(Sender); }
-
 void TSVGTextRef::ReadAttributes(const IXMLNode& Node) {
   TSVGCustomTextContentChild::ReadAttributes(Node);
   FReference = ReadReferenceAttribute(Node, "href", std::string(), "xlink");

@@ -175,11 +175,6 @@ class TSVGCustomText : public TSVGGraphicElement {
   // Gathers this element's characters (and then its children's) into Chunks.
   virtual void BuildChunks(TSVGTextLayout& Layout);
   virtual void BuildChildChunks(TSVGTextLayout& Layout);
-  // Places the chunks (the root only) and fills every element's shape.
-  void LayoutChunks(TSVGTextLayout& Layout);
-  // Shifts a finished chunk for its text-anchor.
-  // The shift of one element's glyphs within an anchored chunk; text paths anchor along the path.
-  virtual bool AnchorElementPath() const { return true; }
   // The baseline shift of this element and its content-child ancestors, in pixels (up > 0).
   float GetBaselineShiftPixels();
 
@@ -204,8 +199,6 @@ class TSVGCustomText : public TSVGGraphicElement {
 
   float FTextWidth = -1, FTextHeight = -1;
   std::string FText;
-  TPointF FCurrentTextPosition;
-  bool FCurrentTextPositionSpecified = false;
   // Index, in the root's character sequence, of this element's first character.
   int FCurrentTextIndex = 0;
   std::vector<float> FRotate;
@@ -313,7 +306,6 @@ class TSVGTextPath : public TSVGCustomTextContentChild {
   void WriteAttributes(IXMLNode& Node) override;
   void ReferenceChanged(TSVGElement* Sender) override;
   void BuildChunks(TSVGTextLayout& Layout) override;
-  bool AnchorElementPath() const override { return false; }
 
   // Sets the characters of Chunk (this path's own and its descendants') along the path.
   virtual void PlaceCharsOnPath(TSVGTextLayout& Layout, TSVGTextChunk& Chunk);
@@ -367,7 +359,6 @@ class TSVGTextRef : public TSVGCustomTextContentChild {
  protected:
   void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;
-  void ReferenceChanged(TSVGElement* Sender) override;
 
   std::string FReference;
 };
