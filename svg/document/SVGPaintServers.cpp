@@ -147,7 +147,7 @@ void TSVGCustomGradient::SetUnits(TSVGCoordinateSystemUnit Value) {
 }
 
 void TSVGCustomGradient::Changed(TObject* Sender) {
-  FBrushChanged = FPenChanged = true;
+  FBrushChanged = FPenChanged = FPointsChanged = true;
   TSVGGraphicElement::Changed(Sender);
   if (!FUsersStale) {
     TSVGPaintServerLink::ServerChanged(this, FUsersStale);
@@ -164,7 +164,7 @@ void TSVGCustomGradient::StopChanged(TSVGGradientStop* Stop) {
 void TSVGCustomGradient::ItemsNotify(TSVGElement* Sender, TSVGElement* Item, TCollectionNotification Action) {
   TSVGGraphicElement::ItemsNotify(Sender, Item, Action);
   // (The document's list hook already signals Changed; without a document nobody else does.)
-  if (!FOwner && Sender == this) FBrushChanged = FPenChanged = true;
+  if (!FOwner && Sender == this) FBrushChanged = FPenChanged = FPointsChanged = true;
 }
 
 void TSVGCustomGradient::MarkUsed() {
@@ -363,7 +363,9 @@ void TSVGCustomGradient::SetSpreadPoints(TGradient& G, const std::vector<TGradie
 }
 
 TSVGBrush* TSVGCustomGradient::BuildBrush(const TMatrix& aMatrix, const TRectF& aRect, TGradientStyle Style) {
-  if (!FBrushChanged) return FBrush.get();
+  // A reader of the brush hears of the next change of this gradient or of those it refers to.
+  MarkUsed();
+  if (!FPointsChanged && !FBrushChanged) return FBrush.get();
   (void)aMatrix;
   (void)aRect;
   // The drawable element's own fill resolution is left out: a gradient painting itself would
@@ -376,7 +378,7 @@ TSVGBrush* TSVGCustomGradient::BuildBrush(const TMatrix& aMatrix, const TRectF& 
     TPointsUpdate update(points);
     for (int i = 0; i < points.Count(); ++i) points.SetOffset(i, 1 - points[i].Offset);
   }
-  FBrushChanged = false;
+  FBrushChanged = FPointsChanged = false;
   return FBrush.get();
 }
 
@@ -533,6 +535,9 @@ std::unique_ptr<TGradient> TSVGLinearGradient::GetGradient(const TMatrix& aMatri
     FBrush->GetGradient().SetStopPosition(e);
   }
   auto g = std::make_unique<TGradient>(GetBrush(aMatrix, aRect)->GetGradient());
+  // (The drawable element's resolution may have run on this element's brush: the style and the
+  // points below never depend on it.)
+  g->SetStyle(gsLinear);
   // A bounding box without area has no gradient space (W3C SVG 1.1, 7.11): nothing is painted.
   if (bbox && (aRect.Width() == 0 || aRect.Height() == 0)) {
     g->Points().Clear();
@@ -718,6 +723,7 @@ TSVGBrush* TSVGRadialGradient::GetBrush(const TMatrix& aMatrix, const TRectF& aR
 std::unique_ptr<TGradient> TSVGRadialGradient::GetGradient(const TMatrix& aMatrix, const TRectF& aRect) {
   MarkUsed();
   auto g = std::make_unique<TGradient>(GetBrush(aMatrix, aRect)->GetGradient());
+  g->SetStyle(gsRadial);
   const bool bbox = EffectiveUnits() != csuUserSpaceOnUse;
   if (bbox && (aRect.Width() == 0 || aRect.Height() == 0)) {
     g->Points().Clear();

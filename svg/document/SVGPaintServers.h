@@ -132,6 +132,9 @@ class TSVGCustomGradient : public TSVGGraphicElement {
   TSVGPaintServerAttributes FSpecified;
   TSVGElement* FListenedTo = nullptr;
   bool FUsersStale = true;
+  // The brush's points must be filled again. Kept apart from FBrushChanged, which the drawable
+  // element's own resolution clears without filling them.
+  bool FPointsChanged = true;
   // Set while this gradient fills points, so a reference loop ends.
   bool FFilling = false;
 };

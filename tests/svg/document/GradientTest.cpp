@@ -349,6 +349,8 @@ TEST(SVGGradientWriting, CompactDefaultsAndRoundTrip) {
       gradientUnits="userSpaceOnUse" gradientTransform="translate(3,4)" xlink:href="#d">
       <stop offset="0.5" stop-color="#102030" stop-opacity="0.5"/></linearGradient>
       <radialGradient id="r" fx="0.2"/></defs>)svg");
+  // The document lists its gradients.
+  EXPECT_EQ(doc->GetGradients().size(), 3u);
   doc->SetOptions(doc->GetOptions() + soCompactExport);
   const std::string text = doc->SaveToText();
   // The first gradient written is the one with nothing but defaults.

@@ -177,9 +177,11 @@ TEST(SVGPatternWriting, AttributesRoundTrip) {
   auto doc = Load(R"svg(<defs><pattern id="p" x="1" y="2" width="30" height="40" patternUnits="userSpaceOnUse"
       patternContentUnits="objectBoundingBox" patternTransform="rotate(30)" viewBox="0 0 3 4" xlink:href="#z">
       <circle r="1"/></pattern></defs>)svg");
+  ASSERT_EQ(doc->GetPatterns().size(), 1u);
   TSVGDocument again;
   again.LoadFromText(doc->SaveToText());
   auto* a = dynamic_cast<TSVGPattern*>(doc->FindElement("p"));
+  EXPECT_EQ(doc->GetPatterns()[0], a);
   auto* b = dynamic_cast<TSVGPattern*>(again.FindElement("p"));
   ASSERT_TRUE(a && b);
   EXPECT_EQ(b->GetUnits(), csuUserSpaceOnUse);
