@@ -516,7 +516,9 @@ TRectF TSVGUse::ReferenceViewport(TSVGCustomViewBox* Box) {
     if (w <= 0) w = vw;
     if (h <= 0) h = vh;
   }
-  return TRectF::FromSize(GetX(), GetY(), w, h);
+  // A nested svg keeps its own position inside the use's.
+  const TPointF at = Box->GetSVGType() == etDoc ? TPointF(Box->GetX(), Box->GetY()) : TPointF();
+  return TRectF::FromSize(GetX() + at.X, GetY() + at.Y, w, h);
 }
 
 TMatrix TSVGUse::ContentMatrix(TSVGCustomViewBox* Box, const TRectF& Viewport) {

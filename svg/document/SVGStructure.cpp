@@ -161,7 +161,9 @@ TRectF TSVGCustomViewBox::GetBoundsRect() {
 }
 
 TSVGCustomViewBox* TSVGCustomViewBox::GetNearestViewBox() {
-  if (FViewBox->GetSpecified()) return this;
+  // A nested svg is a viewport even without a view box: percentages inside it refer to its
+  // own size (which its unspecified view box holds), not to the enclosing document's.
+  if (FViewBox->GetSpecified() || (FOwner && GetSVGType() == etDoc)) return this;
   return TSVGCustomGroup::GetNearestViewBox();
 }
 
