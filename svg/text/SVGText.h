@@ -304,6 +304,11 @@ class TSVGTextPath : public TSVGCustomTextContentChild {
   friend class TSVGTextLayout;
   void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;
+  // Written from the fields, so the property bag must not write them a second time.
+  bool IsOwnAttribute(std::string_view Name) const override {
+    return Name == "href" || Name == "startOffset" || Name == "method" || Name == "spacing" ||
+           TSVGCustomTextContentChild::IsOwnAttribute(Name);
+  }
   void ReferenceChanged(TSVGElement* Sender) override;
   void BuildChunks(TSVGTextLayout& Layout) override;
 
