@@ -73,6 +73,12 @@ TSVGCustomText* DecorationOwner(TSVGCustomText* Element) {
   return d;
 }
 
+// A placement that overflowed (huge offsets adding up) draws nothing rather than infinities.
+bool IsFinite(const TMatrix& M) {
+  return std::isfinite(M.m11) && std::isfinite(M.m12) && std::isfinite(M.m21) && std::isfinite(M.m22) &&
+         std::isfinite(M.m31) && std::isfinite(M.m32);
+}
+
 bool IsVerticalMode(TSVGWritingMode Mode) { return Mode == wmTopBottom_RightLeft || Mode == wmTopBottom; }
 
 }  // namespace
@@ -312,6 +318,7 @@ void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
 }
 
 void TSVGTextLayout::Emit(TSVGCustomText* Element, const TMetrics& M, const TMatrix& Matrix) {
+  if (!IsFinite(Matrix)) return;
   TOutput& out = Output(Element);
   if (!M.Glyph->Outline.IsEmpty()) {
     TPathData glyph(M.Glyph->Outline);
@@ -333,6 +340,7 @@ void TSVGTextLayout::Emit(TSVGCustomText* Element, const TMetrics& M, const TMat
 }
 
 void TSVGTextLayout::Decorate(TSVGCustomText* Element, float X0, float X1, const TMatrix& Matrix) {
+  if (!IsFinite(Matrix) || !std::isfinite(X1 - X0)) return;
   TSVGCustomText* owner = DecorationOwner(Element);
   TSVGFont* font = owner->GetFont();
   if (!font->IsDecorated()) return;

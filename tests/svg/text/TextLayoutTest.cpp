@@ -330,6 +330,23 @@ TEST(SVGTextLayout, MissingFontsFallBackAndStillDraw) {
   }
 }
 
+TEST(SVGTextLayout, ExtremeValuesDrawOnlyFiniteGeometry) {
+  const char* cases[] = {
+      R"(<text x="1e39" y="50">ab</text>)",
+      R"(<text x="10" y="50" rotate="1e39 nan">ab</text>)",
+      R"(<text x="10" y="50" letter-spacing="-1e38">abc</text>)",
+      R"(<text x="10" y="50" dy="3e38 3e38 3e38">abc</text>)",
+      R"(<text x="10" y="50" font-size="1e-30">abc</text>)",
+      R"(<defs><path id="p" d="M0,0 L1e38,0"/></defs><text><textPath xlink:href="#p" startOffset="1e30">ab</textPath></text>)",
+  };
+  for (const char* c : cases) {
+    auto doc = Load(c);
+    for (const TCanvasRecord& r : Fills(*doc))
+      for (const TPathPoint& p : r.Points)
+        EXPECT_TRUE(std::isfinite(p.Point.X) && std::isfinite(p.Point.Y)) << c;
+  }
+}
+
 TEST(SVGTextLayout, ChangesLayTheTextOutAgain) {
   auto doc = Load(R"(<text id="t" x="10" y="50">a<tspan id="s">b</tspan></text>)");
   TSVGCustomText* t = Text(*doc, "t");
