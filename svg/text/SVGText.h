@@ -364,6 +364,10 @@ class TSVGTextRef : public TSVGCustomTextContentChild {
  protected:
   void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;
+  // Written from the field, so the property bag must not write it a second time.
+  bool IsOwnAttribute(std::string_view Name) const override {
+    return Name == "href" || TSVGCustomTextContentChild::IsOwnAttribute(Name);
+  }
 
   std::string FReference;
 };
