@@ -26,14 +26,14 @@ std::string FormatV(std::string_view fmt, std::initializer_list<TFormatArg> args
       continue;
     }
     if (++i >= fmt.size()) fail();
-    char spec = fmt[i];
-    if (spec == '%') {
+    char conversion = fmt[i];
+    if (conversion == '%') {
       out += '%';
       continue;
     }
     if (next == args.end()) fail();
     const TFormatArg& arg = *next++;
-    switch (spec) {
+    switch (conversion) {
       case 's':
         switch (arg.Kind()) {
           case TFormatArg::fkInt: out += IntToStr(arg.Int()); break;
@@ -52,7 +52,7 @@ std::string FormatV(std::string_view fmt, std::initializer_list<TFormatArg> args
       case 'X': {
         if (arg.Kind() != TFormatArg::fkInt && arg.Kind() != TFormatArg::fkUInt) fail();
         std::string hex = IntToHex(arg.Kind() == TFormatArg::fkInt ? uint64_t(arg.Int()) : arg.UInt(), 1);
-        if (spec == 'x')
+        if (conversion == 'x')
           for (char& h : hex)
             if (h >= 'A' && h <= 'F') h = char(h - 'A' + 'a');
         out += hex;
