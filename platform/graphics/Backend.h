@@ -43,6 +43,11 @@ class TGraphicsBackend {
   virtual float FontDescent(const TFont& font) = 0;
   // (advance width, line height = ascent + descent); (0, 0) when there is no glyph for ch.
   virtual TSizeF GlyphAdvance(const TFont& font, char32_t ch) = 0;
+  // Pair kerning in pixels between two characters of font; a backend without it kerns nothing.
+  virtual float GlyphKerning(const TFont& font, char32_t left, char32_t right) {
+    (void)font, (void)left, (void)right;
+    return 0;
+  }
   // Advance width and line height of a UTF-8 string.
   virtual float TextWidth(const TFont& font, const std::string& text) = 0;
   virtual float TextHeight(const TFont& font, const std::string& text) = 0;

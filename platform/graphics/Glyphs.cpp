@@ -38,6 +38,10 @@ float GetFontAscent(const TFont& font) { return GraphicsBackend().FontAscent(fon
 
 TSizeF GetGlyphAdvance(const TFont& font, char32_t ch) { return GraphicsBackend().GlyphAdvance(font, ch); }
 
+float GetGlyphKerning(const TFont& font, char32_t left, char32_t right) {
+  return GraphicsBackend().GlyphKerning(font, left, right);
+}
+
 const TFontFamilies& TFontFamilies::Instance() {
   static const TFontFamilies instance(GraphicsBackend().FontFamilies());
   return instance;

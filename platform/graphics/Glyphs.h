@@ -19,6 +19,9 @@ void GetTextOutline(const TFont& font, const std::string& text, TPathData& path)
 float GetFontAscent(const TFont& font);
 // (advance width, line height); (0, 0) when there is no glyph for ch.
 TSizeF GetGlyphAdvance(const TFont& font, char32_t ch);
+// Pair kerning from the font's own tables: the change of left's advance when right follows it,
+// in pixels (negative brings them closer); 0 when the font has no pair or no glyph for either.
+float GetGlyphKerning(const TFont& font, char32_t left, char32_t right);
 
 // Installed font families, built once: the platform's list with adjacent duplicates that differ
 // only in case removed. IndexOf ignores case; -1 when absent.

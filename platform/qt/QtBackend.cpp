@@ -15,12 +15,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
 #include "platform/core/Exceptions.h"
 #include "platform/graphics/Backend.h"
 #include "platform/graphics/Glyphs.h"
+#include "platform/graphics/Kerning.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtFonts.h"
@@ -76,6 +78,22 @@ quint32 GlyphIndex(const QRawFont& raw, char32_t ch) {
   QString s = QString::fromUcs4(&ch, 1);
   QList<quint32> idx = raw.glyphIndexesForString(s);
   return idx.size() == 1 ? idx[0] : 0;
+}
+
+// Kerning pairs of a face, read from its tables once and shared by all its sizes. The key names
+// the face Qt actually picked, so families that fall back to the same file share one entry.
+// Call with FontMutex held.
+const TKerningTable& KerningFor(const QRawFont& raw) {
+  static std::map<std::string, std::unique_ptr<const TKerningTable>> faces;
+  std::string key = FromQString(raw.familyName()) + '\n' + FromQString(raw.styleName()) + '\n' +
+                    std::to_string(raw.weight()) + '\n' + std::to_string(int(raw.style()));
+  auto it = faces.find(key);
+  if (it != faces.end()) return *it->second;
+  const QByteArray gpos = raw.fontTable("GPOS"), kern = raw.fontTable("kern");
+  auto table = std::make_unique<const TKerningTable>(
+      TKerningTable::Read(std::string_view(gpos.constData(), size_t(gpos.size())),
+                          std::string_view(kern.constData(), size_t(kern.size()))));
+  return *faces.emplace(std::move(key), std::move(table)).first->second;
 }
 
 float StringWidth(const QRawFont& raw, const std::string& text) {
@@ -150,6 +168,16 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
     QList<QPointF> adv = raw.advancesForGlyphIndexes(QList<quint32>{g}, QRawFont::UseDesignMetrics);
     float w = adv.isEmpty() ? 0.0f : float(adv[0].x());
     return {w, float(raw.ascent() + raw.descent())};
+  }
+
+  float GlyphKerning(const TFont& font, char32_t left, char32_t right) override {
+    EnsureGuiApplication();
+    std::lock_guard<std::recursive_mutex> lock(FontMutex());
+    const QRawFont& raw = RawFontFor(font);
+    const quint32 a = GlyphIndex(raw, left), b = GlyphIndex(raw, right);
+    if (a == 0 || b == 0 || a > 0xFFFF || b > 0xFFFF || !(raw.unitsPerEm() > 0)) return 0;
+    const int units = KerningFor(raw).Lookup(uint16_t(a), uint16_t(b));
+    return units == 0 ? 0.0f : float(units * raw.pixelSize() / raw.unitsPerEm());
   }
 
   float TextWidth(const TFont& font, const std::string& text) override {

@@ -228,6 +228,20 @@ TSVGTextLayout::TMetrics TSVGTextLayout::Measure(const TSVGCharChunk& Char, bool
   return m;
 }
 
+float TSVGTextLayout::PairKerning(const TSVGCharChunk& Left, const TMetrics& LeftMetrics, const TMetrics& RightMetrics) {
+  TSVGCustomText* e = Left.Element;
+  if (Vertical || !LeftMetrics.Font || !RightMetrics.Font || !e->GetKerning()->GetAutomatic() ||
+      e->GetGlyphOrientationHorizontal() != oh0Deg)
+    return 0;
+  TFontInfo& font = *LeftMetrics.Font;
+  if (&font != RightMetrics.Font && !(font.Fonts.front() == RightMetrics.Font->Fonts.front())) return 0;
+  const uint64_t key = uint64_t(LeftMetrics.Shown) << 32 | RightMetrics.Shown;
+  auto it = font.Kerning.find(key);
+  if (it == font.Kerning.end())
+    it = font.Kerning.emplace(key, GetGlyphKerning(font.Fonts.front(), LeftMetrics.Shown, RightMetrics.Shown)).first;
+  return it->second;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Layout pass
 
@@ -275,6 +289,7 @@ void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
     Pen.Y += c.DY;
     if (k == 0) start = Vertical ? Pen.Y : Pen.X;
     const TMetrics m = Measure(c, wordStart);
+    if (k > 0 && !c.XIsSpecified) Pen.X += PairKerning(Chunk.Chars[k - 1], placed.back().Metrics, m);
     const float shift = e->GetBaselineShiftPixels();
     TMatrix matrix;
     if (!Vertical) {
@@ -740,9 +755,15 @@ void TSVGTextPath::PlaceCharsOnPath(TSVGTextLayout& Layout, TSVGTextChunk& Chunk
   metrics.reserve(Chunk.Chars.size());
   bool wordStart = true;
   float total = 0;
-  for (const TSVGCharChunk& c : Chunk.Chars) {
-    metrics.push_back(Layout.Measure(c, wordStart));
-    total += metrics.back().Step;
+  for (size_t k = 0; k < Chunk.Chars.size(); ++k) {
+    TSVGTextLayout::TMetrics m = Layout.Measure(Chunk.Chars[k], wordStart);
+    if (k > 0) {
+      const float kerning = Layout.PairKerning(Chunk.Chars[k - 1], metrics.back(), m);
+      metrics.back().Step += kerning;
+      total += kerning;
+    }
+    metrics.push_back(m);
+    total += m.Step;
   }
   FCharDistance = FStartOffset->GetValue();
   const TSVGTextAlign anchor = GetTextAlign();

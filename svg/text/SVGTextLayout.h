@@ -36,6 +36,7 @@ class TSVGTextLayout {
     std::vector<TFont> Fonts;  // the resolved font, then the fallbacks asked for missing glyphs
     float Ascent = 0, Descent = 0, Size = 0;
     std::unordered_map<char32_t, TGlyph> Glyphs;
+    std::unordered_map<uint64_t, float> Kerning;  // pair (left << 32 | right) -> pixels
   };
   // A character measured for placement.
   struct TMetrics {
@@ -66,6 +67,10 @@ class TSVGTextLayout {
   const TGlyph& Glyph(TFontInfo& Font, char32_t Ch);
   // Measures one character of a chunk; WordStart is updated for titlecase.
   TMetrics Measure(const TSVGCharChunk& Char, bool& WordStart);
+  // The font's pair kerning between two characters measured one after the other in a chunk,
+  // added to the pen between them: horizontal upright glyphs of the same font, with `kerning`
+  // auto on the first (an explicit kerning length is the whole advance).
+  float PairKerning(const TSVGCharChunk& Left, const TMetrics& LeftMetrics, const TMetrics& RightMetrics);
 
   // --- results
   // Outlines and cells are collected here and handed to the elements at the end of the pass.

@@ -95,3 +95,11 @@ TEST(FontFamilies, InstalledListIsDeduplicatedAndSearchedIgnoringCase) {
   EXPECT_EQ(list.Names(), (std::vector<std::string>{"Arial", "Courier", "Arial"}));  // adjacent only
   EXPECT_EQ(list.IndexOf("courier"), 1);
 }
+
+TEST(Glyphs, PairKerningComesFromTheFontAndScalesWithTheSize) {
+  const float av = GetGlyphKerning(Font(100), U'A', U'V');
+  EXPECT_LT(av, -2);  // DejaVu Sans pulls "AV" together
+  EXPECT_NEAR(GetGlyphKerning(Font(50), U'A', U'V'), av / 2, 0.01f);
+  EXPECT_EQ(GetGlyphKerning(Font(100), U'a', U'b'), 0);
+  EXPECT_EQ(GetGlyphKerning(Font(100), U'A', char32_t(0xF8FF)), 0);  // no glyph
+}

@@ -1,0 +1,50 @@
+// Fonts chosen and kerned through Qt, with the Noto Sans faces of the conformance suite added
+// to the application's font database (skipped when the suite is not on this machine).
+
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QString>
+#include <filesystem>
+
+#include "platform/graphics/Glyphs.h"
+
+using namespace ov;
+
+namespace {
+
+const char* const kSuiteFonts = "/work/shared/conformance/resvg/fonts";
+
+// Adds the suite's Noto Sans faces once; false when they are not there.
+bool AddNotoSans() {
+  static const bool added = [] {
+    GetFontAscent(TFont());  // the backend starts Qt
+    bool ok = true;
+    for (const char* face : {"Regular", "Italic", "Bold", "Thin", "Light", "Black"}) {
+      const std::string path = std::string(kSuiteFonts) + "/NotoSans-" + face + ".ttf";
+      ok = ok && std::filesystem::exists(path) &&
+           QFontDatabase::addApplicationFont(QString::fromStdString(path)) >= 0;
+    }
+    return ok;
+  }();
+  return added;
+}
+
+TFont Noto(float size) {
+  TFont f;
+  f.SetFamily("Noto Sans");
+  f.SetSize(size);
+  return f;
+}
+
+}  // namespace
+
+TEST(QtFonts, NotoSansKernsFromItsGposTable) {
+  if (!AddNotoSans()) GTEST_SKIP() << "no Noto Sans in " << kSuiteFonts;
+  const float te = GetGlyphKerning(Noto(64), U'T', U'e');
+  EXPECT_LT(te, -2);
+  EXPECT_NEAR(GetGlyphKerning(Noto(32), U'T', U'e'), te / 2, 0.01f);
+  EXPECT_LT(GetGlyphKerning(Noto(64), U'A', U'V'), -1);
+  EXPECT_EQ(GetGlyphKerning(Noto(64), U'a', U'b'), 0);
+  EXPECT_EQ(GetGlyphKerning(Noto(64), U'e', U'T'), 0);
+}

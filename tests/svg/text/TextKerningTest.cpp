@@ -1,0 +1,97 @@
+// Pair kerning in the text layout: the font's pairs pull adjacent characters of one font
+// together, in a chunk and along a path, unless `kerning` gives an explicit length.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+#include <string>
+
+#include "platform/graphics/Glyphs.h"
+#include "svg/document/SVGDocument.h"
+#include "svg/text/SVGText.h"
+
+namespace ov {
+namespace {
+
+std::unique_ptr<TSVGDocument> Load(const std::string& Body) {
+  auto doc = std::make_unique<TSVGDocument>();
+  doc->LoadFromText(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
+      width="400" height="100" font-family="DejaVu Sans" font-size="40">)svg" +
+                    Body + "</svg>");
+  return doc;
+}
+
+const std::vector<TSVGPlacedChar>& Placed(TSVGDocument& Doc, const std::string& Id) {
+  auto* t = dynamic_cast<TSVGCustomText*>(Doc.FindElement(Id));
+  EXPECT_NE(t, nullptr) << Id;
+  t->UpdateLayout();
+  return t->GetPlacedChars();
+}
+
+TFont Font(float Size, bool Bold = false) {
+  TFont f;
+  f.SetFamily("DejaVu Sans");
+  f.SetSize(Size);
+  if (Bold) f.SetStyle({fsBold});
+  return f;
+}
+
+float PenX(const TSVGPlacedChar& C) { return C.Matrix.Transform(TPointF(0, 0)).X; }
+
+// Pens of the characters of Element and its content children (text after a child has an
+// element of its own), in the order they run.
+void CollectPens(TSVGElement* Element, std::vector<float>& Pens) {
+  if (auto* t = dynamic_cast<TSVGCustomText*>(Element)) {
+    t->UpdateLayout();
+    for (const TSVGPlacedChar& c : t->GetPlacedChars()) Pens.push_back(PenX(c));
+  }
+  for (int i = 0; i < Element->GetCount(); ++i) CollectPens(Element->GetItem(i), Pens);
+}
+
+}  // namespace
+
+TEST(SVGTextKerning, PairsOfOneFontMoveTheNextCharacters) {
+  const float a = GetGlyphAdvance(Font(40), 'A').Width, v = GetGlyphAdvance(Font(40), 'V').Width;
+  const float kern = GetGlyphKerning(Font(40), 'A', 'V');
+  ASSERT_LT(kern, -1);  // the test needs a kerned pair
+  struct TCase {
+    const char* Markup;
+    float V, A;  // pens of the second and third character of "AVA"
+  } cases[] = {
+      {R"(<text id="t" x="10" y="50">AVA</text>)", 10 + a + kern, 10 + a + v + 2 * kern},
+      // Across spans of the same font.
+      {R"(<text id="t" x="10" y="50">A<tspan>V</tspan>A</text>)", 10 + a + kern, 10 + a + v + 2 * kern},
+      // An explicit kerning length is the whole advance.
+      {R"(<text id="t" x="10" y="50" kerning="30">AVA</text>)", 40, 70},
+      // No pairs between different fonts (the bold span's font is not the text's).
+      {R"(<text id="t" x="10" y="50">A<tspan font-weight="bold">V</tspan>A</text>)", 10 + a,
+       10 + a + GetGlyphAdvance(Font(40, true), 'V').Width},
+  };
+  for (const TCase& c : cases) {
+    auto doc = Load(c.Markup);
+    std::vector<float> pens;
+    CollectPens(doc->FindElement("t"), pens);
+    std::sort(pens.begin(), pens.end());
+    ASSERT_EQ(pens.size(), 3u) << c.Markup;
+    EXPECT_NEAR(pens[0], 10, 0.01) << c.Markup;
+    EXPECT_NEAR(pens[1], c.V, 0.01) << c.Markup;
+    EXPECT_NEAR(pens[2], c.A, 0.01) << c.Markup;
+  }
+  // The anchor moves the chunk by its kerned advance.
+  auto doc = Load(R"(<text id="t" x="200" y="50" text-anchor="end">AV</text>)");
+  EXPECT_NEAR(PenX(Placed(*doc, "t")[0]), 200 - (a + v + kern), 0.01);
+}
+
+TEST(SVGTextKerning, CharactersOnAPathAreKernedToo) {
+  const float a = GetGlyphAdvance(Font(40), 'A').Width, v = GetGlyphAdvance(Font(40), 'V').Width;
+  const float kern = GetGlyphKerning(Font(40), 'A', 'V');
+  auto doc = Load(R"(<path id="p" d="M 10 50 L 390 50"/>
+      <text><textPath id="t" xlink:href="#p">AV</textPath></text>)");
+  const auto& placed = Placed(*doc, "t");
+  ASSERT_EQ(placed.size(), 2u);
+  // Glyphs sit by their middles: V's middle is A's advance plus the pair from the start.
+  EXPECT_NEAR(placed[1].Matrix.Transform(TPointF(v / 2, 0)).X, 10 + a + kern + v / 2, 0.05);
+}
+
+}  // namespace ov
