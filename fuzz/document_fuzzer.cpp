@@ -3,7 +3,9 @@
 // binary reader. Loading documents its errors (EXMLParseError from the XML parser,
 // ESVGException for bad structure, EConversionError for the attribute values that raise,
 // EBase64Error / EFormatError for embedded images; EReadError and EClassNotFound for the binary
-// form); any other exception is a finding. What the document writes must load again.
+// form); any other exception is a finding. What the document writes must load again. Every
+// document that loads is also drawn into a small bitmap and hit-tested, which must neither
+// raise nor hang.
 
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "fuzz/FuzzCommon.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
+#include "platform/graphics/Bitmap.h"
 #include "svg/document/SVGDocument.h"
 
 using namespace ov;
@@ -30,12 +33,28 @@ std::string BinaryRoundTrip(TSVGDocument& Doc) {
   return Back.SaveToText();
 }
 
+// Draws Doc fitted into a small bitmap and asks what lies under its centre.
+void Draw(TSVGDocument& Doc, const std::string& Text) {
+  try {
+    TBitmap Bitmap(48, 48);
+    TCanvas& Canvas = Bitmap.Canvas();
+    const TRectF Rect(0, 0, 48, 48);
+    Canvas.BeginScene();
+    Doc.Draw(&Canvas, Rect);
+    Canvas.EndScene();
+    Doc.ElementAtPos(&Canvas, TPointF(24, 24), Rect, {});
+  } catch (const std::exception& E) {
+    ovfuzz::Fail(__FILE__, __LINE__, "a loaded document draws", Text + "\n" + Describe(E));
+  }
+}
+
 void FromText(std::string_view Input) {
   TSVGDocument Doc;
   if (!Expect<EXMLParseError, ESVGException, EConversionError, EBase64Error, EFormatError>(
           [&] { Doc.LoadFromText(std::string(Input)); }))
     return;
   const std::string Saved = Doc.SaveToText();
+  Draw(Doc, Saved);
 
   TSVGDocument Again;
   try {
@@ -63,6 +82,7 @@ void FromBinary(std::string_view Input) {
           [&] { Doc.LoadFromBinaryStream(Stream); }))
     return;
   const std::string Text = Doc.SaveToText();
+  Draw(Doc, Text);
   TSVGDocument Again;
   try {
     Again.LoadFromText(Text);

@@ -533,7 +533,17 @@ void TSVGDocument::LoadFromXML(const IXMLNode& Node) {
   }
   TUpdateGuard update(this);
   Clear();
-  TSVGElement::LoadFromXML(Node);
+  {
+    TSVGElementCountGuard count;
+    try {
+      TSVGElement::LoadFromXML(Node);
+      count.AddShownByUses(this);
+    } catch (...) {
+      // Drawing what was read of a document past the limit could take ages: keep none of it.
+      if (count.Exceeded()) Clear();
+      throw;
+    }
+  }
   ApplyStyles();
 }
 
@@ -607,10 +617,13 @@ void TSVGDocument::LoadFromBinaryStream(TStream& Stream) {
   TUpdateGuard update(this);
   Clear();
   FElementState.Include(esReading);
+  TSVGElementCountGuard count;
   try {
     ReadPersistent(Stream, this);
+    count.AddShownByUses(this);
   } catch (...) {
     FElementState.Exclude(esReading);
+    if (count.Exceeded()) Clear();
     throw;
   }
   FElementState.Exclude(esReading);

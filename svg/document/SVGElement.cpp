@@ -1,11 +1,14 @@
 #include "svg/document/SVGElement.h"
 
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Format.h"
 #include "platform/core/StrUtils.h"
 #include "platform/core/Streaming.h"
 #include "svg/document/SVGDocument.h"
+#include "svg/document/SVGStructure.h"
 #include "svg/values/SVGXmlHelpers.h"
 
 namespace ov {
@@ -210,6 +213,92 @@ void TSVGElement::CheckDepthFor(const TSVGElement* Child) const {
     throw ESVGException(Format("SVG elements are nested deeper than %d levels", SVGMaxNestingDepth));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Element count
+
+namespace {
+
+thread_local TSVGElementCountGuard* gCountGuard = nullptr;
+
+// Walks what the uses of a tree show, the way the drawing expands them: a use shows its
+// reference's subtree (and what the uses in there show), no deeper than SVGMaxUseDepth and
+// never a reference that would contain the use again. Each shown element is counted as it is
+// reached, so a document past the limit stops the walk early, however many it would show.
+class TUseExpansionWalk {
+ public:
+  void Tree(TSVGElement* Element) {
+    if (auto* use = dynamic_cast<TSVGUse*>(Element)) Expand(use);
+    for (TSVGElement* child : Element->GetItems()) Tree(child);
+  }
+
+ private:
+  void Shown(TSVGElement* Element) {
+    TSVGElementCountGuard::Add();
+    if (auto* use = dynamic_cast<TSVGUse*>(Element)) Expand(use);
+    for (TSVGElement* child : Element->GetItems()) Shown(child);
+  }
+
+  void Expand(TSVGUse* Use) {
+    if (FPath.size() >= size_t(SVGMaxUseDepth)) return;
+    TSVGElement* ref = Use->GetReferencedElement();
+    if (!ref || !Expandable(Use, ref)) return;
+    FPath.push_back({Use, ref});
+    Shown(ref);
+    FPath.pop_back();
+  }
+
+  // While a use is expanded its reference stands in the tree as the use's child, so the
+  // ancestors of a nested use run up to the reference, then on from the use showing it.
+  bool Expandable(const TSVGUse* Use, const TSVGElement* Ref) const {
+    for (const TExpansion& e : FPath)
+      if (e.Use == Use) return false;
+    size_t level = FPath.size();
+    for (const TSVGElement* e = Use; e;) {
+      if (e == Ref) return false;
+      if (level > 0 && e == FPath[level - 1].Ref) {
+        e = FPath[--level].Use;
+      } else {
+        e = e->GetParent();
+      }
+    }
+    return true;
+  }
+
+  struct TExpansion {
+    const TSVGUse* Use;
+    const TSVGElement* Ref;
+  };
+  std::vector<TExpansion> FPath;
+};
+
+}  // namespace
+
+TSVGElementCountGuard::TSVGElementCountGuard() : FOuter(std::exchange(gCountGuard, this)) {}
+
+TSVGElementCountGuard::~TSVGElementCountGuard() { gCountGuard = FOuter; }
+
+void TSVGElementCountGuard::Add(int64_t Count) {
+  TSVGElementCountGuard* guard = gCountGuard;
+  if (!guard) return;
+  guard->FCount += Count;
+  if (guard->FCount <= SVGMaxElementCount) return;
+  guard->FExceeded = true;
+  throw ESVGException(Format("SVG document has more than %d elements (counting those that use elements show)",
+                             SVGMaxElementCount));
+}
+
+void TSVGElementCountGuard::AddShownByUses(TSVGElement* Root) {
+  // Counted in this guard even when another one was opened after it.
+  TSVGElementCountGuard* current = std::exchange(gCountGuard, this);
+  try {
+    TUseExpansionWalk().Tree(Root);
+  } catch (...) {
+    gCountGuard = current;
+    throw;
+  }
+  gCountGuard = current;
+}
+
 void TSVGElement::SetParent(TSVGElement* Value) {
   if (Value == this) throw EInvalidOperation("An svg element cannot have itself as its parent");
   FParent = Value;
@@ -227,6 +316,7 @@ void TSVGElement::ItemsNotify(TSVGElement* Sender, TSVGElement* Item, TCollectio
       }
       try {
         CheckDepthFor(Item);
+        TSVGElementCountGuard::Add();
       } catch (...) {
         FItems->Extract(Item);
         throw;

@@ -77,6 +77,34 @@ inline constexpr TSVGElementTypes SVGAllTypes = TSVGElementTypes::FromBits((uint
 // keeps the recursive walks far from the stack limit even under AddressSanitizer.
 inline constexpr int SVGMaxNestingDepth = 190;
 
+// A document read from text or from the binary form may hold at most this many elements,
+// counting with each `use` the elements it shows as the drawing expands it (nested uses
+// included). Twice what a large real drawing holds; it bounds the memory a small file can claim
+// (an element takes a few kilobytes) and refuses a file of nested uses that multiply on every
+// level (a "billion laughs"), which would otherwise take ages to draw.
+inline constexpr int SVGMaxElementCount = 2'000'000;
+
+// While one is open on a thread, every element added to a tree there counts against
+// SVGMaxElementCount; the one past it raises an ESVGException. Loading a document opens one.
+class TSVGElementCountGuard {
+ public:
+  TSVGElementCountGuard();
+  ~TSVGElementCountGuard();
+  TSVGElementCountGuard(const TSVGElementCountGuard&) = delete;
+  TSVGElementCountGuard& operator=(const TSVGElementCountGuard&) = delete;
+
+  // Counts Count more elements in the innermost open guard of this thread, if any.
+  static void Add(int64_t Count = 1);
+  // Counts what the uses of Root's tree show when drawn.
+  void AddShownByUses(TSVGElement* Root);
+  bool Exceeded() const { return FExceeded; }
+
+ private:
+  TSVGElementCountGuard* FOuter;
+  int64_t FCount = 0;
+  bool FExceeded = false;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Element class registry: one class per element type, or none. The document module fills its
 // own entries on first use; the shape and text modules add theirs when they initialise.

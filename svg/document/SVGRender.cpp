@@ -458,7 +458,7 @@ namespace {
 
 // Nested use expansions on this thread. A chain of uses (each showing the next) would otherwise
 // recurse once per link; past the limit a use draws as if its reference were unknown.
-constexpr int kMaxUseDepth = 64;
+constexpr int kMaxUseDepth = SVGMaxUseDepth;
 thread_local int gUseDepth = 0;
 
 // Shows Element as the content of a use for a scope: marks the use busy, lends the element to

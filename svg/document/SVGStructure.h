@@ -156,6 +156,9 @@ class TSVGSymbol : public TSVGCustomViewBox {
   }
 };
 
+// Uses nested deeper than this (a use showing a use showing ...) draw nothing.
+inline constexpr int SVGMaxUseDepth = 64;
+
 class TSVGUse : public TSVGGraphicElement {
   OV_CLASS(TSVGUse, TSVGGraphicElement)
 
