@@ -1,10 +1,12 @@
 #include "platform/graphics/Font.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ov {
 
-TFont::TFont(const TFont& other) : TGraphicsObject(), FFamily(other.FFamily), FSize(other.FSize), FStyle(other.FStyle) {}
+TFont::TFont(const TFont& other) : TGraphicsObject(), FFamily(other.FFamily), FSize(other.FSize), FStyle(other.FStyle),
+      FFontWeight(other.FFontWeight) {}
 
 TFont& TFont::operator=(const TFont& other) {
   Assign(other);
@@ -31,12 +33,20 @@ void TFont::SetStyle(TFontStyles style) {
   Changed();
 }
 
+void TFont::SetFontWeight(int weight) {
+  weight = std::clamp(weight, 1, 1000);
+  if (weight == FFontWeight) return;
+  FFontWeight = weight;
+  Changed();
+}
+
 void TFont::Assign(const TFont& source) {
   if (&source == this) return;
   if (*this == source) return;
   FFamily = source.FFamily;
   FSize = source.FSize;
   FStyle = source.FStyle;
+  FFontWeight = source.FFontWeight;
   Changed();
 }
 

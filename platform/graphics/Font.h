@@ -25,19 +25,26 @@ class TFont : public TGraphicsObject {
   void SetSize(float size);  // pixels; values <= 0 become the default size
   TFontStyles GetStyle() const { return FStyle; }
   void SetStyle(TFontStyles style);
+  // Weight as in CSS, 1 (thinnest) to 1000, 400 regular; clamped. The bold style asks for at
+  // least 700, so fonts that only set bold keep working.
+  int GetFontWeight() const { return FFontWeight; }
+  void SetFontWeight(int weight);
+  // What the platform is asked for: the weight, raised to 700 by the bold style.
+  int EffectiveWeight() const { return FStyle.Contains(fsBold) && FFontWeight < 700 ? 700 : FFontWeight; }
 
   static const char* DefaultFamily() { return kDefaultFontFamily; }
   static float DefaultSize() { return kDefaultFontSize; }
 
   void Assign(const TFont& source);
   bool operator==(const TFont& o) const {
-    return FFamily == o.FFamily && FSize == o.FSize && FStyle == o.FStyle;
+    return FFamily == o.FFamily && FSize == o.FSize && FStyle == o.FStyle && FFontWeight == o.FFontWeight;
   }
 
  private:
   std::string FFamily = kDefaultFontFamily;
   float FSize = kDefaultFontSize;
   TFontStyles FStyle;
+  int FFontWeight = 400;
 };
 
 }  // namespace ov

@@ -59,9 +59,9 @@ std::recursive_mutex& FontMutex() {
 }
 
 const QRawFont& RawFontFor(const TFont& font) {
-  using TKey = std::tuple<std::string, uint64_t, float>;
+  using TKey = std::tuple<std::string, uint64_t, int, float>;
   thread_local std::map<TKey, QRawFont> cache;
-  TKey key{font.GetFamily(), font.GetStyle().Bits(), font.GetSize()};
+  TKey key{font.GetFamily(), font.GetStyle().Bits(), font.EffectiveWeight(), font.GetSize()};
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   if (cache.size() > 256) cache.clear();  // bounded: documents rarely use many sizes

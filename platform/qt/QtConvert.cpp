@@ -45,7 +45,8 @@ QPainterPath ToQPainterPath(const TPathData& path) {
 QFont ToQFont(const TFont& font, int pixelSize) {
   QFont f(ToQString(font.GetFamily()));
   f.setPixelSize(std::max(1, pixelSize));
-  f.setBold(font.GetStyle().Contains(fsBold));
+  // Qt 6 weights are the CSS numbers: the face nearest to it is picked (Thin, Light, Black...).
+  f.setWeight(QFont::Weight(font.EffectiveWeight()));
   f.setItalic(font.GetStyle().Contains(fsItalic));
   f.setUnderline(font.GetStyle().Contains(fsUnderline));
   f.setStrikeOut(font.GetStyle().Contains(fsStrikeOut));

@@ -85,12 +85,48 @@ bool IsVerticalMode(TSVGWritingMode Mode) { return Mode == wmTopBottom_RightLeft
 
 bool IsTextSpace(char32_t Ch) { return Ch == ' ' || Ch == '\t' || Ch == '\n' || Ch == '\r' || Ch == 0xA0; }
 
-TFont ResolveTextFont(TSVGFont& Font, float Scale) {
+namespace {
+
+// CSS relative weights: the next heavier or lighter of the usual faces after the parent's.
+int BolderWeight(int Parent) { return Parent < 350 ? 400 : Parent < 550 ? 700 : 900; }
+int LighterWeight(int Parent) { return Parent < 550 ? 100 : Parent < 750 ? 400 : 700; }
+
+}  // namespace
+
+int ResolveFontWeight(TSVGGraphicElement* Element) {
+  // Own values from the element up to the first absolute one; inherited ones are skipped, as an
+  // inherited `bolder` means the parent's weight, not one step more.
+  std::vector<TSVGFontWeight> own;
+  for (TSVGGraphicElement* e = Element; e; e = e->GetGraphicParent()) {
+    TSVGFont* font = e->GetFont();
+    if (e->GetGraphicParent() && font->GetParentWeight()) continue;
+    const TSVGFontWeight w = font->GetWeight();
+    own.push_back(w);
+    if (w != fwBolder && w != fwLighter) break;
+  }
+  int weight = 400;
+  for (auto it = own.rbegin(); it != own.rend(); ++it) {
+    switch (*it) {
+      case fwBold: weight = 700; break;
+      case fwBolder: weight = BolderWeight(weight); break;
+      case fwLighter: weight = LighterWeight(weight); break;
+      case fwNone: case fwNormal: weight = 400; break;
+      default: weight = 100 * (int(*it) - int(fw100) + 1); break;
+    }
+  }
+  return weight;
+}
+
+TFont ResolveTextFont(TSVGCustomText* Element, float Scale) {
+  TSVGFont& Font = *Element->GetFont();
   TFont f;
+  f.SetFontWeight(ResolveFontWeight(Element));
   f.SetSize(Font.GetSize() * Scale);
   TFontStyles style = Font.GetStyle();
   style.Exclude(fsUnderline);
   style.Exclude(fsStrikeOut);
+  // The numeric weight says it; a bold style set on a font of normal weight (from code) stays.
+  if (Font.GetWeight() != fwNone && Font.GetWeight() != fwNormal) style.Exclude(fsBold);
   f.SetStyle(style);
   const TFontFamilies& installed = TFontFamilies::Instance();
   std::string family;
@@ -134,8 +170,7 @@ TSVGTextLayout::TFontInfo& TSVGTextLayout::FontFor(TSVGCustomText* Element, bool
   std::unique_ptr<TFontInfo>& slot = FFonts[{Element, SmallCaps}];
   if (!slot) {
     slot = std::make_unique<TFontInfo>();
-    TSVGFont* font = Element->GetFont();
-    TFont primary = ResolveTextFont(*font, SmallCaps ? 0.66f : 1);
+    TFont primary = ResolveTextFont(Element, SmallCaps ? 0.66f : 1);
     slot->Fonts.push_back(primary);
     // Fallbacks for characters the chosen font lacks: the generic family, then the default.
     for (const char* name : {"sans-serif", TFont::DefaultFamily()}) {
@@ -159,10 +194,10 @@ namespace {
 // Documents may be drawn on two threads (the GUI and a render worker), hence the lock.
 class TGlyphCache {
  public:
-  using TKey = std::tuple<std::string, uint64_t, float, char32_t>;
+  using TKey = std::tuple<std::string, uint64_t, int, float, char32_t>;
   bool Find(const TFont& Font, char32_t Ch, TSVGTextLayout::TGlyph& Glyph) {
     std::lock_guard<std::mutex> lock(FLock);
-    auto it = FGlyphs.find(TKey(Font.GetFamily(), Font.GetStyle().Bits(), Font.GetSize(), Ch));
+    auto it = FGlyphs.find(TKey(Font.GetFamily(), Font.GetStyle().Bits(), Font.GetFontWeight(), Font.GetSize(), Ch));
     if (it == FGlyphs.end()) return false;
     Glyph = it->second;
     return true;
@@ -170,7 +205,7 @@ class TGlyphCache {
   void Add(const TFont& Font, char32_t Ch, const TSVGTextLayout::TGlyph& Glyph) {
     std::lock_guard<std::mutex> lock(FLock);
     if (FGlyphs.size() >= 50000) FGlyphs.clear();  // bounded; refilled on demand
-    FGlyphs.emplace(TKey(Font.GetFamily(), Font.GetStyle().Bits(), Font.GetSize(), Ch), Glyph);
+    FGlyphs.emplace(TKey(Font.GetFamily(), Font.GetStyle().Bits(), Font.GetFontWeight(), Font.GetSize(), Ch), Glyph);
   }
 
  private:
@@ -862,7 +897,7 @@ void TSVGCustomText::FillText(const TMatrix& aMatrix, TCanvas* Canvas, const TRe
 
 void TSVGCustomText::DrawCanvasText(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
   TSVGFont* font = GetFont();
-  TFont canvasFont = ResolveTextFont(*font);
+  TFont canvasFont = ResolveTextFont(this);
   TFontStyles style = canvasFont.GetStyle();
   if (font->GetStyle().Contains(fsUnderline)) style.Include(fsUnderline);
   if (font->GetStyle().Contains(fsStrikeOut)) style.Include(fsStrikeOut);

@@ -17,8 +17,12 @@ namespace ov {
 
 // The platform font a text element's font resolves to: the first installed family of its list,
 // else the first generic family named there, else the platform's default or any installed
-// family. Decorations are left out: they are drawn as bands. Scale serves small capitals.
-TFont ResolveTextFont(TSVGFont& Font, float Scale = 1);
+// family; the weight as ResolveFontWeight gives it. Decorations are left out: they are drawn
+// as bands. Scale serves small capitals.
+TFont ResolveTextFont(TSVGCustomText* Element, float Scale = 1);
+// The numeric (CSS) weight of an element's font: keywords and numbers, `bolder` and `lighter`
+// relative to the parent's weight (400 at the root).
+int ResolveFontWeight(TSVGGraphicElement* Element);
 
 // A character whose case the font variant changes; WordStart tells titlecase where words begin.
 char32_t ApplyFontVariant(char32_t Ch, TSVGFontVariant Variant, bool WordStart, bool& SmallCap);

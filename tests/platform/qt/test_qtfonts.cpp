@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/graphics/Glyphs.h"
+#include "platform/graphics/PathData.h"
 
 using namespace ov;
 
@@ -47,4 +48,31 @@ TEST(QtFonts, NotoSansKernsFromItsGposTable) {
   EXPECT_LT(GetGlyphKerning(Noto(64), U'A', U'V'), -1);
   EXPECT_EQ(GetGlyphKerning(Noto(64), U'a', U'b'), 0);
   EXPECT_EQ(GetGlyphKerning(Noto(64), U'e', U'T'), 0);
+}
+
+TEST(QtFonts, WeightsAndItalicPickTheMatchingFaces) {
+  if (!AddNotoSans()) GTEST_SKIP() << "no Noto Sans in " << kSuiteFonts;
+  // The ink of "l" is its stem: it widens from Thin to Black.
+  auto stem = [](int weight, TFontStyles style = {}) {
+    TFont f = Noto(100);
+    f.SetFontWeight(weight);
+    f.SetStyle(style);
+    TPathData p;
+    GetGlyphOutline(f, U'l', p);
+    return p.GetBounds().Width();
+  };
+  const float thin = stem(100), light = stem(300), regular = stem(400), bold = stem(700), black = stem(900);
+  EXPECT_LT(thin + 2, light);
+  EXPECT_LT(light + 2, regular);
+  EXPECT_LT(regular + 2, bold);
+  EXPECT_LT(bold + 2, black);
+  // The bold style alone asks for 700; with a heavier weight the weight wins.
+  EXPECT_EQ(stem(400, {fsBold}), bold);
+  EXPECT_EQ(stem(900, {fsBold}), black);
+  // Italic is the slanted face: the top of "l" leans right of its foot.
+  TFont italic = Noto(100);
+  italic.SetStyle({fsItalic});
+  TPathData p;
+  GetGlyphOutline(italic, U'l', p);
+  EXPECT_GT(p.GetBounds().Width(), regular + 5);
 }

@@ -10,6 +10,7 @@
 #include "platform/graphics/Glyphs.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/text/SVGText.h"
+#include "svg/text/SVGTextLayout.h"
 
 namespace ov {
 namespace {
@@ -92,6 +93,35 @@ TEST(SVGTextKerning, CharactersOnAPathAreKernedToo) {
   ASSERT_EQ(placed.size(), 2u);
   // Glyphs sit by their middles: V's middle is A's advance plus the pair from the start.
   EXPECT_NEAR(placed[1].Matrix.Transform(TPointF(v / 2, 0)).X, 10 + a + kern + v / 2, 0.05);
+}
+
+}  // namespace ov
+
+namespace ov {
+
+TEST(SVGTextFont, WeightsResolveKeywordsNumbersAndRelativeSteps) {
+  struct TCase {
+    const char* Group;  // font-weight of the enclosing group ("" for none)
+    const char* Own;    // font-weight of the text ("" for none)
+    int Expected;
+  } cases[] = {
+      {"", "", 400},          {"", "bold", 700},       {"", "300", 300},        {"", "bolder", 700},
+      {"", "lighter", 100},   {"100", "bolder", 400},  {"500", "bolder", 700},  {"600", "bolder", 900},
+      {"900", "bolder", 900}, {"800", "lighter", 700}, {"600", "lighter", 400}, {"100", "lighter", 100},
+      {"200", "", 200},       {"200", "inherit", 200}, {"bold", "normal", 400},
+  };
+  for (const TCase& c : cases) {
+    const auto attr = [](const char* v) { return *v ? std::string(" font-weight=\"") + v + "\"" : std::string(); };
+    auto doc = Load(std::string("<g") + attr(c.Group) + "><g><text id=\"t\" x=\"10\" y=\"50\"" + attr(c.Own) +
+                    ">x<tspan id=\"s\">y</tspan></text></g></g>");
+    auto* text = dynamic_cast<TSVGCustomText*>(doc->FindElement("t"));
+    auto* span = dynamic_cast<TSVGCustomText*>(doc->FindElement("s"));
+    ASSERT_TRUE(text && span);
+    EXPECT_EQ(ResolveFontWeight(text), c.Expected) << c.Group << " / " << c.Own;
+    // A span inheriting `bolder` has its parent's weight, not one step more.
+    EXPECT_EQ(ResolveFontWeight(span), c.Expected) << c.Group << " / " << c.Own;
+    EXPECT_EQ(ResolveTextFont(text).EffectiveWeight(), c.Expected) << c.Group << " / " << c.Own;
+  }
 }
 
 }  // namespace ov
