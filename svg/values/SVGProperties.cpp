@@ -257,8 +257,10 @@ float ParseFontSize(std::string_view Text, bool& IsInherited, const TSVGUnitFact
   else if (number == "larger") v = ParentSize * 1.2f;
   else if (number == "smaller") v = ParentSize / 1.2f;
   else if (!TryParseSVGNumber(number, v)) return Default;
-  // em and percentages are relative to the parent's font size (CSS), the rest are physical units.
+  // em, ex (half an em, as elsewhere) and percentages are relative to the parent's font size
+  // (CSS), the rest are physical units.
   if (unit == suFontSize) v *= ParentSize;
+  else if (unit == suFontXHeight) v *= ParentSize / 2;
   else if (unit == suPercent) v = v * ParentSize / 100;
   else v *= Factors[unit];
   return std::isfinite(v) ? v : Default;

@@ -181,7 +181,7 @@ TEST(FontSize, UnitsKeywordsAndRelativeSizes) {
     const char* text;
     float expected;
   } cases[] = {
-      {"20", 20},       {"10px", 10},     {"12pt", 15.996f}, {"2em", 40},     {"150%", 30},
+      {"20", 20},       {"10px", 10},     {"12pt", 15.996f}, {"2em", 40},     {"150%", 30}, {"3ex", 30},
       {"medium", 12},   {"xx-small", 6.944f}, {"xx-large", 20.736f}, {"larger", 24},
       {"smaller", 16.6667f}, {"big", 7}, {"1e999", 7},
   };
