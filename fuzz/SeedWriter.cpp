@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/StreamingFixture.h"
 #include "platform/core/Streams.h"
 #include "svg/document/SVGDocument.h"
+#include "tests/support/StreamingFixture.h"
 
 using namespace ov;
-using namespace ov::fuzzing;
+using namespace ov::streamtest;
 namespace fs = std::filesystem;
 
 namespace {
@@ -35,10 +35,10 @@ void StreamingSeeds(const fs::path& Dir) {
   fs::create_directories(Dir);
   std::vector<std::pair<std::string, std::vector<uint8_t>>> Seeds;
 
-  auto Plain = MakeComponent<TFuzzPanel>();
+  auto Plain = MakeComponent<TTestAll>();
   Seeds.emplace_back("defaults", Save(Plain.get()));
 
-  auto Rich = MakeComponent<TFuzzPanel>();
+  auto Rich = MakeComponent<TTestAll>();
   Rich->SetName("Panel");
   Rich->SetTag(-3);
   Rich->SetInt(-70000);
@@ -47,37 +47,37 @@ void StreamingSeeds(const fs::path& Dir) {
   Rich->SetDouble(-1e300);
   Rich->SetFlag(false);
   Rich->SetText("caf\xC3\xA9 \"quoted\"\n");
-  Rich->SetMood(fmStormy);
-  Rich->SetMoods({fmBusy, fmStormy});
+  Rich->SetShade(shDark);
+  Rich->SetShades({shMedium, shDark});
   Rich->SetColor(0x80FF0000u);
   Rich->SetWhen(45000.5);
   Rich->GetFont()->SetSize(30);
   Rich->GetFont()->SetFamily("Serif");
-  Rich->GetFont()->GetInner()->SetDepth(9);
+  Rich->GetFont()->GetExtra()->SetWeight(900);
   Rich->GetLines()->Add("one");
   Rich->GetLines()->Add("");
-  static_cast<TFuzzStop*>(Rich->GetStops()->Add())->SetOffset(0.5);
-  Rich->GetStops()->Add();
+  static_cast<TTestPoint*>(Rich->GetPoints()->Add())->SetOffset(0.5);
+  Rich->GetPoints()->Add();
   Rich->Samples = {1, -2, 300000};
-  auto* Leaf = CreateComponent<TFuzzLeaf>(Rich.get());
+  auto* Leaf = CreateComponent<TTestLeaf>(Rich.get());
   Leaf->SetName("Leaf");
-  Leaf->SetCaption("leaf caption");
-  auto* Child = CreateComponent<TFuzzPanel>(Rich.get());
+  Leaf->SetLevel(4);
+  auto* Child = CreateComponent<TTestAll>(Rich.get());
   Child->SetName("Inner");
-  Child->SetBuddy(Leaf);
+  Child->SetBuddy(Rich.get());
   Rich->SetBuddy(Child);
   Seeds.emplace_back("every_kind", Save(Rich.get()));
 
-  auto Deep = MakeComponent<TFuzzPanel>();
+  auto Deep = MakeComponent<TTestAll>();
   TComponent* Parent = Deep.get();
   for (int i = 0; i < 6; ++i) {
-    auto* C = CreateComponent<TFuzzPanel>(Parent);
+    auto* C = CreateComponent<TTestAll>(Parent);
     C->SetName("Level" + std::to_string(i));
     Parent = C;
   }
   Seeds.emplace_back("nested_children", Save(Deep.get()));
 
-  auto Leafy = MakeComponent<TFuzzLeaf>();
+  auto Leafy = MakeComponent<TTestLeaf>();
   Leafy->SetName("Alone");
   Seeds.emplace_back("leaf_root", Save(Leafy.get()));
 
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <fuzz/corpus folder>\n", argv[0]);
     return 2;
   }
-  RegisterFuzzClasses();
+  RegisterStreamingClasses();
   const fs::path Root(argv[1]);
   StreamingSeeds(Root / "streaming");
   DocumentSeeds(Root / "document");

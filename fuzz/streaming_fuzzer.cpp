@@ -1,16 +1,17 @@
 // Binary component reader: arbitrary bytes read three ways (a new root through the class
-// registry, into an existing root, and as a bare persistent object). The reader documents
+// registry, into an existing root, and as a bare persistent object), with the components of
+// the streaming unit tests (tests/support/StreamingFixture.h). The reader documents
 // EReadError, and EClassNotFound for an unknown class name; anything else is a finding. A
 // component that did read must write and read back to the same bytes.
 
 #include <memory>
 
 #include "fuzz/FuzzCommon.h"
-#include "fuzz/StreamingFixture.h"
 #include "platform/core/Streams.h"
+#include "tests/support/StreamingFixture.h"
 
 using namespace ov;
-using namespace ov::fuzzing;
+using namespace ov::streamtest;
 using ovfuzz::Expect;
 
 namespace {
@@ -36,7 +37,7 @@ void CheckRoundTrip(TComponent* C) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  RegisterFuzzClasses();
+  RegisterStreamingClasses();
   return 0;
 }
 
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   });
 
   Expect<EReadError, EClassNotFound>([&] {
-    auto Root = MakeComponent<TFuzzPanel>();
+    auto Root = MakeComponent<TTestAll>();
     Root->SetName("Existing");
     TBytesStream S(Bytes);
     ReadComponent(S, Root.get());
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   });
 
   Expect<EReadError>([&] {
-    TFuzzFont Font;
+    TTestFont Font;
     TBytesStream S(Bytes);
     ReadPersistent(S, &Font);
   });

@@ -521,7 +521,9 @@ bool TReader::ReadBoolean() {
 std::string TReader::ReadString() {
   TValueType T = ReadValue();
   if (T != vaString) InvalidValue("a string", T);
-  return ReadRaw();
+  std::string S = ReadRaw();
+  if (FStringCheck) FStringCheck(S);
+  return S;
 }
 
 std::string TReader::ReadIdent() {

@@ -181,6 +181,10 @@ class TReader : public TFiler {
   TComponent* FindComponentByName(std::string_view Name) const;
   // Names that no property or defined property takes: an error by default; skipped when set.
   void SetSkipUnknownProperties(bool Value) { FSkipUnknown = Value; }
+  // Called with every string value read (ReadString, so also the lines of string lists) before
+  // it is handed on; it may raise to refuse the stream. A format that turns its strings into
+  // other text (XML, say) checks them here.
+  void SetStringCheck(std::function<void(std::string_view)> Check) { FStringCheck = std::move(Check); }
 
   // --- primitives ---------------------------------------------------------------------------
   std::string ReadPropName();
@@ -233,6 +237,7 @@ class TReader : public TFiler {
   void ReadPropValue(TPersistent* Instance, const TPropInfo& Prop);
   [[noreturn]] void UnknownProperty(const std::string& Name);
 
+  std::function<void(std::string_view)> FStringCheck;
   std::vector<uint8_t> FBuffer;
   size_t FBufPos = 0;
   size_t FBufEnd = 0;

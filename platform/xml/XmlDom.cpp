@@ -14,6 +14,8 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "platform/core/StrUtils.h"
+
 namespace ov {
 
 namespace xml_detail {
@@ -1052,6 +1054,28 @@ IXMLDocument LoadXMLData(std::string_view text) {
   IXMLDocument doc = NewXMLDocument();
   doc.LoadFromXML(text);
   return doc;
+}
+
+bool IsXMLText(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    const unsigned char b = static_cast<unsigned char>(text[pos]);
+    if (b < 0x80) {
+      if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') return false;
+      ++pos;
+      continue;
+    }
+    const size_t start = pos;
+    const char32_t c = DecodeUtf8(text, pos);
+    // A malformed sequence decodes as one byte of U+FFFD; a real U+FFFD takes three.
+    if ((c == kReplacementChar && pos - start == 1) || c == 0xFFFE || c == 0xFFFF) return false;
+  }
+  return true;
+}
+
+bool IsXMLNCName(std::string_view name) {
+  if (name.empty() || !IsXMLText(name)) return false;
+  const std::string z(name);
+  return xmlValidateNCName(reinterpret_cast<const xmlChar*>(z.c_str()), 0) == 0;
 }
 
 }  // namespace ov

@@ -248,4 +248,10 @@ IXMLDocument NewXMLDocument();
 IXMLDocument LoadXMLDocument(const std::string& fileName);
 IXMLDocument LoadXMLData(std::string_view text);
 
+// Whether text can stand in character data or an attribute value of XML 1.0: valid UTF-8 of
+// characters the Char production allows (no C0 control but tab, LF and CR; no U+FFFE, U+FFFF).
+bool IsXMLText(std::string_view text);
+// Whether name is an XML name without a colon (an NCName), as an attribute's local name is.
+bool IsXMLNCName(std::string_view name);
+
 }  // namespace ov

@@ -118,6 +118,9 @@ TSVGDocument::TSVGDocument(TSVGDocument* aOwner) : TSVGCustomViewBox(aOwner) {
   FHeight->SetPixels(100);
   FViewBox->SetRect(TRectF(0, 0, 100, 100));
   FViewBox->SetSpecified(false);
+  // What the binary reader starts from; a size of 0 is then written like any other.
+  for (TSVGLength* l : {FWidth.get(), FHeight.get(), FViewBox->GetWidth(), FViewBox->GetHeight()})
+    l->SetDefaultRaw(100);
   FPrefLanguages->SetCommaText(GetUserPreferredLanguages());
   FPrefLanguages->SetOnChange([this](TObject*) { Changed(this); });
 }
@@ -563,7 +566,11 @@ void TSVGDocument::WriteAttributes(IXMLNode& Node) {
     Node.DeclareNamespace("xlink", XLinkNamespaceURI);
   }
   TSVGCustomViewBox::WriteAttributes(Node);
-  WriteXYWH(Node);
+  // The size defaults to 100 (100 % when nested), so a zero size must be written.
+  WriteLengthAttribute(Node, "x", *FX, 0, 100);
+  WriteLengthAttribute(Node, "y", *FY, 0, 100);
+  WriteLengthAttribute(Node, "width", *FWidth, 0, 100, false);
+  WriteLengthAttribute(Node, "height", *FHeight, 0, 100, false);
   Node.SetAttribute("version", "1.1");
 }
 
@@ -602,6 +609,23 @@ std::string TSVGDocument::SaveToText(int SplitPathLines) {
 // ---------------------------------------------------------------------------------------------
 // The binary form
 
+namespace {
+
+// Every string of a document stream ends up in SVG text (ids, attribute names and values,
+// character data, kept markup), so one that XML cannot hold is refused here: what the binary
+// form loads always saves to text that parses.
+void ReadDocumentStream(TStream& Stream, TSVGDocument& Doc) {
+  TReader reader(Stream);
+  reader.SetStringCheck([](std::string_view Text) {
+    if (!IsXMLText(Text)) throw EReadError("Invalid stream format: text that is not UTF-8 or not allowed in XML");
+  });
+  reader.ReadSignature();
+  reader.ReadProperties(&Doc);
+  reader.FixupReferences();
+}
+
+}  // namespace
+
 void TSVGDocument::SaveToBinaryStream(TStream& Stream) {
   FElementState.Include(esWriting);
   try {
@@ -619,7 +643,7 @@ void TSVGDocument::LoadFromBinaryStream(TStream& Stream) {
   FElementState.Include(esReading);
   TSVGElementCountGuard count;
   try {
-    ReadPersistent(Stream, this);
+    ReadDocumentStream(Stream, *this);
     count.AddShownByUses(this);
   } catch (...) {
     FElementState.Exclude(esReading);

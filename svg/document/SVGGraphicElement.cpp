@@ -917,8 +917,8 @@ bool TSVGGraphicElement::IsOwnAttribute(std::string_view Name) const {
 }
 
 void TSVGGraphicElement::WriteLengthAttribute(IXMLNode& Node, std::string_view Name, TSVGLength& Length, float Min,
-                                              float Max) {
-  const bool omit = Length.GetRaw() == 0 && IsCompactExport();
+                                              float Max, bool ZeroIsDefault) {
+  const bool omit = ZeroIsDefault && Length.GetRaw() == 0 && IsCompactExport();
   WriteAttribute(Node, Name, FormatLengthValue(Length, FormatStr(), Min, Max), omit, true);
 }
 

@@ -292,8 +292,11 @@ class TSVGGraphicElement : public TSVGElement {
   // Sets the rule's entry of every presentation property the element does not inherit.
   void CaptureStyle(TSVGStyle& Dest) const;
   friend class TSVGDocument;
-  // Lengths as attributes: written when the raw number is not 0 or compact export is off.
-  void WriteLengthAttribute(IXMLNode& Node, std::string_view Name, TSVGLength& Length, float Min, float Max);
+  // Lengths as attributes: compact export leaves out a zero length, unless zero is not the
+  // attribute's default (ZeroIsDefault false: a root's width, a marker's size), where leaving
+  // it out would read back as the default.
+  void WriteLengthAttribute(IXMLNode& Node, std::string_view Name, TSVGLength& Length, float Min, float Max,
+                            bool ZeroIsDefault = true);
   void WriteXYWH(IXMLNode& Node);
   std::string FormatStr() const;
   virtual void TransformShape(const TMatrix& aMatrix);

@@ -186,6 +186,8 @@ TSVGMarker::TSVGMarker(TSVGDocument* aOwner) : TSVGCustomViewBox(aOwner) {
   FMarkerHeight = CreateLength(vertical);
   FMarkerWidth->SetPixels(3);
   FMarkerHeight->SetPixels(3);
+  FMarkerWidth->SetDefaultRaw(3);
+  FMarkerHeight->SetDefaultRaw(3);
 }
 
 TSVGMarker::~TSVGMarker() {
@@ -261,8 +263,9 @@ void TSVGMarker::WriteAttributes(IXMLNode& Node) {
   TSVGCustomViewBox::WriteAttributes(Node);
   WriteLengthAttribute(Node, "refX", *FRefX, 0, 100);
   WriteLengthAttribute(Node, "refY", *FRefY, 0, 100);
-  WriteLengthAttribute(Node, "markerWidth", *FMarkerWidth, 0, 100);
-  WriteLengthAttribute(Node, "markerHeight", *FMarkerHeight, 0, 100);
+  // The size defaults to 3: a zero size must be written.
+  WriteLengthAttribute(Node, "markerWidth", *FMarkerWidth, 0, 100, false);
+  WriteLengthAttribute(Node, "markerHeight", *FMarkerHeight, 0, 100, false);
   WriteAttribute(Node, "markerUnits", FUnits == muNone ? std::string_view() : SVGMarkerUnitNames[FUnits],
                  FUnits == muNone, true);
   if (FAutomaticOrientation)

@@ -280,7 +280,8 @@ void TSVGGraphicElement::WriteBagAttributes(IXMLNode& Node) {
   std::sort(entries.begin(), entries.end());
   for (const auto& [name, value] : entries) {
     const TSVGStyleProperty p = StylePropertyFromName(name);
-    if (p != ipNone && preferred.Contains(p)) {
+    // A declaration name that is no XML name ("--x" from a style attribute) stays a declaration.
+    if ((p != ipNone && preferred.Contains(p)) || !IsXMLNCName(name)) {
       std::string style = Node.GetAttribute("style");
       if (!style.empty()) style += "; ";
       Node.SetAttribute("style", style + name + ":" + value);

@@ -396,6 +396,14 @@ void TSVGMetadata::PublishProperties(TPropertyBuilder<TSVGMetadata>& B) {
 
 void TSVGMetadata::SetXML(const std::string& Value) {
   if (Value == FXML) return;
+  if (FElementState.Contains(esReading) && !Value.empty()) {
+    // From the binary form: markup that does not parse could not be written back as text.
+    try {
+      LoadXMLData(Value);
+    } catch (const EXMLParseError& e) {
+      throw EReadError("Invalid stream format: kept markup does not parse: " + e.Message());
+    }
+  }
   FXML = Value;
   Changed(this);
 }

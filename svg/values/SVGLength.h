@@ -66,10 +66,15 @@ class TSVGLength : public TPersistent {
   void SetIsPercent(bool v);
   bool GetDefaultIsPercent() const { return FDefaultIsPercent; }
   void SetDefaultIsPercent(bool v) { FDefaultIsPercent = v; }
+  // The number the owner gives the length when it creates it (a marker's size of 3, say): the
+  // binary form leaves out only that number, so that any other, zero included, reads back. It
+  // belongs to the owner and is not copied by Assign.
+  float GetDefaultRaw() const { return FDefaultRaw; }
+  void SetDefaultRaw(float v) { FDefaultRaw = v; }
 
   // Stored rules of the streamed properties.
   bool IsUnitStored() const { return FUnit != suNone && FUnit != suPixels; }
-  bool IsRawStored() const { return FRaw != 0; }
+  bool IsRawStored() const { return FRaw != FDefaultRaw; }
   bool IsIsPercentStored() const { return FIsPercent != FDefaultIsPercent; }
 
   TNotifyEvent OnChange;
@@ -81,6 +86,7 @@ class TSVGLength : public TPersistent {
   void CopyValuesTo(TSVGLength& Dest) const;
 
   bool FDefaultIsPercent = false;
+  float FDefaultRaw = 0;
   float FRaw = 0;
   bool FIsPercent = false;
   TSVGUnit FUnit = suNone;

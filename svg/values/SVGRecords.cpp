@@ -165,6 +165,8 @@ void TSVGPen::PublishProperties(TPropertyBuilder<TSVGPen>& B) {
       .Stored(&TSVGPen::IsColorStored)
       .Float("Thickness", &TSVGPen::GetThickness, [](TSVGPen& p, double v) { p.SetThickness(float(v)); })
       .Stored(&TSVGPen::IsThicknessStored)
+      // The paint server of the stroke, as for the fill; after Kind, which empties it.
+      .String("URI", &TSVGPen::GetURI, &TSVGPen::SetURI, "")
       .Float("DefaultOpacity", &TSVGPen::GetDefaultOpacity,
              [](TSVGPen& p, double v) { p.SetDefaultOpacity(float(v)); }, 1.0)
       .Bool("ParentColor", &TSVGPen::GetParentColor)

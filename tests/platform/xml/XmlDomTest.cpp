@@ -479,5 +479,40 @@ TEST(XmlDom, HandlesOutliveTheirDocumentHandle) {
   EXPECT_EQ(owner.GetDocumentElement().GetChildNodes().GetCount(), 1);
 }
 
+TEST(XmlDom, TextAndNamesThatXMLCanHold) {
+  const struct {
+    std::string Text;
+    bool IsText, IsNCName;
+  } cases[] = {
+      {"plain", true, true},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true, false},  // two- to four-byte sequences
+      {"tab\tline\nreturn\r", true, false},
+      {"\xEF\xBF\xBD", true, false},  // U+FFFD itself is a character
+      {"_a-1.\xC3\xA9", true, true},
+      {"", true, false},
+      {"a:b", true, false},
+      {"1a", true, false},
+      {"-x", true, false},
+      {std::string("nul\0", 4), false, false},
+      {"bell\x07", false, false},
+      {"\xFF", false, false},
+      {"cut\xC3", false, false},
+      {"\xC0\x80", false, false},          // overlong
+      {"\xED\xA0\x80", false, false},     // a surrogate
+      {"\xEF\xBF\xBE", false, false},     // U+FFFE
+      {"\xEF\xBF\xBF", false, false},     // U+FFFF
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsXMLText(c.Text), c.IsText) << c.Text;
+    EXPECT_EQ(IsXMLNCName(c.Text), c.IsNCName) << c.Text;
+    // What IsXMLText accepts, an attribute value holds through saving and loading.
+    if (!c.IsText) continue;
+    IXMLDocument doc = NewXMLDocument();
+    doc.SetDocumentElement(doc.CreateElement("e"));
+    doc.GetDocumentElement().SetAttribute("a", c.Text);
+    EXPECT_EQ(LoadXMLData(doc.GetXML()).GetDocumentElement().GetAttribute("a"), c.Text) << c.Text;
+  }
+}
+
 }  // namespace
 }  // namespace ov
