@@ -63,6 +63,9 @@ TEST(SVGTextKerning, PairsOfOneFontMoveTheNextCharacters) {
       {R"(<text id="t" x="10" y="50">AVA</text>)", 10 + a + kern, 10 + a + v + 2 * kern},
       // Across spans of the same font.
       {R"(<text id="t" x="10" y="50">A<tspan>V</tspan>A</text>)", 10 + a + kern, 10 + a + v + 2 * kern},
+      // Sizes may differ: the first character's size scales the pair.
+      {R"(<text id="t" x="10" y="50">A<tspan font-size="60">V</tspan>A</text>)", 10 + a + kern,
+       10 + a + kern + GetGlyphAdvance(Font(60), 'V').Width + GetGlyphKerning(Font(60), 'V', 'A')},
       // An explicit kerning length is the whole advance.
       {R"(<text id="t" x="10" y="50" kerning="30">AVA</text>)", 40, 70},
       // No pairs between different fonts (the bold span's font is not the text's).
