@@ -16,7 +16,10 @@ bool TCanvas::BeginScene() {
 
 void TCanvas::EndScene() {
   if (FSceneCount == 0) return;
-  if (--FSceneCount == 0) DoEndScene();
+  if (--FSceneCount == 0) {
+    DoEndScene();  // composites layers left open
+    FLayerCount = 0;
+  }
 }
 
 std::unique_ptr<TCanvasSaveState> TCanvas::SaveState() const {
@@ -46,6 +49,17 @@ void TCanvas::SetMatrix(const TMatrix& m) {
 void TCanvas::IntersectClipRect(const TRectF& r) {
   FClips.push_back({r, FMatrix});
   DoStateChanged();
+}
+
+void TCanvas::BeginLayer() {
+  ++FLayerCount;
+  DoBeginLayer();
+}
+
+void TCanvas::EndLayer(TBlendMode mode, float opacity) {
+  if (FLayerCount == 0) return;
+  --FLayerCount;
+  DoEndLayer(mode, ClampOpacity(opacity));
 }
 
 void TCanvas::Clear(TAlphaColor color) { DoClear(color); }

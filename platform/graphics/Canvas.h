@@ -14,6 +14,10 @@
 //   canvas ignores drawing calls. BeginScene nests (counter) and answers false, drawing
 //   nothing, for an empty (0-size) bitmap.
 // - SaveState captures matrix, clip, fill, stroke and font; RestoreState never raises.
+// - BeginLayer / EndLayer bracket drawing that goes into a transparent offscreen layer of the
+//   surface's size; EndLayer composites it onto what lies below with a blend mode (W3C
+//   Compositing and Blending, in sRGB) and an opacity. Layers nest; the state (matrix, clip,
+//   brushes) carries over unchanged. Canvases without pixels just draw through.
 // - A canvas may refuse a gradient fill with EInvalidCallingConditions; the engine then
 //   retries with a solid fill of the first gradient colour. The raster canvas never refuses.
 
@@ -30,6 +34,12 @@
 namespace ov {
 
 class TBitmap;
+
+// How a layer meets its backdrop (CSS mix-blend-mode keywords, in their order).
+enum TBlendMode : uint8_t {
+  bmNormal, bmMultiply, bmScreen, bmOverlay, bmDarken, bmLighten, bmColorDodge, bmColorBurn,
+  bmHardLight, bmSoftLight, bmDifference, bmExclusion, bmHue, bmSaturation, bmColor, bmLuminosity
+};
 
 // One IntersectClipRect call: the rectangle as given and the matrix in force at the time.
 struct TCanvasClipRect {
@@ -86,6 +96,12 @@ class TCanvas {
   TFont& GetFont() { return FFont; }
   void SetFont(const TFont& f) { FFont.Assign(f); }
 
+  // --- layers
+  void BeginLayer();
+  // Unmatched calls are ignored.
+  void EndLayer(TBlendMode mode, float opacity = 1);
+  int GetLayerCount() const { return FLayerCount; }
+
   // --- drawing
   // Sets every pixel (inside the clip) to color, replacing what was there. Bitmap scenes
   // clear to transparent 0.
@@ -135,6 +151,8 @@ class TCanvas {
                             float opacity, bool highSpeed) = 0;
   virtual void DoFillText(const TRectF& r, const std::string& text, bool wordWrap, float opacity,
                           TFillTextFlags flags, TTextAlign hAlign, TTextAlign vAlign) = 0;
+  virtual void DoBeginLayer() {}
+  virtual void DoEndLayer(TBlendMode mode, float opacity) { (void)mode, (void)opacity; }
 
   TMatrix FMatrix;
   std::vector<TCanvasClipRect> FClips;
@@ -142,6 +160,7 @@ class TCanvas {
   TStrokeBrush FStroke{bkSolid, 0xFF000000};
   TFont FFont;
   int FSceneCount = 0;
+  int FLayerCount = 0;
   float FScale = 1;
 };
 

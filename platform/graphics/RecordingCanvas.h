@@ -7,6 +7,7 @@
 //   FillPath o=1 fill=solid #FFFF0000 M0,0 L10,0 L10,10 Z
 //   DrawPath o=0.5 m=[2,0,0,2,5,5] stroke=solid #FF000000 w=2 cap=round join=miter ml=4 dash=[2,1]@0.5 M0,0 L10,0
 //   FillRect o=1 fill=gradient r=(0,0,10,10) rx=2 ry=2
+//   BeginLayer / EndLayer o=1 blend=3 (the TBlendMode ordinal)
 // The matrix part (m=...) is omitted for the identity, the clip part (clip=n) when no clip is set.
 
 #include <string>
@@ -19,7 +20,7 @@ namespace ov {
 
 enum TCanvasRecordKind : uint8_t {
   crkBeginScene, crkEndScene, crkClear, crkFillPath, crkDrawPath, crkFillRect, crkDrawRect,
-  crkDrawLine, crkDrawBitmap, crkFillText
+  crkDrawLine, crkDrawBitmap, crkFillText, crkBeginLayer, crkEndLayer
 };
 
 struct TCanvasRecord {
@@ -40,6 +41,7 @@ struct TCanvasRecord {
   bool HighSpeed = false;             // DrawBitmap
   std::string Text;                   // FillText
   TTextAlign HAlign = taCenter, VAlign = taCenter;
+  TBlendMode Blend = bmNormal;        // EndLayer
 
   std::string ToString() const;
 };
@@ -74,6 +76,8 @@ class TRecordingCanvas : public TCanvas {
                     bool highSpeed) override;
   void DoFillText(const TRectF& r, const std::string& text, bool wordWrap, float opacity,
                   TFillTextFlags flags, TTextAlign hAlign, TTextAlign vAlign) override;
+  void DoBeginLayer() override;
+  void DoEndLayer(TBlendMode mode, float opacity) override;
 
  private:
   TCanvasRecord& Add(TCanvasRecordKind kind, float opacity);

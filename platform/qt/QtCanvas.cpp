@@ -1,6 +1,8 @@
 #include "platform/qt/QtCanvas.h"
 
 #include <QBrush>
+#include <QImage>
+#include <QPaintEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -26,9 +28,120 @@ struct TQtCanvas::TImpl {
   bool BaseHasClip = false;            // the host's own clip at BeginScene (window mode)
   QPainterPath BaseClip;               // in the coordinates of Base
   std::vector<TCanvasClipRect> AppliedClips;
+  // Open layers, innermost last; Below is the painter drawing resumes on.
+  struct TLayer {
+    std::unique_ptr<QImage> Image;
+    std::unique_ptr<QPainter> Painter;
+    QPainter* Below = nullptr;
+  };
+  std::vector<TLayer> Layers;
+
+  // The next DoStateChanged re-applies the clip (a new painter, or one whose clip is unknown).
+  void InvalidateClip() { AppliedClips.assign(1, TCanvasClipRect{TRectF(-1, -1, -1, -1), TMatrix()}); }
 };
 
 namespace {
+
+// --- blending
+
+QPainter::CompositionMode QtCompositionMode(TBlendMode mode) {
+  switch (mode) {
+    case bmMultiply: return QPainter::CompositionMode_Multiply;
+    case bmScreen: return QPainter::CompositionMode_Screen;
+    case bmOverlay: return QPainter::CompositionMode_Overlay;
+    case bmDarken: return QPainter::CompositionMode_Darken;
+    case bmLighten: return QPainter::CompositionMode_Lighten;
+    case bmColorDodge: return QPainter::CompositionMode_ColorDodge;
+    case bmColorBurn: return QPainter::CompositionMode_ColorBurn;
+    case bmHardLight: return QPainter::CompositionMode_HardLight;
+    case bmSoftLight: return QPainter::CompositionMode_SoftLight;
+    case bmDifference: return QPainter::CompositionMode_Difference;
+    case bmExclusion: return QPainter::CompositionMode_Exclusion;
+    default: return QPainter::CompositionMode_SourceOver;
+  }
+}
+
+bool IsSeparable(TBlendMode mode) { return mode < bmHue; }
+
+struct TRgb {
+  float C[3];
+};
+
+float Lum(const TRgb& c) { return 0.3f * c.C[0] + 0.59f * c.C[1] + 0.11f * c.C[2]; }
+
+TRgb ClipColor(TRgb c) {
+  const float l = Lum(c);
+  const float n = std::min({c.C[0], c.C[1], c.C[2]});
+  const float x = std::max({c.C[0], c.C[1], c.C[2]});
+  for (float& v : c.C) {
+    if (n < 0 && l - n > 1e-6f) v = l + (v - l) * l / (l - n);
+    if (x > 1 && x - l > 1e-6f) v = l + (v - l) * (1 - l) / (x - l);
+  }
+  return c;
+}
+
+TRgb SetLum(TRgb c, float l) {
+  const float d = l - Lum(c);
+  for (float& v : c.C) v += d;
+  return ClipColor(c);
+}
+
+float Sat(const TRgb& c) { return std::max({c.C[0], c.C[1], c.C[2]}) - std::min({c.C[0], c.C[1], c.C[2]}); }
+
+TRgb SetSat(TRgb c, float s) {
+  int lo = 0, mid = 1, hi = 2;
+  if (c.C[lo] > c.C[mid]) std::swap(lo, mid);
+  if (c.C[mid] > c.C[hi]) std::swap(mid, hi);
+  if (c.C[lo] > c.C[mid]) std::swap(lo, mid);
+  if (c.C[hi] > c.C[lo]) {
+    c.C[mid] = (c.C[mid] - c.C[lo]) * s / (c.C[hi] - c.C[lo]);
+    c.C[hi] = s;
+  } else {
+    c.C[mid] = c.C[hi] = 0;
+  }
+  c.C[lo] = 0;
+  return c;
+}
+
+TRgb BlendNonSeparable(TBlendMode mode, const TRgb& cb, const TRgb& cs) {
+  switch (mode) {
+    case bmHue: return SetLum(SetSat(cs, Sat(cb)), Lum(cb));
+    case bmSaturation: return SetLum(SetSat(cb, Sat(cs)), Lum(cb));
+    case bmColor: return SetLum(cs, Lum(cb));
+    default: return SetLum(cb, Lum(cs));  // luminosity
+  }
+}
+
+// Composites src (premultiplied, same size) onto dst with a non-separable mode: the blended
+// colour replaces the source where the backdrop is opaque, then source-over.
+void CompositeNonSeparable(QImage& dst, const QImage& src, TBlendMode mode, float opacity) {
+  const int w = std::min(dst.width(), src.width()), h = std::min(dst.height(), src.height());
+  for (int y = 0; y < h; ++y) {
+    auto* d = reinterpret_cast<QRgb*>(dst.scanLine(y));
+    const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const QRgb sp = s[x];
+      if (qAlpha(sp) == 0) continue;
+      const QRgb dp = d[x];
+      const float as = qAlpha(sp) / 255.0f * opacity, ab = qAlpha(dp) / 255.0f;
+      TRgb cs{{qRed(sp) / 255.0f, qGreen(sp) / 255.0f, qBlue(sp) / 255.0f}};
+      TRgb cb{{0, 0, 0}};
+      for (float& v : cs.C) v /= qAlpha(sp) / 255.0f;
+      if (qAlpha(dp) > 0) {
+        cb = {{qRed(dp) / 255.0f, qGreen(dp) / 255.0f, qBlue(dp) / 255.0f}};
+        for (float& v : cb.C) v /= ab;
+      }
+      const TRgb b = BlendNonSeparable(mode, cb, cs);
+      const float ao = as + ab * (1 - as);
+      int out[3];
+      for (int i = 0; i < 3; ++i) {
+        const float co = as * (1 - ab) * cs.C[i] + as * ab * std::clamp(b.C[i], 0.0f, 1.0f) + (1 - as) * ab * cb.C[i];
+        out[i] = std::clamp(int(std::lround(co * 255)), 0, 255);
+      }
+      d[x] = qRgba(out[0], out[1], out[2], std::clamp(int(std::lround(ao * 255)), 0, 255));
+    }
+  }
+}
 
 bool SameClips(const std::vector<TCanvasClipRect>& a, const std::vector<TCanvasClipRect>& b) {
   if (a.size() != b.size()) return false;
@@ -153,13 +266,14 @@ bool TQtCanvas::DoBeginScene() {
   d.BaseHasClip = d.Painter->hasClipping();
   d.BaseClip = d.BaseHasClip ? d.Painter->clipPath() : QPainterPath();
   // Force the first DoStateChanged to (re)apply the clip.
-  d.AppliedClips.assign(1, TCanvasClipRect{TRectF(-1, -1, -1, -1), TMatrix()});
+  d.InvalidateClip();
   DoStateChanged();
   return true;
 }
 
 void TQtCanvas::DoEndScene() {
   TImpl& d = *FImpl;
+  while (!d.Layers.empty()) DoEndLayer(bmNormal, 1);
   if (d.Own) {
     d.Own->end();
     d.Own.reset();
@@ -191,6 +305,53 @@ void TQtCanvas::DoStateChanged() {
     d.AppliedClips = FClips;
   }
   d.Painter->setTransform(ToQTransform(FMatrix) * d.Base);
+}
+
+void TQtCanvas::DoBeginLayer() {
+  TImpl& d = *FImpl;
+  TImpl::TLayer layer;
+  layer.Below = d.Painter;
+  if (d.Painter) {
+    const QPaintDevice* dev = d.Painter->device();
+    const qreal dpr = dev->devicePixelRatioF();
+    layer.Image = std::make_unique<QImage>(int(std::ceil(dev->width() * dpr)), int(std::ceil(dev->height() * dpr)),
+                                           QImage::Format_ARGB32_Premultiplied);
+    layer.Image->setDevicePixelRatio(dpr);
+    layer.Image->fill(Qt::transparent);
+    layer.Painter = std::make_unique<QPainter>(layer.Image.get());
+    layer.Painter->setRenderHints(d.Painter->renderHints());
+    d.Painter = layer.Painter.get();
+  }
+  d.Layers.push_back(std::move(layer));
+  d.InvalidateClip();
+  DoStateChanged();
+}
+
+void TQtCanvas::DoEndLayer(TBlendMode mode, float opacity) {
+  TImpl& d = *FImpl;
+  if (d.Layers.empty()) return;
+  TImpl::TLayer layer = std::move(d.Layers.back());
+  d.Layers.pop_back();
+  d.Painter = layer.Below;
+  if (!layer.Painter) return;
+  layer.Painter->end();
+  QPainter* p = d.Painter;
+  d.InvalidateClip();
+  DoStateChanged();
+  if (opacity <= 0) return;
+  // The layer holds device pixels: composite it under the identity, inside the painter's clip.
+  QImage* backdrop = dynamic_cast<QImage*>(p->device());
+  if (!IsSeparable(mode) && backdrop && backdrop->format() == QImage::Format_ARGB32_Premultiplied &&
+      p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Raster) {
+    CompositeNonSeparable(*backdrop, *layer.Image, mode, opacity);
+    return;
+  }
+  p->save();
+  p->resetTransform();
+  p->setOpacity(opacity);
+  p->setCompositionMode(QtCompositionMode(mode));
+  p->drawImage(QPointF(0, 0), *layer.Image);
+  p->restore();
 }
 
 void TQtCanvas::DoClear(TAlphaColor color) {

@@ -12,6 +12,9 @@
 // - A radial focal point outside the ellipse is moved onto it (just inside), as SVG 1.1 asks.
 // - Stroke widths of 0 draw nothing (Qt would draw a cosmetic hairline).
 // - Miter limits are SVG ratios (miter length / stroke width); beyond the limit a join is bevelled.
+// - Layers are premultiplied images of the device's size. The separable blend modes are
+//   QPainter's composition modes; hue, saturation, color and luminosity are computed per pixel
+//   (on a painter whose device is no image they fall back to normal).
 
 #include <memory>
 
@@ -47,6 +50,8 @@ class TQtCanvas : public TCanvas {
                     bool highSpeed) override;
   void DoFillText(const TRectF& r, const std::string& text, bool wordWrap, float opacity, TFillTextFlags flags,
                   TTextAlign hAlign, TTextAlign vAlign) override;
+  void DoBeginLayer() override;
+  void DoEndLayer(TBlendMode mode, float opacity) override;
 
  private:
   struct TImpl;

@@ -463,6 +463,10 @@ void TSVGGraphicElement::Clear() {
   FMarkerMidURI.clear();
   FMarkerEndURI.clear();
   FOverflow = true;
+  FMixBlendMode = bmNormal;
+  FIsolated = false;
+  FPaintOrder = 0;
+  FFillContext = FStrokeContext = scpNone;
   MarkAllCachesStale();
 }
 
@@ -491,6 +495,11 @@ void TSVGGraphicElement::AssignProperties(const TPersistent* Source) {
     FMarkerMidURI = src->GetMarkerMidURI();
     FMarkerEndURI = src->GetMarkerEndURI();
     FVectorEffect = src->GetVectorEffect();
+    FMixBlendMode = src->FMixBlendMode;
+    FIsolated = src->FIsolated;
+    FPaintOrder = src->FPaintOrder;
+    FFillContext = src->FFillContext;
+    FStrokeContext = src->FStrokeContext;
     {
       TSetSuspension quiet(*FInherits);
       FInherits->SetValue(src->FInherits->GetValue());
@@ -552,12 +561,20 @@ TSVGFont* TSVGGraphicElement::GetFont() {
 }
 
 TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aRect) {
-  if (!FBrushChanged) return FBrush.get();
+  if (!FBrushChanged && !FBrushFromContext) return FBrush.get();
   TEventSuspension<TSVGBrush> quiet(*FBrush);
+  FBrushFromContext = false;
+  if (FFillContext != scpNone && !FInherits->Contains(ipFill)) {
+    FBrushFromContext = true;
+    ApplyContextPaint(*FBrush, FFillContext);
+    FBrushChanged = false;
+    return FBrush.get();
+  }
   std::string id = FBrush->GetURI();
   if (TSVGGraphicElement* parent = GetGraphicParent()) {
     if (FInherits->Contains(ipFill)) {
       TSVGBrush* pb = parent->GetBrush(aMatrix, aRect);
+      FBrushFromContext = parent->FBrushFromContext;
       FBrush->SetColor(pb->GetColor());
       FBrush->SetKind(pb->GetKind());
       FBrush->SetURI(pb->GetURI());
@@ -587,8 +604,9 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
 }
 
 TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect) {
-  if (!FPenChanged) return FPen.get();
+  if (!FPenChanged && !FPenFromContext) return FPen.get();
   TEventSuspension<TSVGPen> quiet(*FPen);
+  FPenFromContext = false;
   if (TSVGGraphicElement* parent = GetGraphicParent()) {
     TSVGPen* pp = nullptr;
     auto parentPen = [&] {
@@ -596,6 +614,7 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
       return pp;
     };
     if (FInherits->Contains(ipStroke)) {
+      FPenFromContext = parent->FPenFromContext;
       FPen->SetColor(parentPen()->GetColor());
       FPen->SetKind(parentPen()->GetKind());
       FPen->SetURI(parentPen()->GetURI());
@@ -612,6 +631,13 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
     if (FInherits->Contains(ipStrokeDashOffset)) FPen->SetSVGDashOffset(parentPen()->GetSVGDashOffset());
     if (FInherits->Contains(ipStrokeDasharray) && parentPen()->GetDash() != sdSolid)
       FPen->SetCustomDash(parentPen()->GetDashArray(), parentPen()->GetDashOffset());
+  }
+  if (FStrokeContext != scpNone && !FInherits->Contains(ipStroke)) {
+    // Width, caps and dashes stay the element's own; the paint is the context's.
+    FPenFromContext = true;
+    ApplyContextPaint(*FPen, FStrokeContext);
+    FPenChanged = false;
+    return FPen.get();
   }
   const std::string id = FPen->GetURI();
   if (!id.empty()) {
@@ -862,10 +888,132 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
            [&](const std::string& t, bool& f) { FMarkerEndURI = ParseInheritableLocalReference(t, FMarkerEndURI, f); });
     }
   }
+  ApplyPaintingStyle(aStyle);
   MarkAllCachesStale();
   // Descendants that inherit resolve again on their next read.
   for (TSVGElement* child : *FItems) child->PropertyChanged(FInherits.get());
   Changed(this);
+}
+
+namespace {
+
+TSVGContextPaint ParseContextPaint(std::string_view Text, TSVGContextPaint Current) {
+  const std::string t = Trim(std::string(Text));
+  if (t.empty() || t == "inherit") return Current;
+  if (t == "context-fill") return scpFill;
+  if (t == "context-stroke") return scpStroke;
+  return scpNone;
+}
+
+// "normal" or up to three of fill, stroke, markers; the ones left out follow in their normal
+// order. Anything else (a repeat, an unknown word) keeps Current; "inherit" answers 0.
+uint8_t ParsePaintOrder(std::string_view Text, uint8_t Current) {
+  const std::string t = Trim(std::string(Text));
+  if (t.empty()) return Current;
+  if (t == "inherit") return 0;
+  if (t == "normal") return SVGPaintOrderNormal;
+  uint8_t parts[3];
+  int count = 0;
+  bool seen[4] = {};
+  size_t i = 0;
+  while (i < t.size()) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (i < t.size() && space(t[i])) ++i;
+    size_t j = i;
+    while (j < t.size() && !space(t[j])) ++j;
+    if (j == i) break;
+    const std::string_view word(t.data() + i, j - i);
+    const uint8_t part = word == "fill" ? sppFill : word == "stroke" ? sppStroke : word == "markers" ? sppMarkers : 0;
+    if (part == 0 || seen[part] || count == 3) return Current;
+    seen[part] = true;
+    parts[count++] = part;
+    i = j;
+  }
+  for (uint8_t part : {sppFill, sppStroke, sppMarkers})
+    if (!seen[part]) parts[count++] = part;
+  return uint8_t(parts[0] * 16 + parts[1] * 4 + parts[2]);
+}
+
+TBlendMode ParseBlendMode(std::string_view Text, TBlendMode Current) {
+  static const char* const names[] = {"normal",      "multiply",   "screen",     "overlay",
+                                      "darken",      "lighten",    "color-dodge", "color-burn",
+                                      "hard-light",  "soft-light", "difference", "exclusion",
+                                      "hue",         "saturation", "color",      "luminosity"};
+  const std::string t = Trim(std::string(Text));
+  for (size_t i = 0; i < std::size(names); ++i)
+    if (t == names[i]) return TBlendMode(i);
+  return Current;
+}
+
+}  // namespace
+
+void TSVGGraphicElement::ApplyPaintingStyle(const TSVGStyle& aStyle) {
+  FFillContext = ParseContextPaint(aStyle.GetStyleProp(ipFill), FFillContext);
+  FStrokeContext = ParseContextPaint(aStyle.GetStyleProp(ipStroke), FStrokeContext);
+  if (aStyle.HasValue("paint-order")) FPaintOrder = ParsePaintOrder(aStyle.GetValue("paint-order"), FPaintOrder);
+  const bool blend = aStyle.HasValue("mix-blend-mode"), isolation = aStyle.HasValue("isolation");
+  if (!blend && !isolation) return;
+  // The element's own bag mixes attributes with `style` declarations; only the latter count.
+  const TSVGStyle* bag = &aStyle;
+  TSVGStyle declared;
+  if (&aStyle == FStyle.get()) {
+    declared.SetStyle(aStyle.GetValue("style"));
+    bag = &declared;
+  }
+  if (bag->HasValue("mix-blend-mode")) FMixBlendMode = ParseBlendMode(bag->GetValue("mix-blend-mode"), FMixBlendMode);
+  if (bag->HasValue("isolation")) {
+    const std::string t = Trim(bag->GetValue("isolation"));
+    if (t == "isolate" || t == "auto") FIsolated = t == "isolate";
+  }
+}
+
+void TSVGGraphicElement::SetMixBlendMode(TBlendMode Value) {
+  if (Value == FMixBlendMode) return;
+  FMixBlendMode = Value;
+  Changed(this);
+}
+
+void TSVGGraphicElement::SetIsolated(bool Value) {
+  if (Value == FIsolated) return;
+  FIsolated = Value;
+  Changed(this);
+}
+
+uint8_t TSVGGraphicElement::GetPaintOrder() const {
+  for (const TSVGGraphicElement* e = this; e; e = e->GetGraphicParent())
+    if (e->FPaintOrder) return e->FPaintOrder;
+  return SVGPaintOrderNormal;
+}
+
+void TSVGGraphicElement::SetPaintOrder(uint8_t Value) {
+  if (Value == FPaintOrder) return;
+  FPaintOrder = Value;
+  Changed(this);
+}
+
+TSVGGraphicElement* TSVGGraphicElement::GetContextElement() const {
+  for (TSVGElement* e = GetParent(); e; e = e->GetParent()) {
+    if (auto* use = dynamic_cast<TSVGUse*>(e)) return use;
+    if (auto* marker = dynamic_cast<TSVGMarker*>(e)) return marker->GetReferrer();
+  }
+  return nullptr;
+}
+
+template <class TRecord>
+void TSVGGraphicElement::ApplyContextPaint(TRecord& Record, TSVGContextPaint Context) const {
+  TSVGGraphicElement* context = GetContextElement();
+  if (!context) {
+    Record.SetKind(bkNone);
+    return;
+  }
+  // The context's paint as resolved for its own box and drawing.
+  const TBrush& paint = Context == scpFill ? static_cast<const TBrush&>(*context->GetBrush())
+                                           : static_cast<const TBrush&>(*context->GetPen());
+  Record.SetColor(paint.GetColor());
+  Record.SetKind(paint.GetKind());
+  if (paint.GetKind() == bkGradient) Record.SetGradient(paint.GetGradient());
+  if (paint.GetKind() == bkBitmap) Record.GetBitmap().SetBitmap(paint.GetBitmap().GetBitmap());
+  Record.SetURI(std::string());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -34,6 +34,15 @@ OV_ENUM_INFO(TSVGFindOption, "foFindHiddenElements", "foFindGroups", "foFindNoRe
              "foFindNonFilled", "foFindDisabled")
 using TSVGFindOptions = TSet<TSVGFindOption>;
 
+// One part of `paint-order`. An order is packed as first * 16 + second * 4 + third; 0 stands
+// for "not set here" (the property inherits).
+enum TSVGPaintPart : uint8_t { sppFill = 1, sppStroke = 2, sppMarkers = 3 };
+constexpr uint8_t SVGPaintOrderNormal = sppFill * 16 + sppStroke * 4 + sppMarkers;
+
+// `fill` or `stroke` given as "context-fill" / "context-stroke" (SVG 2): the paint of the
+// element a marker or a use is drawn for.
+enum TSVGContextPaint : uint8_t { scpNone, scpFill, scpStroke };
+
 class TSVGGraphicElement : public TSVGElement {
   OV_CLASS(TSVGGraphicElement, TSVGElement)
 
@@ -144,6 +153,21 @@ class TSVGGraphicElement : public TSVGElement {
   void SetMarkerEndURI(const std::string& Value);
   TRectF GetClipRect() const;
 
+  // --- SVG 2 and CSS painting. mix-blend-mode and isolation have no presentation attributes
+  // (CSS defines them), so only style sheets and `style` set them; paint-order inherits.
+  TBlendMode GetMixBlendMode() const { return FMixBlendMode; }
+  void SetMixBlendMode(TBlendMode Value);
+  bool GetIsolated() const { return FIsolated; }
+  void SetIsolated(bool Value);
+  // The effective order (SVGPaintOrderNormal when nothing sets it).
+  uint8_t GetPaintOrder() const;
+  void SetPaintOrder(uint8_t Value);
+  TSVGContextPaint GetFillContext() const { return FFillContext; }
+  TSVGContextPaint GetStrokeContext() const { return FStrokeContext; }
+  // The element context-fill and context-stroke refer to: the nearest use this element is
+  // shown by, or the shape a marker around it is drawn for; nil outside both.
+  TSVGGraphicElement* GetContextElement() const;
+
   // The spacing and baseline-shift lengths, made on first use (text needs them, shapes never).
   TSVGStylePropertyAutoLength* GetLetterSpacing() const;
   TSVGStylePropertyAutoLength* GetKerning() const;
@@ -209,8 +233,11 @@ class TSVGGraphicElement : public TSVGElement {
   // Appends this element's shape (fill mode from clip-rule) and those of its visible drawable
   // descendants to Target, each transformed by its own transform then aMatrix (clip outlines).
   virtual void AddClipOutline(TOvPathData& Target, const TMatrix& aMatrix, const TRectF& aRect, TCanvas* Canvas);
-  // Fills (as if closed) and strokes Path transformed by M with the canvas fill and stroke.
+  // Fills (as if closed) and strokes Path transformed by M with the canvas fill and stroke, in
+  // paint order; on an element that draws markers, what follows the markers waits for them.
   void PaintPath(const TOvPathData& Path, const TMatrix& M, const TRectF& aRect, TCanvas* Canvas);
+  // Whether the marker step of this element has markers to draw (path, line, polyline, polygon).
+  bool HasMarkers() const;
 
   // --- overrides
   bool CanRender() override;
@@ -258,9 +285,21 @@ class TSVGGraphicElement : public TSVGElement {
   // Both do nothing when no marker property names a marker.
   virtual void DrawMarkers(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect,
                            std::span<const TPathPoint> Vertices, bool PathData);
+  // The markers alone (DrawMarkers adds the paint-order parts that follow them).
+  void DrawMarkerStep(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect, std::span<const TPathPoint> Vertices,
+                      bool PathData);
   virtual TSVGGraphicElement* MarkersAtPos(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options,
                                            const TRectF& aRect, const TPointF& Pt,
                                            std::span<const TPathPoint> Vertices, bool PathData);
+  // Paints the fill and stroke parts of the paint order that come before (BeforeMarkers) or
+  // after the markers.
+  void PaintParts(const TOvPathData& Path, const TMatrix& M, const TRectF& aRect, TCanvas* Canvas,
+                  bool BeforeMarkers);
+  // Resolves context-fill / context-stroke into Record from the context element's paint.
+  template <class TRecord>
+  void ApplyContextPaint(TRecord& Record, TSVGContextPaint Context) const;
+  // The SVG 2 / CSS painting properties of one bag (ApplyStyle).
+  void ApplyPaintingStyle(const TSVGStyle& aStyle);
   // A point list as vertices (every kind ppLineTo after a first ppMoveTo).
   static std::vector<TPathPoint> PointListVertices(std::span<const TPointF> Points);
 
@@ -343,6 +382,13 @@ class TSVGGraphicElement : public TSVGElement {
   mutable std::unique_ptr<TOvPathData> FShape;
   std::unique_ptr<TCanvasSaveState> FCanvasState;
   std::unique_ptr<TSVGLength> FWidth, FHeight, FX, FY;
+  TBlendMode FMixBlendMode = bmNormal;
+  bool FIsolated = false;
+  uint8_t FPaintOrder = 0;
+  TSVGContextPaint FFillContext = scpNone, FStrokeContext = scpNone;
+  // The resolved brush or pen took paint from a context element: resolve again on every use,
+  // as the same content is drawn for several contexts.
+  bool FBrushFromContext = false, FPenFromContext = false;
 
  private:
   // Stores an enumerated property by the shared setter rule.

@@ -1,10 +1,15 @@
 #include "svg/document/SVGMarkers.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "platform/core/Format.h"
 #include "platform/core/Streaming.h"
 #include "svg/document/SVGDocument.h"
+#include "svg/values/SVGNumbers.h"
 #include "svg/values/SVGProperties.h"
 #include "svg/values/SVGXmlHelpers.h"
 
@@ -79,20 +84,44 @@ void WalkMarkers(std::span<const TPathPoint> V, bool PathData, const TMarkerSet&
     Visit(Markers.End, mpEnd, V[a].Point, V[count - 1].Point, V[count - 1].Point);
 }
 
-// Markers being drawn or hit-tested on this thread. Shapes inside marker content get no
-// markers of their own: a marker that names itself, directly or through others, would
-// otherwise recurse without end (and a chain of distinct markers multiply its vertices).
-thread_local int gMarkerDepth = 0;
+// Markers being drawn or hit-tested on this thread, innermost last. Shapes inside marker
+// content may have markers of their own, but never one that is already on the way (a marker
+// that names itself, directly or through others, would recurse without end), and nesting
+// stops at a small depth (each level multiplies the vertices).
+constexpr size_t kMaxMarkerDepth = 4;
+thread_local std::vector<const TSVGMarker*> gActiveMarkers;
 
 struct TMarkerDepth {
-  TMarkerDepth() { ++gMarkerDepth; }
-  ~TMarkerDepth() { --gMarkerDepth; }
+  explicit TMarkerDepth(const TSVGMarker* Marker) { gActiveMarkers.push_back(Marker); }
+  ~TMarkerDepth() { gActiveMarkers.pop_back(); }
   TMarkerDepth(const TMarkerDepth&) = delete;
   TMarkerDepth& operator=(const TMarkerDepth&) = delete;
 };
 
 TSVGMarker* FindMarker(const TSVGGraphicElement* Shape, const std::string& Id) {
-  return dynamic_cast<TSVGMarker*>(Shape->FindReferencedElement(Id));
+  auto* marker = dynamic_cast<TSVGMarker*>(Shape->FindReferencedElement(Id));
+  if (!marker || std::find(gActiveMarkers.begin(), gActiveMarkers.end(), marker) != gActiveMarkers.end())
+    return nullptr;
+  return marker;
+}
+
+// An angle with a unit glued to the number ("0.25turn", "40grad", "1.5rad", "30deg"), in
+// radians; false for any other text.
+bool ParseGluedAngle(std::string_view Text, float& Radians) {
+  Text = svgdetail::TrimBlank(Text);
+  static constexpr std::pair<std::string_view, double> units[] = {
+      {"deg", std::numbers::pi / 180}, {"grad", std::numbers::pi / 200}, {"rad", 1.0}, {"turn", 2 * std::numbers::pi}};
+  for (const auto& [unit, factor] : units) {
+    if (Text.size() <= unit.size() || Text.substr(Text.size() - unit.size()) != unit) continue;
+    const std::string_view number = Text.substr(0, Text.size() - unit.size());
+    // "grad" also ends in "rad": the number must not end in a letter.
+    if (!number.empty() && std::isalpha(static_cast<unsigned char>(number.back()))) continue;
+    float v;
+    if (!TryParseSVGFloat(number, v)) return false;
+    Radians = float(v * factor);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -109,7 +138,19 @@ std::vector<TPathPoint> TSVGGraphicElement::PointListVertices(std::span<const TP
 
 void TSVGGraphicElement::DrawMarkers(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect,
                                      std::span<const TPathPoint> Vertices, bool PathData) {
-  if (!FOwner || Vertices.size() < 2 || gMarkerDepth > 0) return;
+  if (!HasMarkers()) return;
+  {
+    // The stroke width set for the markers below must not reach the shape's own painting.
+    TMarkerStateScope scope(Canvas);
+    DrawMarkerStep(M, Canvas, aRect, Vertices, PathData);
+  }
+  // What the paint order puts after the markers.
+  PaintParts(*GetShape(), M, aRect, Canvas, false);
+}
+
+void TSVGGraphicElement::DrawMarkerStep(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect,
+                                        std::span<const TPathPoint> Vertices, bool PathData) {
+  if (!FOwner || Vertices.size() < 2 || gActiveMarkers.size() >= kMaxMarkerDepth) return;
   const TMarkerSet markers{FindMarker(this, GetMarkerStartURI()), FindMarker(this, GetMarkerMidURI()),
                            FindMarker(this, GetMarkerEndURI())};
   if (!markers) return;
@@ -123,9 +164,9 @@ void TSVGGraphicElement::DrawMarkers(const TMatrix& M, TCanvas* Canvas, const TR
   if (!(w >= 0.1f)) w = 0.1f;
   // Markers sized in stroke widths read the width from the canvas.
   Canvas->GetStroke().SetThickness(w);
-  TMarkerDepth depth;
   WalkMarkers(Vertices, PathData, markers,
               [&](TSVGMarker* marker, TMarkerPlace place, const TPointF& prev, const TPointF& a, const TPointF& next) {
+                TMarkerDepth depth(marker);
                 switch (place) {
                   case mpStart: marker->DrawStartMarker(this, a, aRect, Canvas, M, next); break;
                   case mpMid: marker->DrawMidMarker(this, prev, aRect, Canvas, M, next, a); break;
@@ -138,7 +179,7 @@ void TSVGGraphicElement::DrawMarkers(const TMatrix& M, TCanvas* Canvas, const TR
 TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options,
                                                      const TRectF& aRect, const TPointF& Pt,
                                                      std::span<const TPathPoint> Vertices, bool PathData) {
-  if (!FOwner || Vertices.size() < 2 || gMarkerDepth > 0) return nullptr;
+  if (!FOwner || Vertices.size() < 2 || gActiveMarkers.size() >= kMaxMarkerDepth) return nullptr;
   const TMarkerSet markers{FindMarker(this, GetMarkerStartURI()), FindMarker(this, GetMarkerMidURI()),
                            FindMarker(this, GetMarkerEndURI())};
   if (!markers) return nullptr;
@@ -147,9 +188,9 @@ TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TMatrix& M, TCanvas* 
   if (!(w >= 0.1f)) w = 0.1f;
   Canvas->GetStroke().SetThickness(w);
   TSVGGraphicElement* found = nullptr;
-  TMarkerDepth depth;
   WalkMarkers(Vertices, PathData, markers,
               [&](TSVGMarker* marker, TMarkerPlace place, const TPointF& prev, const TPointF& a, const TPointF& next) {
+                TMarkerDepth depth(marker);
                 switch (place) {
                   case mpStart: found = marker->StartMarkerAtPos(a, M, Options, aRect, Pt, Canvas, next); break;
                   case mpMid: found = marker->MidMarkerAtPos(prev, a, M, Options, aRect, Pt, Canvas, next); break;
@@ -247,10 +288,17 @@ void TSVGMarker::ReadAttributes(const IXMLNode& Node) {
   ReadLengthAttribute(Node, "markerWidth", *FMarkerWidth, 0, 1);
   if (Node.HasAttribute("markerUnits")) FUnits = ParseMarkerUnit(Node.GetAttribute("markerUnits"), FUnits);
   if (Node.HasAttribute("orient")) {
+    const std::string orient = Node.GetAttribute("orient");
     bool automatic = false;
-    const float angle = ParseOrientation(Node.GetAttribute("orient"), automatic, FOrientation);
-    FAutomaticOrientation = automatic;
-    if (!automatic) FOrientation = angle;
+    float angle;
+    if (ParseGluedAngle(orient, angle)) {
+      FAutomaticOrientation = false;
+      FOrientation = angle;
+    } else {
+      angle = ParseOrientation(orient, automatic, FOrientation);
+      FAutomaticOrientation = automatic;
+      if (!automatic) FOrientation = angle;
+    }
   }
   // The marker's viewport rectangle follows its view box.
   SetX(FViewBox->GetLeft());
@@ -360,6 +408,12 @@ void TSVGMarker::Draw(TSVGGraphicElement* Referrer, const TPointF& aPoint, const
     ~TEnabledScope() { Flag = Old; }
   } enabled{FEnabled, FEnabled};
   FEnabled = Referrer->IsEnabled();
+  struct TReferrerScope {
+    TSVGGraphicElement*& Field;
+    TSVGGraphicElement* Old;
+    ~TReferrerScope() { Field = Old; }
+  } referrer{FReferrer, FReferrer};
+  FReferrer = Referrer;
   TMarkerStateScope scope(Canvas);
   if (!GetOverflow() && GetOptions().Contains(soApplyClipping)) {
     const TMatrix old = Canvas->GetMatrix();

@@ -74,6 +74,10 @@ class TSVGMarker : public TSVGCustomViewBox {
   TMatrix MarkerMatrix(const TPointF& aPoint, const TMatrix& aMatrix, float Angle, float StrokeWidth,
                        TRectF& Viewport, TMatrix& ViewportMatrix);
 
+  // The shape the marker is being drawn for (what context-fill and context-stroke in its
+  // content refer to); nil outside its drawing.
+  TSVGGraphicElement* GetReferrer() const { return FReferrer; }
+
   void Clear() override;
   void AssignProperties(const TPersistent* Source) override;
 
@@ -90,6 +94,7 @@ class TSVGMarker : public TSVGCustomViewBox {
   TSVGMarkerUnit FUnits = muStrokeWidth;
   float FOrientation = 0;
   bool FAutomaticOrientation = false;
+  TSVGGraphicElement* FReferrer = nullptr;
 };
 
 class TSVGClipPath : public TSVGGraphicElement {

@@ -101,8 +101,33 @@ void TSVGGraphicElement::Draw(const TMatrix& aMatrix, TCanvas* Canvas, const TRe
   if (ShouldDraw()) Render(aMatrix, Canvas, aRect);
 }
 
+namespace {
+
+// Draws an element's subtree into an offscreen layer when it blends with its backdrop or is
+// isolated from it (CSS mix-blend-mode and isolation); the layer is composited when the scope
+// ends, also by an exception. Nothing happens for the common element.
+class TLayerScope {
+ public:
+  TLayerScope(TCanvas* Canvas, TBlendMode Mode, bool Isolated)
+      : FCanvas(Mode != bmNormal || Isolated ? Canvas : nullptr), FMode(Mode) {
+    if (FCanvas) FCanvas->BeginLayer();
+  }
+  ~TLayerScope() {
+    if (FCanvas) FCanvas->EndLayer(FMode);
+  }
+  TLayerScope(const TLayerScope&) = delete;
+  TLayerScope& operator=(const TLayerScope&) = delete;
+
+ private:
+  TCanvas* FCanvas;
+  TBlendMode FMode;
+};
+
+}  // namespace
+
 void TSVGGraphicElement::Render(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) {
   const TMatrix m = FMatrix * aMatrix;
+  TLayerScope layer(Canvas, FMixBlendMode, FIsolated);
   bool paint;
   try {
     paint = BeginDraw(m, Canvas, aRect);
@@ -212,7 +237,42 @@ bool TSVGGraphicElement::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRec
   return true;
 }
 
+bool TSVGGraphicElement::HasMarkers() const {
+  switch (GetSVGType()) {
+    case etPath:
+    case etLine:
+    case etPolyline:
+    case etPolygon:
+      return !GetMarkerStartURI().empty() || !GetMarkerMidURI().empty() || !GetMarkerEndURI().empty();
+    default:
+      return false;
+  }
+}
+
 void TSVGGraphicElement::PaintPath(const TOvPathData& Path, const TMatrix& M, const TRectF& aRect, TCanvas* Canvas) {
+  PaintParts(Path, M, aRect, Canvas, true);
+}
+
+void TSVGGraphicElement::PaintParts(const TOvPathData& Path, const TMatrix& M, const TRectF& aRect, TCanvas* Canvas,
+                                    bool BeforeMarkers) {
+  const uint8_t order = GetPaintOrder();
+  // The parts to paint now, in order. Without markers to wait for, everything is painted now.
+  const bool markers = HasMarkers();
+  uint8_t parts[2];
+  int count = 0;
+  bool afterMarkers = false;
+  for (int shift = 4; shift >= 0; shift -= 2) {
+    const uint8_t part = (order >> shift) & 3;
+    if (part == sppMarkers) {
+      afterMarkers = markers;
+      continue;
+    }
+    if (afterMarkers != !BeforeMarkers) continue;
+    parts[count++] = part;
+  }
+  if (count == 0) return;
+  const bool fillOn = Canvas->GetFill().GetKind() != bkNone, strokeOn = Canvas->GetStroke().GetKind() != bkNone;
+  if (!fillOn && !strokeOn) return;
   TPathData p(Path);
   switch (GetFillRule()) {
     case frNonZero: p.SetFillMode(fmNonZero); break;
@@ -221,27 +281,30 @@ void TSVGGraphicElement::PaintPath(const TOvPathData& Path, const TMatrix& M, co
   }
   p.ApplyMatrix(M);
   const float opacity = GetAbsoluteOpacity();
-  TBrush& fill = Canvas->GetFill();
-  if (fill.GetKind() != bkNone) {
-    const float fillOpacity = opacity * GetBrush(M, aRect)->GetOpacity();
-    // An open figure is filled as if closed; its stroke below stays open.
-    TPathData closed;
-    const bool open = !p.IsEmpty() && p.Points().back().Kind != ppClose;
-    if (open) {
-      closed = p;
-      closed.ClosePath();
-    }
-    const TPathData& target = open ? closed : p;
-    try {
-      Canvas->FillPath(target, fillOpacity);
-    } catch (const EInvalidCallingConditions&) {
-      if (fill.GetKind() != bkGradient) throw;
-      fill.SetColor(fill.GetGradient().FirstColor());
-      fill.SetKind(bkSolid);
-      Canvas->FillPath(target, fillOpacity);
+  for (int i = 0; i < count; ++i) {
+    if (parts[i] == sppFill && fillOn) {
+      TBrush& fill = Canvas->GetFill();
+      const float fillOpacity = opacity * GetBrush(M, aRect)->GetOpacity();
+      // An open figure is filled as if closed; its stroke stays open.
+      TPathData closed;
+      const bool open = !p.IsEmpty() && p.Points().back().Kind != ppClose;
+      if (open) {
+        closed = p;
+        closed.ClosePath();
+      }
+      const TPathData& target = open ? closed : p;
+      try {
+        Canvas->FillPath(target, fillOpacity);
+      } catch (const EInvalidCallingConditions&) {
+        if (fill.GetKind() != bkGradient) throw;
+        fill.SetColor(fill.GetGradient().FirstColor());
+        fill.SetKind(bkSolid);
+        Canvas->FillPath(target, fillOpacity);
+      }
+    } else if (parts[i] == sppStroke && strokeOn) {
+      Canvas->DrawPath(p, opacity * GetPen(M, aRect)->GetOpacity());
     }
   }
-  if (Canvas->GetStroke().GetKind() != bkNone) Canvas->DrawPath(p, opacity * GetPen(M, aRect)->GetOpacity());
 }
 
 void TSVGGraphicElement::DrawChildren(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {

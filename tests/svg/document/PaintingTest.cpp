@@ -1,0 +1,197 @@
+// SVG 2 and CSS painting on top of the pipeline: paint-order, mix-blend-mode and isolation
+// (offscreen layers), context-fill / context-stroke in markers and uses, marker angle units and
+// nested markers. Checked through the recording canvas and, for blending, through pixels.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/RecordingCanvas.h"
+#include "svg/document/SVGDocument.h"
+#include "svg/document/SVGMarkers.h"
+
+namespace ov {
+namespace {
+
+std::unique_ptr<TSVGDocument> Load(const std::string& Body) {
+  auto doc = std::make_unique<TSVGDocument>();
+  doc->LoadFromText(R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )~"
+                    R"~(width="100" height="100">)~" +
+                    Body + "</svg>");
+  return doc;
+}
+
+// The painting calls, one word each: "F#RRGGBB" for a fill, "S#RRGGBB" for a stroke,
+// "[" and "]n" for a layer and its blend mode.
+std::string Calls(TSVGDocument& Doc) {
+  TRecordingCanvas canvas;
+  canvas.BeginScene();
+  Doc.Draw(TMatrix::Identity(), &canvas, TRectF(0, 0, 100, 100));
+  canvas.EndScene();
+  std::string out;
+  char buf[32];
+  for (const TCanvasRecord& r : canvas.Records()) {
+    buf[0] = 0;
+    if (r.Kind == crkFillPath) std::snprintf(buf, sizeof buf, "F%06X", unsigned(r.Fill.GetColor() & 0xFFFFFF));
+    if (r.Kind == crkDrawPath) std::snprintf(buf, sizeof buf, "S%06X", unsigned(r.Stroke.GetColor() & 0xFFFFFF));
+    if (r.Kind == crkBeginLayer) std::snprintf(buf, sizeof buf, "[");
+    if (r.Kind == crkEndLayer) std::snprintf(buf, sizeof buf, "]%d", int(r.Blend));
+    if (!buf[0]) continue;
+    if (!out.empty()) out += ' ';
+    out += buf;
+  }
+  return out;
+}
+
+TAlphaColor PixelAt(TSVGDocument& Doc, int X, int Y) {
+  TBitmap bmp(100, 100);
+  TCanvas& c = bmp.Canvas();
+  c.BeginScene();
+  Doc.Draw(TMatrix::Identity(), &c, TRectF(0, 0, 100, 100));
+  c.EndScene();
+  return bmp.GetPixel(X, Y);
+}
+
+void ExpectNear(TAlphaColor Actual, TAlphaColor Expected) {
+  for (int shift : {0, 8, 16, 24})
+    EXPECT_NEAR(int((Actual >> shift) & 0xFF), int((Expected >> shift) & 0xFF), 2)
+        << std::hex << Actual << " vs " << Expected;
+}
+
+// A red marker square; the shape is a blue-stroked green line with one start marker.
+const std::string kMarker =
+    R"~(<marker id="m" markerWidth="4" markerHeight="4" markerUnits="userSpaceOnUse" overflow="visible">)~"
+    R"~(<rect width="2" height="2" fill="#FF0000"/></marker>)~";
+
+TEST(PaintOrder, PartsFollowTheOrderAndTheRestKeepTheirs) {
+  struct Case {
+    const char* Order;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {"normal", "F00FF00 S0000FF FFF0000"},
+      {"stroke", "S0000FF F00FF00 FFF0000"},
+      {"markers", "FFF0000 F00FF00 S0000FF"},
+      {"stroke markers", "S0000FF FFF0000 F00FF00"},
+      {"fill markers stroke", "F00FF00 FFF0000 S0000FF"},
+      {"fill fill", "F00FF00 S0000FF FFF0000"},  // invalid: stays normal
+  };
+  for (const Case& c : cases) {
+    auto doc = Load(kMarker + R"~(<path d="M10 10 L50 10 L50 50" fill="#00FF00" stroke="#0000FF" )~"
+                                  R"~(marker-start="url(#m)" paint-order=")~" +
+                    c.Order + R"~("/>)~");
+    EXPECT_EQ(Calls(*doc), c.Expected) << c.Order;
+  }
+}
+
+TEST(PaintOrder, InheritsAndAppliesToShapesWithoutMarkers) {
+  auto doc = Load(R"~(<g paint-order="stroke"><rect width="10" height="10" fill="#00FF00" stroke="#0000FF"/></g>)~");
+  EXPECT_EQ(Calls(*doc), "S0000FF F00FF00");
+}
+
+TEST(Blending, ModeFromStyleDrawsTheElementThroughALayer) {
+  struct Case {
+    const char* Markup;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {R"~(<rect width="10" height="10" fill="#00FF00" style="mix-blend-mode:multiply"/>)~", "[ F00FF00 ]1"},
+      {R"~(<rect width="10" height="10" fill="#00FF00" style="mix-blend-mode:luminosity"/>)~", "[ F00FF00 ]15"},
+      // CSS gives these properties no presentation attribute.
+      {R"~(<rect width="10" height="10" fill="#00FF00" mix-blend-mode="multiply"/>)~", "F00FF00"},
+      {R"~(<rect width="10" height="10" fill="#00FF00" style="mix-blend-mode:bogus"/>)~", "F00FF00"},
+      {R"~(<g style="isolation:isolate"><rect width="10" height="10" fill="#00FF00"/></g>)~", "[ F00FF00 ]0"},
+      {R"~(<g isolation="isolate"><rect width="10" height="10" fill="#00FF00"/></g>)~", "F00FF00"},
+  };
+  for (const Case& c : cases) {
+    auto doc = Load(c.Markup);
+    EXPECT_EQ(Calls(*doc), c.Expected) << c.Markup;
+  }
+}
+
+TEST(Blending, StyleSheetRulesSetTheMode) {
+  auto doc = Load(R"~(<style>rect { mix-blend-mode: screen }</style><rect width="10" height="10"/>)~");
+  EXPECT_EQ(Calls(*doc), "[ F000000 ]2");
+}
+
+TEST(Blending, LayersCompositeWithTheBackdrop) {
+  // Backdrop (255, 128, 0); source (128, 255, 255).
+  const std::string backdrop = R"~(<rect width="100" height="100" fill="#FF8000"/>)~";
+  auto over = [&](const std::string& Mode) {
+    return Load(backdrop + R"~(<rect width="50" height="50" fill="#80FFFF" style="mix-blend-mode:)~" + Mode +
+                R"~("/>)~");
+  };
+  ExpectNear(PixelAt(*over("multiply"), 10, 10), 0xFF808000);
+  ExpectNear(PixelAt(*over("screen"), 10, 10), 0xFFFFFFFF);
+  ExpectNear(PixelAt(*over("difference"), 10, 10), 0xFF7F7FFF);
+  // Luminosity: the backdrop's hue and saturation with the source's luminosity (0.85), brought
+  // back into range towards the grey of that luminosity: (255, 208, 161).
+  ExpectNear(PixelAt(*over("luminosity"), 10, 10), 0xFFFFD0A1);
+  // Outside the blended element the backdrop is untouched.
+  ExpectNear(PixelAt(*over("luminosity"), 80, 80), 0xFFFF8000);
+}
+
+TEST(Blending, AnIsolatedGroupBlendsOnlyWithItsOwnContent) {
+  auto doc = Load(R"~(<rect width="100" height="100" fill="#FF8000"/><g style="isolation:isolate">)~"
+                  R"~(<rect width="50" height="50" fill="#80FFFF" style="mix-blend-mode:multiply"/></g>)~");
+  ExpectNear(PixelAt(*doc, 10, 10), 0xFF80FFFF);
+}
+
+TEST(ContextPaint, MarkerContentTakesTheShapesPaint) {
+  auto doc = Load(R"~(<marker id="m" markerUnits="userSpaceOnUse" overflow="visible">)~"
+                  R"~(<rect width="2" height="2" fill="context-stroke" stroke="context-fill"/></marker>)~"
+                  R"~(<path d="M10 10 L50 10" fill="#00FF00" stroke="#0000FF" marker-start="url(#m)"/>)~"
+                  R"~(<path d="M10 20 L50 20" fill="#FFFF00" stroke="#FF00FF" marker-start="url(#m)"/>)~");
+  // The same marker content follows each shape it is drawn for.
+  EXPECT_EQ(Calls(*doc), "F00FF00 S0000FF F0000FF S00FF00 FFFFF00 SFF00FF FFF00FF SFFFF00");
+}
+
+TEST(ContextPaint, UseContentTakesTheNearestUsesPaint) {
+  auto doc = Load(R"~(<defs><rect id="r" width="10" height="10" fill="context-stroke" stroke="context-fill"/></defs>)~"
+                  R"~(<use id="u2" xlink:href="#r" fill="context-fill" stroke="#00FF00"/>)~"
+                  R"~(<use xlink:href="#u2" fill="#0000FF" stroke="#FF0000"/>)~");
+  // u2 alone has no context for its fill; shown by the second use it takes that use's fill.
+  EXPECT_EQ(Calls(*doc), "F00FF00 F00FF00 S0000FF");
+}
+
+TEST(ContextPaint, WithoutAContextNothingIsPainted) {
+  auto doc = Load(R"~(<rect width="10" height="10" fill="context-fill" stroke="context-stroke"/>)~");
+  EXPECT_EQ(Calls(*doc), "");
+}
+
+TEST(Markers, OrientTakesAngleUnitsGluedToTheNumber) {
+  struct Case {
+    const char* Orient;
+    float Radians;
+  };
+  const Case cases[] = {{"0.25turn", float(std::numbers::pi / 2)},
+                        {"40grad", float(std::numbers::pi / 5)},
+                        {"1rad", 1.0f},
+                        {"90deg", float(std::numbers::pi / 2)},
+                        {"30", float(std::numbers::pi / 6)}};
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"~(<marker id="m" orient=")~") + c.Orient + R"~("/>)~");
+    auto* m = dynamic_cast<TSVGMarker*>(doc->FindElement("m"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(m->GetAutomaticOrientation()) << c.Orient;
+    EXPECT_NEAR(m->GetOrientation(), c.Radians, 1e-5f) << c.Orient;
+  }
+}
+
+TEST(Markers, MarkerContentHasItsOwnMarkersButNeverTheSameAgain) {
+  auto doc = Load(R"~(<marker id="inner" markerUnits="userSpaceOnUse" overflow="visible">)~"
+                  R"~(<rect width="1" height="1" fill="#0000FF"/></marker>)~"
+                  R"~(<marker id="outer" markerUnits="userSpaceOnUse" overflow="visible">)~"
+                  R"~(<path d="M0 0 L2 0" fill="none" stroke="#FF0000" marker-start="url(#inner)" )~"
+                  R"~(marker-end="url(#outer)"/></marker>)~"
+                  R"~(<path d="M10 10 L50 10" fill="none" stroke="#00FF00" marker-start="url(#outer)"/>)~");
+  // outer's content draws inner at its start; its own marker-end naming outer is skipped.
+  EXPECT_EQ(Calls(*doc), "S00FF00 SFF0000 F0000FF");
+}
+
+}  // namespace
+}  // namespace ov
