@@ -27,6 +27,17 @@ class TCanvas;
 class TFont;
 class TPathData;
 
+// Vertical metrics of a font in pixels, from its baseline, y growing downwards: ascent above
+// (positive), descent below; x-height and cap height as heights; the underline's centre below
+// the baseline (positive) and the strike-out's centre above it (positive), with their
+// thicknesses.
+struct TFontMetrics {
+  float Ascent = 0, Descent = 0;
+  float XHeight = 0, CapHeight = 0;
+  float UnderlinePosition = 0, UnderlineThickness = 0;
+  float StrikeOutPosition = 0, StrikeOutThickness = 0;
+};
+
 class TGraphicsBackend {
  public:
   virtual ~TGraphicsBackend() = default;
@@ -43,6 +54,8 @@ class TGraphicsBackend {
   virtual float FontDescent(const TFont& font) = 0;
   // (advance width, line height = ascent + descent); (0, 0) when there is no glyph for ch.
   virtual TSizeF GlyphAdvance(const TFont& font, char32_t ch) = 0;
+  // Baseline and decoration metrics; the default estimates them from ascent, descent and size.
+  virtual TFontMetrics FontMetrics(const TFont& font);
   // Pair kerning in pixels between two characters of font; a backend without it kerns nothing.
   virtual float GlyphKerning(const TFont& font, char32_t left, char32_t right) {
     (void)font, (void)left, (void)right;

@@ -36,6 +36,22 @@ void GetTextOutline(const TFont& font, const std::string& text, TPathData& path)
 
 float GetFontAscent(const TFont& font) { return GraphicsBackend().FontAscent(font); }
 
+TFontMetrics GetFontMetrics(const TFont& font) { return GraphicsBackend().FontMetrics(font); }
+
+TFontMetrics TGraphicsBackend::FontMetrics(const TFont& font) {
+  // Proportions of common Latin fonts, for backends that cannot read the font's tables.
+  const float size = font.GetSize();
+  TFontMetrics m;
+  m.Ascent = FontAscent(font);
+  m.Descent = FontDescent(font);
+  m.XHeight = 0.5f * size;
+  m.CapHeight = 0.7f * size;
+  m.UnderlineThickness = m.StrikeOutThickness = 0.05f * size;
+  m.UnderlinePosition = 0.1f * size;
+  m.StrikeOutPosition = 0.3f * size;
+  return m;
+}
+
 TSizeF GetGlyphAdvance(const TFont& font, char32_t ch) { return GraphicsBackend().GlyphAdvance(font, ch); }
 
 float GetGlyphKerning(const TFont& font, char32_t left, char32_t right) {

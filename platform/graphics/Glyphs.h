@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Types.h"
+#include "platform/graphics/Backend.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/PathData.h"
 
@@ -17,6 +18,8 @@ bool GetGlyphOutline(const TFont& font, char32_t ch, TPathData& path);
 void GetTextOutline(const TFont& font, const std::string& text, TPathData& path);
 // Baseline of the font: distance from the top of the line box, in pixels.
 float GetFontAscent(const TFont& font);
+// Baseline and decoration metrics of the font (see TFontMetrics).
+TFontMetrics GetFontMetrics(const TFont& font);
 // (advance width, line height); (0, 0) when there is no glyph for ch.
 TSizeF GetGlyphAdvance(const TFont& font, char32_t ch);
 // Pair kerning from the font's own tables: the change of left's advance when right follows it,

@@ -170,6 +170,39 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
     return {w, float(raw.ascent() + raw.descent())};
   }
 
+  TFontMetrics FontMetrics(const TFont& font) override {
+    TFontMetrics m = TGraphicsBackend::FontMetrics(font);
+    EnsureGuiApplication();
+    std::lock_guard<std::recursive_mutex> lock(FontMutex());
+    const QRawFont& raw = RawFontFor(font);
+    if (!raw.isValid() || !(raw.unitsPerEm() > 0)) return m;
+    const double scale = raw.pixelSize() / raw.unitsPerEm();
+    // Big-endian 16-bit fields of the font's tables, in font units; 0 past the table's end.
+    auto field = [](const QByteArray& table, int offset) -> int {
+      if (offset + 2 > table.size()) return 0;
+      return int16_t(uint16_t(uint8_t(table[offset]) << 8 | uint8_t(table[offset + 1])));
+    };
+    m.Ascent = float(raw.ascent());
+    m.Descent = float(raw.descent());
+    if (raw.xHeight() > 0) m.XHeight = float(raw.xHeight());
+    const QByteArray post = raw.fontTable("post");
+    if (post.size() >= 12 && field(post, 10) > 0) {
+      // underlinePosition, in the font's y-up units, is taken as the centre of the line.
+      m.UnderlineThickness = float(field(post, 10) * scale);
+      m.UnderlinePosition = float(-field(post, 8) * scale);
+    }
+    const QByteArray os2 = raw.fontTable("OS/2");
+    if (os2.size() >= 30 && field(os2, 26) > 0) {
+      m.StrikeOutThickness = float(field(os2, 26) * scale);
+      m.StrikeOutPosition = float(field(os2, 28) * scale) - m.StrikeOutThickness / 2;
+    }
+    if (os2.size() >= 90 && field(os2, 0) >= 2) {
+      if (field(os2, 86) > 0) m.XHeight = float(field(os2, 86) * scale);
+      if (field(os2, 88) > 0) m.CapHeight = float(field(os2, 88) * scale);
+    }
+    return m;
+  }
+
   float GlyphKerning(const TFont& font, char32_t left, char32_t right) override {
     EnsureGuiApplication();
     std::lock_guard<std::recursive_mutex> lock(FontMutex());

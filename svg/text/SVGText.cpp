@@ -54,6 +54,8 @@ void TSVGCustomText::PublishProperties(TPropertyBuilder<TSVGCustomText>& B) {
   B.String("DYStr", &T::GetDYStr, &T::SetDYStr, std::string());
   B.String("RotateStr", &T::GetRotateStr, &T::SetRotateStr, std::string());
   B.Bool("PreserveSpaces", &T::GetPreserveSpaces, &T::SetPreserveSpaces, false);
+  B.Object("TextLength", &T::GetTextLength);
+  B.Enum("LengthAdjust", &T::GetLengthAdjust, &T::SetLengthAdjust, laSpacing);
 }
 
 TSVGCustomText::TSVGCustomText(TSVGDocument* aOwner)
@@ -61,7 +63,8 @@ TSVGCustomText::TSVGCustomText(TSVGDocument* aOwner)
       FXList(std::make_unique<TSVGLengths>()),
       FYList(std::make_unique<TSVGLengths>()),
       FDX(std::make_unique<TSVGLengths>()),
-      FDY(std::make_unique<TSVGLengths>()) {}
+      FDY(std::make_unique<TSVGLengths>()),
+      FTextLength(CreateLength()) {}
 
 TSVGCustomText::~TSVGCustomText() {
   ListenTo(nullptr);
@@ -81,6 +84,12 @@ std::string TSVGCustomText::GetLineText() const {
   for (TSVGElement* child : *FItems)
     if (auto* t = dynamic_cast<const TSVGCustomText*>(child)) s += t->GetLineText();
   return s;
+}
+
+void TSVGCustomText::SetLengthAdjust(TSVGLengthAdjust Value) {
+  if (Value == FLengthAdjust) return;
+  FLengthAdjust = Value;
+  Changed(this);
 }
 
 void TSVGCustomText::SetPreserveSpaces(bool Value) {
@@ -183,6 +192,8 @@ void TSVGCustomText::Clear() {
   FDX->Clear();
   FDY->Clear();
   FRotate.clear();
+  FTextLength->Clear();
+  FLengthAdjust = laSpacing;
   FTextWidth = FTextHeight = -1;
   TSVGGraphicElement::Clear();
 }
@@ -204,6 +215,8 @@ void TSVGCustomText::AssignProperties(const TPersistent* Source) {
     src->FDY->Clone(FDY.get());
     FRotate = src->FRotate;
     FPreserveSpaces = src->FPreserveSpaces;
+    FTextLength->Assign(src->FTextLength.get());
+    FLengthAdjust = src->FLengthAdjust;
   }
   TSVGGraphicElement::AssignProperties(Source);
 }
@@ -269,6 +282,10 @@ void TSVGCustomText::ReadAttributes(const IXMLNode& Node) {
   ReadLengthListAttribute(Node, "dx", *FDX, 0, 1);
   ReadLengthListAttribute(Node, "dy", *FDY, 0, 1);
   FRotate = ReadNumberListAttribute(Node, "rotate");
+  ReadLengthAttribute(Node, "textLength", *FTextLength, 0, 1);
+  const std::string adjust = Node.GetAttribute("lengthAdjust");
+  if (adjust == "spacingAndGlyphs") FLengthAdjust = laSpacingAndGlyphs;
+  else if (adjust == "spacing") FLengthAdjust = laSpacing;
 }
 
 void TSVGCustomText::WriteAttributes(IXMLNode& Node) {
@@ -280,6 +297,8 @@ void TSVGCustomText::WriteAttributes(IXMLNode& Node) {
   WriteAttribute(Node, "dy", GetDYStr(), !IsWritten(*FDY, compact), true);
   const bool rotate = !compact || FRotate.size() >= 2 || (FRotate.size() == 1 && FRotate[0] != 0);
   WriteAttribute(Node, "rotate", GetRotateStr(), !rotate, true);
+  if (FTextLength->GetRaw() != 0) Node.SetAttribute("textLength", FTextLength->ToString(FormatStr(), 0, 100));
+  if (FLengthAdjust == laSpacingAndGlyphs) Node.SetAttribute("lengthAdjust", "spacingAndGlyphs");
   // A text node (even an empty one) keeps the writer from indenting the children: indentation
   // inside a text would read back as white space between its spans.
   if (!FText.empty() || GetCount() > 0) Node.AddText(FText);

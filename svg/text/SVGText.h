@@ -28,6 +28,11 @@ class TSVGTextPath;
 class TSVGTextLayout;
 class TSVGPath;
 
+// How a textLength is met: by the space between the glyphs, or by that and the glyphs'
+// widths together.
+enum TSVGLengthAdjust : uint8_t { laSpacing, laSpacingAndGlyphs };
+OV_ENUM_INFO(TSVGLengthAdjust, "laSpacing", "laSpacingAndGlyphs")
+
 // One character of a text during layout.
 struct TSVGCharChunk {
   float X = 0;
@@ -107,6 +112,12 @@ class TSVGCustomText : public TSVGGraphicElement {
   float GetY() const override;
   void SetX(float Value) override;
   void SetY(float Value) override;
+  // textLength: the advance the element's characters (its children's included) are fitted
+  // to when it is above 0; lengthAdjust: how.
+  TSVGLength* GetTextLength() const { return FTextLength.get(); }
+  void SetTextLength(const TSVGLength* Value) { FTextLength->Assign(Value); }
+  TSVGLengthAdjust GetLengthAdjust() const { return FLengthAdjust; }
+  void SetLengthAdjust(TSVGLengthAdjust Value);
   // Whether xml:space="preserve" holds for this element's character data.
   bool GetPreserveSpaces() const { return FPreserveSpaces; }
   void SetPreserveSpaces(bool Value);
@@ -166,7 +177,8 @@ class TSVGCustomText : public TSVGGraphicElement {
   void WriteAttributes(IXMLNode& Node) override;
   int CreateChild(const IXMLNode& Node) override;
   bool IsOwnAttribute(std::string_view Name) const override {
-    return Name == "x" || Name == "y" || Name == "dx" || Name == "dy" || Name == "rotate";
+    return Name == "x" || Name == "y" || Name == "dx" || Name == "dy" || Name == "rotate" || Name == "textLength" ||
+           Name == "lengthAdjust";
   }
   // Whether a child element of this name makes an element here.
   virtual bool AcceptsChild(TSVGElementType Type) const;
@@ -204,6 +216,8 @@ class TSVGCustomText : public TSVGGraphicElement {
   std::vector<float> FRotate;
   std::unique_ptr<TSVGLengths> FXList, FYList, FDX, FDY;
   bool FPreserveSpaces = false;
+  std::unique_ptr<TSVGLength> FTextLength;
+  TSVGLengthAdjust FLengthAdjust = laSpacing;
 
   // Layout results: generation of the root's layout they belong to, own glyphs, placements,
   // and the cells (advance x line height) of the own characters for hit-testing.

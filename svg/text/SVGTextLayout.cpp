@@ -81,6 +81,9 @@ bool IsFinite(const TMatrix& M) {
 
 bool IsVerticalMode(TSVGWritingMode Mode) { return Mode == wmTopBottom_RightLeft || Mode == wmTopBottom; }
 
+// Whether an element fits its characters to a textLength (a negative or zero one is ignored).
+bool FitsLength(const TSVGCustomText* Element) { return Element->GetTextLength()->GetRaw() > 0; }
+
 }  // namespace
 
 bool IsTextSpace(char32_t Ch) { return Ch == ' ' || Ch == '\t' || Ch == '\n' || Ch == '\r' || Ch == 0xA0; }
@@ -181,6 +184,7 @@ TSVGTextLayout::TFontInfo& TSVGTextLayout::FontFor(TSVGCustomText* Element, bool
     }
     slot->Size = primary.GetSize();
     slot->Ascent = GetFontAscent(primary);
+    slot->Metrics = GetFontMetrics(primary);
     const TSizeF line = GetGlyphAdvance(primary, 'x');
     slot->Descent = line.Height > slot->Ascent ? line.Height - slot->Ascent : primary.GetSize() * 0.25f;
   }
@@ -302,12 +306,68 @@ void TSVGTextLayout::Run() {
       break;
     }
   }
+  if (HasTextLength)
+    for (const TSVGTextChunk& chunk : Chunks)
+      for (const TSVGCharChunk& c : chunk.Chars)
+        for (TSVGCustomText* e = c.Element; e; e = e->GetTextParent())
+          if (FitsLength(e)) ++FLengthTotals[e];
   Pen = TPointF(0, 0);
   for (TSVGTextChunk& chunk : Chunks) {
     if (chunk.Path) chunk.Path->PlaceCharsOnPath(*this, chunk);
     else PlaceChunk(chunk);
     FlushDecorations();
   }
+}
+
+std::vector<TSVGTextLayout::TFit> TSVGTextLayout::FitLengths(const TSVGTextChunk& Chunk,
+                                                             const std::vector<TMetrics>& Metrics) {
+  std::vector<TFit> fit(Chunk.Chars.size());
+  if (!HasTextLength) return fit;
+  // The elements with a textLength that have characters here, with their range in the chunk.
+  struct TRun {
+    TSVGCustomText* Element;
+    int Depth;
+    size_t First, Last;
+    int Count;
+  };
+  std::vector<TRun> runs;
+  for (size_t k = 0; k < Chunk.Chars.size(); ++k) {
+    for (TSVGCustomText* e = Chunk.Chars[k].Element; e; e = e->GetTextParent()) {
+      if (!FitsLength(e)) continue;
+      auto it = std::find_if(runs.begin(), runs.end(), [e](const TRun& r) { return r.Element == e; });
+      if (it != runs.end()) {
+        it->Last = k;
+        ++it->Count;
+        continue;
+      }
+      int depth = 0;
+      for (TSVGCustomText* p = e->GetTextParent(); p; p = p->GetTextParent()) ++depth;
+      runs.push_back({e, depth, k, k, 1});
+    }
+  }
+  // Inner elements first: an outer length then spreads over what the inner ones made of theirs.
+  std::stable_sort(runs.begin(), runs.end(), [](const TRun& a, const TRun& b) { return a.Depth > b.Depth; });
+  for (const TRun& r : runs) {
+    // Characters split over several chunks (absolute positions inside) have no one advance to fit.
+    if (r.Count != FLengthTotals[r.Element]) continue;
+    const float length = r.Element->ListPixels(r.Element->GetTextLength(), !Vertical);
+    if (!(length > 0) || !std::isfinite(length)) continue;
+    float total = 0;
+    for (size_t k = r.First; k <= r.Last; ++k) total += Metrics[k].Step * fit[k].Stretch + fit[k].Extra;
+    if (r.Element->GetLengthAdjust() == laSpacingAndGlyphs) {
+      if (!(total > 0)) continue;
+      const float s = length / total;
+      for (size_t k = r.First; k <= r.Last; ++k) {
+        fit[k].Stretch *= s;
+        fit[k].Extra *= s;
+      }
+    } else if (r.Last > r.First) {
+      // The space goes between the characters: the last one ends the length.
+      const float extra = (length - total) / float(r.Last - r.First);
+      for (size_t k = r.First; k < r.Last; ++k) fit[k].Extra += extra;
+    }
+  }
+  return fit;
 }
 
 void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
@@ -319,7 +379,17 @@ void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
   };
   std::vector<TPlaced> placed;
   placed.reserve(Chunk.Chars.size());
+  std::vector<TMetrics> metrics;
+  metrics.reserve(Chunk.Chars.size());
   bool wordStart = true;
+  for (size_t k = 0; k < Chunk.Chars.size(); ++k) {
+    const TMetrics m = Measure(Chunk.Chars[k], wordStart);
+    // Pair kerning belongs to the advance of the left character (nothing to move before an
+    // absolute position).
+    if (k > 0 && !Chunk.Chars[k].XIsSpecified) metrics.back().Step += PairKerning(Chunk.Chars[k - 1], metrics.back(), m);
+    metrics.push_back(m);
+  }
+  const std::vector<TFit> fit = FitLengths(Chunk, metrics);
   float start = 0;
   for (size_t k = 0; k < Chunk.Chars.size(); ++k) {
     const TSVGCharChunk& c = Chunk.Chars[k];
@@ -329,28 +399,31 @@ void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
     Pen.X += c.DX;
     Pen.Y += c.DY;
     if (k == 0) start = Vertical ? Pen.Y : Pen.X;
-    const TMetrics m = Measure(c, wordStart);
-    if (k > 0 && !c.XIsSpecified) Pen.X += PairKerning(Chunk.Chars[k - 1], placed.back().Metrics, m);
+    const TMetrics& m = metrics[k];
     const float shift = e->GetBaselineShiftPixels();
+    // A stretch for textLength acts along the line, about the pen.
+    const TMatrix stretch =
+        Vertical ? TMatrix::CreateScaling(1, fit[k].Stretch) : TMatrix::CreateScaling(fit[k].Stretch, 1);
     TMatrix matrix;
     if (!Vertical) {
       const float turn = OrientationDegrees(e->GetGlyphOrientationHorizontal());
-      matrix = Rotation(c.Rotate + turn) * TMatrix::CreateTranslation(Pen.X, Pen.Y - shift);
+      matrix = Rotation(c.Rotate + turn) * stretch * TMatrix::CreateTranslation(Pen.X, Pen.Y - shift);
     } else if (e->GetGlyphOrientation(c.Char) == oh0Deg) {
       // Upright in a vertical line: the glyph is centred on the line, its em box top at the pen.
-      matrix = TMatrix::CreateTranslation(-m.Advance / 2, m.Font->Ascent) * Rotation(c.Rotate) *
+      matrix = TMatrix::CreateTranslation(-m.Advance / 2, m.Font->Ascent) * Rotation(c.Rotate) * stretch *
                TMatrix::CreateTranslation(Pen.X + shift, Pen.Y);
     } else {
       // Turned a quarter clockwise, the middle of its em box on the line.
       matrix = TMatrix::CreateTranslation(0, (m.Font->Ascent - m.Font->Descent) / 2) *
-               Rotation(90 + c.Rotate + (e->GetGlyphOrientation(c.Char) == oh270Deg ? 180 : 0)) *
+               Rotation(90 + c.Rotate + (e->GetGlyphOrientation(c.Char) == oh270Deg ? 180 : 0)) * stretch *
                TMatrix::CreateTranslation(Pen.X + shift, Pen.Y);
     }
     const bool brk = k == 0 || c.XIsSpecified || c.YIsSpecified || (Vertical ? c.DX != 0 : c.DY != 0) ||
                      c.Rotate != 0 || placed.back().Element != e;
     placed.push_back({m, matrix, e, brk});
-    if (Vertical) Pen.Y += m.Step;
-    else Pen.X += m.Step;
+    const float step = m.Step * fit[k].Stretch + fit[k].Extra;
+    if (Vertical) Pen.Y += step;
+    else Pen.X += step;
   }
   if (placed.empty()) return;
   // Anchoring: the chunk moves back by none, half or all of its advance.
@@ -400,13 +473,14 @@ void TSVGTextLayout::Decorate(TSVGCustomText* Element, float X0, float X1, const
   TSVGCustomText* owner = DecorationOwner(Element);
   TSVGFont* font = owner->GetFont();
   if (!font->IsDecorated()) return;
-  const float size = font->GetSize();
-  // Offsets below the baseline (positive) or above it, in the owner's font size.
-  std::vector<float> offsets;
-  if (font->GetStyle().Contains(fsUnderline)) offsets.push_back(0.06f * size);
-  if (font->GetExtendStyles().Contains(fsOverline)) offsets.push_back(-0.85f * size);
-  if (font->GetStyle().Contains(fsStrikeOut)) offsets.push_back(-size / 3);
-  for (float offset : offsets) {
+  // Centres below the baseline (positive) or above it, and thicknesses, from the owner's font.
+  const TFontMetrics& metrics = FontFor(owner, false).Metrics;
+  std::vector<std::pair<float, float>> lines;
+  if (font->GetStyle().Contains(fsUnderline)) lines.emplace_back(metrics.UnderlinePosition, metrics.UnderlineThickness);
+  if (font->GetExtendStyles().Contains(fsOverline))
+    lines.emplace_back(-metrics.Ascent + metrics.UnderlineThickness / 2, metrics.UnderlineThickness);
+  if (font->GetStyle().Contains(fsStrikeOut)) lines.emplace_back(-metrics.StrikeOutPosition, metrics.StrikeOutThickness);
+  for (const auto& [offset, thickness] : lines) {
     // Continues the open band of the same owner and line when the glyph follows on.
     bool extended = false;
     for (TBand& b : FOpenBands) {
@@ -425,7 +499,7 @@ void TSVGTextLayout::Decorate(TSVGCustomText* Element, float X0, float X1, const
     TBand band;
     band.Owner = owner;
     band.Offset = offset;
-    band.Thickness = 0.04f * size;
+    band.Thickness = thickness;
     band.Matrix = TMatrix::CreateTranslation(X0, 0) * Matrix;
     band.X0 = 0;
     band.X1 = X1 - X0;
@@ -475,6 +549,7 @@ void TSVGCustomText::BuildChunks(TSVGTextLayout& Layout) {
     Layout.LastWasSpace = c == ' ' && !preserve;
     // The characters are code points, so the lists are addressed per code point.
     const bool absolute = Layout.Vertical ? IsCharYSpecified(i) : IsCharXSpecified(i);
+    if (FitsLength(this)) Layout.HasTextLength = true;
     TSVGTextChunks& chunks = Layout.Chunks;
     if (chunks.empty() || chunks.back().Path != Layout.CurrentPath || (!Layout.CurrentPath && absolute)) {
       chunks.emplace_back();
@@ -795,17 +870,14 @@ void TSVGTextPath::PlaceCharsOnPath(TSVGTextLayout& Layout, TSVGTextChunk& Chunk
   std::vector<TSVGTextLayout::TMetrics> metrics;
   metrics.reserve(Chunk.Chars.size());
   bool wordStart = true;
-  float total = 0;
   for (size_t k = 0; k < Chunk.Chars.size(); ++k) {
     TSVGTextLayout::TMetrics m = Layout.Measure(Chunk.Chars[k], wordStart);
-    if (k > 0) {
-      const float kerning = Layout.PairKerning(Chunk.Chars[k - 1], metrics.back(), m);
-      metrics.back().Step += kerning;
-      total += kerning;
-    }
+    if (k > 0) metrics.back().Step += Layout.PairKerning(Chunk.Chars[k - 1], metrics.back(), m);
     metrics.push_back(m);
-    total += m.Step;
   }
+  const std::vector<TSVGTextLayout::TFit> fit = Layout.FitLengths(Chunk, metrics);
+  float total = 0;
+  for (size_t k = 0; k < metrics.size(); ++k) total += metrics[k].Step * fit[k].Stretch + fit[k].Extra;
   FCharDistance = FStartOffset->GetValue();
   const TSVGTextAlign anchor = GetTextAlign();
   if (anchor == staCenter) FCharDistance -= total / 2;
@@ -816,12 +888,13 @@ void TSVGTextPath::PlaceCharsOnPath(TSVGTextLayout& Layout, TSVGTextChunk& Chunk
   for (size_t k = 0; k < Chunk.Chars.size(); ++k) {
     TSVGCharChunk& c = Chunk.Chars[k];
     const TSVGTextLayout::TMetrics& m = metrics[k];
+    const float half = m.Advance * fit[k].Stretch / 2;
     const float before = FCharDistance;
     if (c.XIsSpecified) FCharDistance = c.X + c.DX;
     else FCharDistance += c.DX;
     offset += c.DY;
-    FCharDistance += m.Advance / 2;
-    if (FCharDistance < before + m.Advance / 2) FPolygonIndex = FPointIndex = 0;
+    FCharDistance += half;
+    if (FCharDistance < before + half) FPolygonIndex = FPointIndex = 0;
     if (c.Element == this) FCharDistances.push_back(FCharDistance);
     TPointF p;
     float angle = 0;
@@ -830,7 +903,8 @@ void TSVGTextPath::PlaceCharsOnPath(TSVGTextLayout& Layout, TSVGTextChunk& Chunk
       // The middle of the glyph's baseline sits on the path, turned with it.
       const float shift = c.Element->GetBaselineShiftPixels();
       const TMatrix matrix = TMatrix::CreateTranslation(-m.Advance / 2, offset - shift) *
-                             Rotation(angle + c.Rotate) * TMatrix::CreateTranslation(p.X, p.Y);
+                             TMatrix::CreateScaling(fit[k].Stretch, 1) * Rotation(angle + c.Rotate) *
+                             TMatrix::CreateTranslation(p.X, p.Y);
       c.X = p.X;
       c.Y = p.Y;
       c.XIsSpecified = c.YIsSpecified = true;
@@ -838,11 +912,11 @@ void TSVGTextPath::PlaceCharsOnPath(TSVGTextLayout& Layout, TSVGTextChunk& Chunk
       Layout.Emit(c.Element, m, matrix);
       Layout.FlushDecorations();
       Layout.Decorate(c.Element, 0, m.Advance, matrix);
-      lastPoint = (TMatrix::CreateTranslation(m.Advance / 2, offset) * Rotation(angle) *
+      lastPoint = (TMatrix::CreateTranslation(half, offset) * Rotation(angle) *
                    TMatrix::CreateTranslation(p.X, p.Y))
                       .Transform(TPointF(0, 0));
     }
-    FCharDistance += m.Step - m.Advance / 2;
+    FCharDistance += m.Step * fit[k].Stretch + fit[k].Extra - half;
   }
   // The text after the path goes on from where its last character ended.
   Layout.Pen = lastPoint;

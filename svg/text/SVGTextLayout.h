@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/graphics/Font.h"
+#include "platform/graphics/Glyphs.h"
 #include "platform/graphics/PathData.h"
 #include "svg/text/SVGText.h"
 
@@ -39,6 +40,7 @@ class TSVGTextLayout {
   struct TFontInfo {
     std::vector<TFont> Fonts;  // the resolved font, then the fallbacks asked for missing glyphs
     float Ascent = 0, Descent = 0, Size = 0;
+    TFontMetrics Metrics;  // baselines and decorations
     std::unordered_map<char32_t, TGlyph> Glyphs;
     std::unordered_map<uint64_t, float> Kerning;  // pair (left << 32 | right) -> pixels
   };
@@ -65,12 +67,20 @@ class TSVGTextLayout {
   bool LastWasSpace = true;   // collapses white space across elements; leading space dropped
   bool Vertical = false;
   TSVGTextPath* CurrentPath = nullptr;
+  bool HasTextLength = false;  // some element of the text has a textLength to meet
 
   // --- glyph services
   TFontInfo& FontFor(TSVGCustomText* Element, bool SmallCaps);
   const TGlyph& Glyph(TFontInfo& Font, char32_t Ch);
   // Measures one character of a chunk; WordStart is updated for titlecase.
   TMetrics Measure(const TSVGCharChunk& Char, bool& WordStart);
+  // What textLength asks of each character of a chunk: space added after it and a stretch of
+  // its glyph and advance along the line.
+  struct TFit {
+    float Extra = 0;
+    float Stretch = 1;
+  };
+  std::vector<TFit> FitLengths(const TSVGTextChunk& Chunk, const std::vector<TMetrics>& Metrics);
   // The font's pair kerning between two characters measured one after the other in a chunk,
   // added to the pen between them: horizontal upright glyphs of the same font, with `kerning`
   // auto on the first (an explicit kerning length is the whole advance).
@@ -103,6 +113,8 @@ class TSVGTextLayout {
   std::map<std::pair<TSVGCustomText*, bool>, std::unique_ptr<TFontInfo>> FFonts;
   std::unordered_map<TSVGCustomText*, TOutput> FOutputs;
   std::vector<TBand> FOpenBands;
+  // Characters of each element with a textLength, its children's included.
+  std::unordered_map<TSVGCustomText*, int> FLengthTotals;
 };
 
 }  // namespace ov

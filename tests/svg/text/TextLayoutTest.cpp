@@ -232,28 +232,68 @@ TEST(SVGTextLayout, BaselineShiftRaisesAndLowersSpans) {
 }
 
 TEST(SVGTextLayout, DecorationsAreBandsUnderOverAndThroughTheGlyphs) {
-  // Between the two glyphs of "l l" only the band can be hit.
+  // Between the two glyphs of "l l" only the band can be hit; it lies where the font puts it.
+  TFont font;
+  font.SetFamily(kFamily);
+  font.SetSize(20);
+  const TFontMetrics m = GetFontMetrics(font);
+  ASSERT_GT(m.UnderlinePosition, 0);
+  ASSERT_GT(m.StrikeOutPosition, m.XHeight / 4);
   struct Case {
     const char* Decoration;
-    float Offset;  // of the band's middle from the baseline, in font sizes (down > 0)
-  } cases[] = {{"underline", 0.06f}, {"overline", -0.85f}, {"line-through", -1.0f / 3}};
+    float Offset;  // of the band's middle from the baseline (down > 0)
+    float Thickness;
+  } cases[] = {{"underline", m.UnderlinePosition, m.UnderlineThickness},
+               {"overline", -m.Ascent + m.UnderlineThickness / 2, m.UnderlineThickness},
+               {"line-through", -m.StrikeOutPosition, m.StrikeOutThickness}};
   for (const Case& c : cases) {
     auto doc = Load(std::string(R"(<text id="t" x="10" y="50" text-decoration=")") + c.Decoration + R"(">l l</text>)");
     TSVGCustomText* t = Text(*doc, "t");
     TPathData shape(*t->GetShapeCache());
     shape.SetFillMode(fmNonZero);
     const float gapX = 10 + Advance('l') + Advance(' ') / 2;
-    const float bandY = 50 + c.Offset * 20;
+    const float bandY = 50 + c.Offset;
     EXPECT_TRUE(shape.PtInPath(TPointF(gapX, bandY))) << c.Decoration;
-    EXPECT_FALSE(shape.PtInPath(TPointF(gapX, bandY - 1))) << c.Decoration;
-    EXPECT_FALSE(shape.PtInPath(TPointF(gapX, bandY + 1))) << c.Decoration;
+    EXPECT_FALSE(shape.PtInPath(TPointF(gapX, bandY - c.Thickness / 2 - 0.2f))) << c.Decoration;
+    EXPECT_FALSE(shape.PtInPath(TPointF(gapX, bandY + c.Thickness / 2 + 0.2f))) << c.Decoration;
   }
   // A span that inherits the decoration shares its parent's band, painted with the parent's fill.
   auto doc = Load(R"(<text id="t" x="10" y="50" text-decoration="underline">l <tspan id="s" fill="red">l</tspan></text>)");
   TPathData parent(*Text(*doc, "t")->GetShapeCache());
   const float underSpan = 10 + Advance('l') + Advance(' ') + Advance('l') / 2;
-  EXPECT_TRUE(parent.PtInPath(TPointF(underSpan, 50 + 0.06f * 20)));
-  EXPECT_FALSE(TPathData(*Text(*doc, "s")->GetShapeCache()).PtInPath(TPointF(underSpan, 50 + 0.06f * 20)));
+  EXPECT_TRUE(parent.PtInPath(TPointF(underSpan, 50 + m.UnderlinePosition)));
+  EXPECT_FALSE(TPathData(*Text(*doc, "s")->GetShapeCache()).PtInPath(TPointF(underSpan, 50 + m.UnderlinePosition)));
+}
+
+TEST(SVGTextLayout, TextLengthFitsTheAdvance) {
+  // "spacing" spreads the difference between the characters, so the last glyph ends the length;
+  // "spacingAndGlyphs" stretches glyphs and advances alike. Either way the text after it
+  // starts at x + textLength. A span split by an absolute position is left alone.
+  const float natural = Advance('a') + Advance('b') + Advance('c');
+  struct Case {
+    const char* Attributes;
+    float Pen1;     // pen of the second character
+    float Stretch;  // horizontal scale of the glyphs
+  } cases[] = {
+      {R"(textLength="100")", 10 + Advance('a') + (100 - natural) / 2, 1},
+      {R"(textLength="100" lengthAdjust="spacingAndGlyphs")", 10 + Advance('a') * 100 / natural, 100 / natural},
+      {R"(textLength="50%")", 10 + Advance('a') + (100 - natural) / 2, 1},
+      {R"(textLength="-5")", 10 + Advance('a'), 1},
+  };
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"(<text x="10" y="50"><tspan id="s" )") + c.Attributes +
+                    R"(>abc</tspan><tspan id="n">d</tspan></text>)");
+    const auto& placed = Text(*doc, "s")->GetPlacedChars();
+    ASSERT_EQ(placed.size(), 3u) << c.Attributes;
+    EXPECT_NEAR(PenOf(placed[1]).X, c.Pen1, 0.01) << c.Attributes;
+    EXPECT_NEAR(placed[1].Matrix.m11, c.Stretch, 1e-4) << c.Attributes;
+    if (c.Pen1 != 10 + Advance('a')) {
+      EXPECT_NEAR(PenOf(Text(*doc, "n")->GetPlacedChars()[0]).X, 110, 0.01) << c.Attributes;
+    }
+  }
+  auto doc = Load(R"(<text x="10" y="50"><tspan id="s" textLength="100">a<tspan x="80">b</tspan></tspan></text>)");
+  EXPECT_NEAR(PenOf(Text(*doc, "s")->GetPlacedChars()[0]).X, 10, 0.01);
+  EXPECT_NEAR(Text(*doc, "s")->GetPlacedChars()[0].Matrix.m11, 1, 1e-6);
 }
 
 TEST(SVGTextLayout, SmallCapsDrawsCapitalsAtTwoThirds) {

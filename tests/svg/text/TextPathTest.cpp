@@ -181,13 +181,14 @@ TEST(SVGTextPath, EditsOfThePathMoveTheText) {
 TEST(SVGTextWriting, TextElementsWriteBackWhatTheyRead) {
   const std::string body =
       R"(<defs><path id="p" d="M0,50 L200,50"/><text id="src">abc</text></defs>)"
-      R"(<text id="t" x="10 20" y="50" dx="1" rotate="5 10">a<tspan id="s" dy="2">b</tspan>c)"
+      R"(<text id="t" x="10 20" y="50" dx="1" rotate="5 10">a<tspan id="s" dy="2" textLength="5%" lengthAdjust="spacingAndGlyphs">b</tspan>c)"
       R"(<textPath id="tp" xlink:href="#p" startOffset="5%" method="stretch" spacing="auto">d</textPath>)"
       R"(<tref id="r" xlink:href="#src"/></text>)";
   auto doc = Load(body);
   const std::string saved = doc->SaveToText();
   for (const char* piece : {R"(x="10 20")", R"(rotate="5 10")", R"(startOffset="5%")", R"(method="stretch")",
-                            R"(spacing="auto")", R"(xlink:href="#p")", R"(xlink:href="#src")", R"(dy="2")"})
+                            R"(spacing="auto")", R"(xlink:href="#p")", R"(xlink:href="#src")", R"(dy="2")",
+                            R"(textLength="5%")", R"(lengthAdjust="spacingAndGlyphs")"})
     EXPECT_NE(saved.find(piece), std::string::npos) << piece << "\n" << saved;
   auto again = std::make_unique<TSVGDocument>();
   again->LoadFromText(saved);
