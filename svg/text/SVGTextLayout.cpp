@@ -370,6 +370,51 @@ std::vector<TSVGTextLayout::TFit> TSVGTextLayout::FitLengths(const TSVGTextChunk
   return fit;
 }
 
+float TSVGTextLayout::BaselineShift(TSVGCustomText* Element) {
+  float shift = Element->GetBaselineShiftPixels();
+  // Vertical lines keep their central baseline.
+  if (Vertical) return shift;
+  // The element's own alignment-baseline, else the nearest dominant-baseline up the text that
+  // names one; either sets that baseline of the element's font on the line (not cumulative).
+  enum TBase { bAlphabetic, bHanging, bMiddle, bCentral, bMathematical, bBeforeEdge, bAfterEdge, bUnset };
+  TBase base = bUnset;
+  switch (Element->GetAlignmentBaseline()) {
+    case abHanging: base = bHanging; break;
+    case abMiddle: base = bMiddle; break;
+    case abCentral: base = bCentral; break;
+    case abMathematical: base = bMathematical; break;
+    case abBeforeEdge: case abTextBeforeEdge: base = bBeforeEdge; break;
+    case abAfterEdge: case abTextAfterEdge: case abIdeographic: base = bAfterEdge; break;
+    case abAlphabetic: base = bAlphabetic; break;
+    default: break;
+  }
+  for (TSVGCustomText* e = Element; e && base == bUnset; e = e->GetTextParent()) {
+    switch (e->GetDominantBaseline()) {
+      case dbHanging: base = bHanging; break;
+      case dbMiddle: base = bMiddle; break;
+      case dbCentral: base = bCentral; break;
+      case dbMathematical: base = bMathematical; break;
+      case dbTextBeforeEdge: base = bBeforeEdge; break;
+      case dbTextAfterEdge: case dbIdeographic: base = bAfterEdge; break;
+      case dbAlphabetic: base = bAlphabetic; break;
+      default: break;  // auto, no-change, use-script, reset-size: as the parent
+    }
+  }
+  const TFontMetrics& m = FontFor(Element, false).Metrics;
+  // Height of the chosen baseline above the alphabetic one.
+  float height = 0;
+  switch (base) {
+    case bHanging: height = 0.8f * m.Ascent; break;
+    case bMiddle: height = m.XHeight / 2; break;
+    case bCentral: height = (m.Ascent - m.Descent) / 2; break;
+    case bMathematical: height = 0.5f * m.Ascent; break;
+    case bBeforeEdge: height = m.Ascent; break;
+    case bAfterEdge: height = -m.Descent; break;
+    default: break;
+  }
+  return shift - height;
+}
+
 void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
   struct TPlaced {
     TMetrics Metrics;
@@ -400,7 +445,7 @@ void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
     Pen.Y += c.DY;
     if (k == 0) start = Vertical ? Pen.Y : Pen.X;
     const TMetrics& m = metrics[k];
-    const float shift = e->GetBaselineShiftPixels();
+    const float shift = BaselineShift(e);
     // A stretch for textLength acts along the line, about the pen.
     const TMatrix stretch =
         Vertical ? TMatrix::CreateScaling(1, fit[k].Stretch) : TMatrix::CreateScaling(fit[k].Stretch, 1);
@@ -901,7 +946,7 @@ void TSVGTextPath::PlaceCharsOnPath(TSVGTextLayout& Layout, TSVGTextChunk& Chunk
     c.IsClipped = !PointAtPen(p, angle);
     if (!c.IsClipped) {
       // The middle of the glyph's baseline sits on the path, turned with it.
-      const float shift = c.Element->GetBaselineShiftPixels();
+      const float shift = Layout.BaselineShift(c.Element);
       const TMatrix matrix = TMatrix::CreateTranslation(-m.Advance / 2, offset - shift) *
                              TMatrix::CreateScaling(fit[k].Stretch, 1) * Rotation(angle + c.Rotate) *
                              TMatrix::CreateTranslation(p.X, p.Y);

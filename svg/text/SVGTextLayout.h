@@ -81,6 +81,9 @@ class TSVGTextLayout {
     float Stretch = 1;
   };
   std::vector<TFit> FitLengths(const TSVGTextChunk& Chunk, const std::vector<TMetrics>& Metrics);
+  // How far an element's glyphs move up (> 0) for its baseline shift and for the baseline its
+  // alignment-baseline or dominant-baseline puts on the line.
+  float BaselineShift(TSVGCustomText* Element);
   // The font's pair kerning between two characters measured one after the other in a chunk,
   // added to the pen between them: horizontal upright glyphs of the same font, with `kerning`
   // auto on the first (an explicit kerning length is the whole advance).

@@ -265,6 +265,38 @@ TEST(SVGTextLayout, DecorationsAreBandsUnderOverAndThroughTheGlyphs) {
   EXPECT_FALSE(TPathData(*Text(*doc, "s")->GetShapeCache()).PtInPath(TPointF(underSpan, 50 + m.UnderlinePosition)));
 }
 
+TEST(SVGTextLayout, BaselinesComeFromTheFontMetrics) {
+  // The chosen baseline of the span's font sits on the line: its glyphs move down by its
+  // height above the alphabetic baseline. A span's alignment-baseline wins over the nearest
+  // dominant-baseline; baselines of nested spans do not add up.
+  TFont font;
+  font.SetFamily(kFamily);
+  font.SetSize(20);
+  const TFontMetrics m = GetFontMetrics(font);
+  struct Case {
+    const char* Outer;
+    const char* Inner;
+    float Down;
+  } cases[] = {
+      {"", R"(dominant-baseline="middle")", m.XHeight / 2},
+      {"", R"(dominant-baseline="hanging")", 0.8f * m.Ascent},
+      {"", R"(alignment-baseline="central")", (m.Ascent - m.Descent) / 2},
+      {"", R"(dominant-baseline="mathematical")", 0.5f * m.Ascent},
+      {"", R"(dominant-baseline="text-before-edge")", m.Ascent},
+      {"", R"(alignment-baseline="text-after-edge")", -m.Descent},
+      {R"(dominant-baseline="middle")", R"(dominant-baseline="no-change")", m.XHeight / 2},
+      {R"(dominant-baseline="middle")", R"(dominant-baseline="hanging")", 0.8f * m.Ascent},
+      {R"(dominant-baseline="middle")", R"(alignment-baseline="baseline")", m.XHeight / 2},
+      {R"(dominant-baseline="middle")", R"(alignment-baseline="alphabetic")", 0},
+      {"", R"(dominant-baseline="hanging" baseline-shift="5")", 0.8f * m.Ascent - 5},
+  };
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"(<text x="10" y="50"><tspan )") + c.Outer + R"(>a<tspan id="s" )" + c.Inner +
+                    R"(>b</tspan></tspan></text>)");
+    EXPECT_NEAR(PenOf(Text(*doc, "s")->GetPlacedChars()[0]).Y, 50 + c.Down, 0.01) << c.Outer << " " << c.Inner;
+  }
+}
+
 TEST(SVGTextLayout, TextLengthFitsTheAdvance) {
   // "spacing" spreads the difference between the characters, so the last glyph ends the length;
   // "spacingAndGlyphs" stretches glyphs and advances alike. Either way the text after it
