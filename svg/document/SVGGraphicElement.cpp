@@ -583,6 +583,7 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
     if (FInherits->Contains(ipFillOpacity)) FBrush->SetOpacity(parent->GetBrush(aMatrix, aRect)->GetOpacity());
   }
   if (!id.empty()) {
+    FBrushServerMatrix = aMatrix;
     if (TSVGElement* server = FOwner ? FOwner->FindElement(id) : nullptr) {
       if (auto* gradient = dynamic_cast<TSVGCustomGradient*>(server)) {
         if (std::unique_ptr<TGradient> g = gradient->GetGradient(aMatrix, aRect)) {
@@ -641,6 +642,7 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
   }
   const std::string id = FPen->GetURI();
   if (!id.empty()) {
+    FPenServerMatrix = aMatrix;
     if (TSVGElement* server = FOwner ? FOwner->FindElement(id) : nullptr) {
       if (auto* gradient = dynamic_cast<TSVGCustomGradient*>(server)) {
         if (std::unique_ptr<TGradient> g = gradient->GetGradient(aMatrix, aRect)) {

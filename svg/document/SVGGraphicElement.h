@@ -230,6 +230,10 @@ class TSVGGraphicElement : public TSVGElement {
   virtual void ApplyStroke(TCanvas* Canvas, const TMatrix& M, bool Scaling);
   // The factor a stroke drawn under M is scaled by (also used for dash entries).
   static float StrokeScale(const TMatrix& M);
+  // Marks a gradient or pattern fill or stroke stale when it was resolved for another drawing
+  // matrix than M: a tile is rendered at device resolution and phase, a gradient's direction
+  // on the device follows the matrix's linear part.
+  void RefreshServerPaint(const TMatrix& M);
   // Appends this element's shape (fill mode from clip-rule) and those of its visible drawable
   // descendants to Target, each transformed by its own transform then aMatrix (clip outlines).
   virtual void AddClipOutline(TOvPathData& Target, const TMatrix& aMatrix, const TRectF& aRect, TCanvas* Canvas);
@@ -352,6 +356,8 @@ class TSVGGraphicElement : public TSVGElement {
   TMatrix FMatrix;
   TSVGTextAlign FTextAlign = staLeading;
   bool FPenChanged = true, FFontChanged = true, FBrushChanged = true;
+  // The drawing matrices the brush and the pen last asked their paint servers with.
+  TMatrix FBrushServerMatrix, FPenServerMatrix;
   TSVGFillRule FClipRule = frNonZero, FFillRule = frNonZero;
   std::string FClipURI;
   bool FClippingChanged = true;

@@ -252,8 +252,10 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
     const double cw = w / kx, ch = h / ky;  // one tile in bitmap pixels
     const TPointF a = toCanvas.Transform(TPointF(0, 0)), b = toCanvas.Transform(TPointF(tw, th));
     const float left = std::min(a.X, b.X), top = std::min(a.Y, b.Y);
-    // Where the tile grid falls inside the bitmap anchored at the shape's corner.
-    double px = std::fmod(double(left) - bounds.Left, cw), py = std::fmod(double(top) - bounds.Top, ch);
+    // Where the tile grid falls inside the bitmap. The canvas anchors the bitmap at the shape's
+    // corner rounded to whole pixels; the content is shifted by what the rounding drops.
+    const double anchorX = std::floor(double(bounds.Left) + 0.5), anchorY = std::floor(double(bounds.Top) + 0.5);
+    double px = std::fmod(double(left) - anchorX, cw), py = std::fmod(double(top) - anchorY, ch);
     if (px < 0) px += cw;
     if (py < 0) py += ch;
     // Size of the bitmap: one period, cut to the shape when it is far larger, and never more

@@ -3,6 +3,7 @@
 // ancestors, and hit-testing. Structural overrides (groups, switch, viewports, use, path) live
 // here too, because they are the same pipeline seen from a container.
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Exceptions.h"
@@ -153,6 +154,7 @@ void TSVGGraphicElement::Render(const TMatrix& aMatrix, TCanvas* Canvas, const T
 
 bool TSVGGraphicElement::BeginDraw(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
   // The bounds matter only when the brush must be resolved again (bounding-box gradients).
+  RefreshServerPaint(M);
   const TRectF bounds = FBrushChanged ? GetBoundsRect() : TRectF();
   FCanvasState = SaveCanvas(Canvas);
   Canvas->SetFill(*GetBrush(M, bounds));
@@ -170,8 +172,33 @@ float TSVGGraphicElement::StrokeScale(const TMatrix& M) {
   return std::sqrt((M.m11 * M.m11 + M.m12 * M.m12 + M.m21 * M.m21 + M.m22 * M.m22) / 2);
 }
 
+namespace {
+
+// Whether server paint resolved under matrix A still serves for B. A gradient is placed in
+// fractions of the shape's box on the device, so only the linear part counts; a tile bitmap is
+// also aligned to the device pixels, so the translation must agree up to whole pixels.
+bool PaintServesMatrix(const TMatrix& A, const TMatrix& B, bool Tile) {
+  auto near = [](float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max({1.0f, std::fabs(a), std::fabs(b)}); };
+  if (!near(A.m11, B.m11) || !near(A.m12, B.m12) || !near(A.m21, B.m21) || !near(A.m22, B.m22)) return false;
+  if (!Tile) return true;
+  const float dx = A.m31 - B.m31, dy = A.m32 - B.m32;
+  return std::fabs(dx - std::round(dx)) < 1e-3f && std::fabs(dy - std::round(dy)) < 1e-3f;
+}
+
+}  // namespace
+
+void TSVGGraphicElement::RefreshServerPaint(const TMatrix& M) {
+  if (!FBrushChanged && !FBrush->GetURI().empty() && FBrush->GetKind() != bkSolid &&
+      !PaintServesMatrix(FBrushServerMatrix, M, FBrush->GetKind() == bkBitmap))
+    FBrushChanged = true;
+  if (!FPenChanged && !FPen->GetURI().empty() && FPen->GetKind() != bkSolid &&
+      !PaintServesMatrix(FPenServerMatrix, M, FPen->GetKind() == bkBitmap))
+    FPenChanged = true;
+}
+
 void TSVGGraphicElement::ApplyStroke(TCanvas* Canvas, const TMatrix& M, bool Scaling) {
-  TSVGPen* pen = GetPen(TMatrix::Identity(), FPenChanged ? GetBoundsRect() : TRectF());
+  // Server paint is resolved for the device, like the fill: a tile at device resolution.
+  TSVGPen* pen = GetPen(M, FPenChanged ? GetBoundsRect() : TRectF());
   TStrokeBrush& stroke = Canvas->GetStroke();
   stroke.Assign(*pen);
   float diagonal = -1;

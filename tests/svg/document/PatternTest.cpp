@@ -173,6 +173,44 @@ TEST(SVGPatternTile, DrawnOncePerRebuild) {
   EXPECT_EQ(changed.GetPixel(5, 5), 0xFF0000FFu);
 }
 
+TBitmap RenderAt(TSVGDocument& Doc, int Size) {
+  TBitmap bitmap(Size, Size);
+  TCanvas& canvas = bitmap.Canvas();
+  EXPECT_TRUE(canvas.BeginScene());
+  Doc.Draw(&canvas, bitmap.BoundsF());
+  canvas.EndScene();
+  return bitmap;
+}
+
+TEST(SVGPatternTile, FillAndStrokeTilesFollowTheDrawingScale) {
+  // A 100-unit document with a 20-unit tile (red top-left quarter) as fill and as a wide stroke.
+  auto doc = Load(Quarter(R"svg(patternUnits="userSpaceOnUse" width="20" height="20")svg",
+                          R"svg(<rect id="content" width="10" height="10" fill="red"/>)svg") +
+                  R"svg(<rect x="40" y="40" width="20" height="20" fill="url(#p)"/>
+                        <rect width="100" height="100" fill="none" stroke="url(#p)" stroke-width="40"/>)svg");
+  int contentDraws = 0;
+  TSVGElement* content = doc->FindElement("content");
+  doc->OnDrawing = [&](TObject* Sender, TMatrix, TCanvas*, TRectF, bool&) {
+    if (Sender == content) ++contentDraws;
+  };
+  // Twice the size: a tile is 40 pixels, red over its first 20.
+  const TBitmap big = RenderAt(*doc, 200);
+  EXPECT_TRUE(IsRed(big, 15, 5));    // stroke, user (7.5, 2.5)
+  EXPECT_FALSE(IsRed(big, 25, 5));   // stroke, user (12.5, 2.5): outside the red quarter
+  EXPECT_TRUE(IsRed(big, 85, 85));   // fill, user (42.5, 42.5)
+  EXPECT_FALSE(IsRed(big, 105, 85)); // fill, user (52.5, 42.5)
+  // Drawn smaller without a Reset: the tiles are drawn again for the new scale.
+  const TBitmap small = RenderAt(*doc, 100);
+  EXPECT_TRUE(IsRed(small, 5, 5));
+  EXPECT_FALSE(IsRed(small, 15, 5));
+  EXPECT_TRUE(IsRed(small, 42, 42));
+  EXPECT_FALSE(IsRed(small, 52, 42));
+  // At the same scale again the cached tiles serve.
+  contentDraws = 0;
+  RenderAt(*doc, 100);
+  EXPECT_EQ(contentDraws, 0);
+}
+
 TEST(SVGPatternWriting, AttributesRoundTrip) {
   auto doc = Load(R"svg(<defs><pattern id="p" x="1" y="2" width="30" height="40" patternUnits="userSpaceOnUse"
       patternContentUnits="objectBoundingBox" patternTransform="rotate(30)" viewBox="0 0 3 4" xlink:href="#z">
