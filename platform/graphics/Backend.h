@@ -61,6 +61,12 @@ class TGraphicsBackend {
     (void)font, (void)left, (void)right;
     return 0;
   }
+  // An installed family with a glyph for ch, for characters that none of a text's fonts has;
+  // empty when there is none (or the backend cannot tell).
+  virtual std::string FallbackFamily(char32_t ch) {
+    (void)ch;
+    return {};
+  }
   // Advance width and line height of a UTF-8 string.
   virtual float TextWidth(const TFont& font, const std::string& text) = 0;
   virtual float TextHeight(const TFont& font, const std::string& text) = 0;

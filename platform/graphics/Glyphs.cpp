@@ -58,6 +58,8 @@ float GetGlyphKerning(const TFont& font, char32_t left, char32_t right) {
   return GraphicsBackend().GlyphKerning(font, left, right);
 }
 
+std::string FindFallbackFamily(char32_t ch) { return GraphicsBackend().FallbackFamily(ch); }
+
 const TFontFamilies& TFontFamilies::Instance() {
   static const TFontFamilies instance(GraphicsBackend().FontFamilies());
   return instance;

@@ -25,6 +25,8 @@ TSizeF GetGlyphAdvance(const TFont& font, char32_t ch);
 // Pair kerning from the font's own tables: the change of left's advance when right follows it,
 // in pixels (negative brings them closer); 0 when the font has no pair or no glyph for either.
 float GetGlyphKerning(const TFont& font, char32_t left, char32_t right);
+// The first installed family (in the platform's order) with a glyph for ch; empty when none.
+std::string FindFallbackFamily(char32_t ch);
 
 // Installed font families, built once: the platform's list with adjacent duplicates that differ
 // only in case removed. IndexOf ignores case; -1 when absent.

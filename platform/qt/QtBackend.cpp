@@ -213,6 +213,34 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
     return units == 0 ? 0.0f : float(units * raw.pixelSize() / raw.unitsPerEm());
   }
 
+  std::string FallbackFamily(char32_t ch) override {
+    EnsureGuiApplication();
+    std::lock_guard<std::recursive_mutex> lock(FontMutex());
+    // Answers are kept per character; the faces per thread, as raw fonts must stay on theirs.
+    static std::map<char32_t, std::string> found;
+    auto it = found.find(ch);
+    if (it != found.end()) return it->second;
+    thread_local std::map<QString, QRawFont> faces;
+    std::string family;
+    for (const QString& name : QFontDatabase::families()) {
+      auto face = faces.find(name);
+      if (face == faces.end()) {
+        QFont q(name);
+        q.setPixelSize(16);
+        face = faces.emplace(name, QRawFont::fromFont(q)).first;
+      }
+      // Skip names the font configuration substitutes: they stand for another face.
+      const QRawFont& raw = face->second;
+      if (raw.isValid() && raw.familyName().compare(name, Qt::CaseInsensitive) == 0 && raw.supportsCharacter(uint(ch))) {
+        family = FromQString(name);
+        break;
+      }
+    }
+    if (found.size() > 4096) found.clear();
+    found.emplace(ch, family);
+    return family;
+  }
+
   float TextWidth(const TFont& font, const std::string& text) override {
     EnsureGuiApplication();
     std::lock_guard<std::recursive_mutex> lock(FontMutex());

@@ -229,17 +229,28 @@ const TSVGTextLayout::TGlyph& TSVGTextLayout::Glyph(TFontInfo& Font, char32_t Ch
   if (it != Font.Glyphs.end()) return it->second;
   TGlyph g;
   if (!GlyphCache().Find(Font.Fonts.front(), Ch, g)) {
-    for (const TFont& f : Font.Fonts) {
+    auto take = [&](const TFont& f) {
       const TSizeF advance = GetGlyphAdvance(f, Ch);
       TPathData outline;
       const bool found = GetGlyphOutline(f, Ch, outline);
-      if (!found && advance.Width == 0) continue;
+      if (!found && advance.Width == 0) return false;
       g.Found = true;
       g.Advance = advance.Width;
       // The platform puts the baseline at the font's ascent; ours is at 0.
       if (!outline.IsEmpty()) outline.Translate(0, -GetFontAscent(f));
       g.Outline = std::move(outline);
-      break;
+      return true;
+    };
+    for (const TFont& f : Font.Fonts)
+      if (take(f)) break;
+    // A character of a script none of those fonts covers: any installed family that has it.
+    if (!g.Found && !IsTextSpace(Ch)) {
+      const std::string family = FindFallbackFamily(Ch);
+      if (!family.empty()) {
+        TFont f(Font.Fonts.front());
+        f.SetFamily(family);
+        take(f);
+      }
     }
     // A space with no advance of its own gets the advance of a hyphen.
     if (IsTextSpace(Ch) && g.Advance == 0 && Ch != '-') g.Advance = Glyph(Font, '-').Advance;

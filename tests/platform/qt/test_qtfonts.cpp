@@ -76,3 +76,18 @@ TEST(QtFonts, WeightsAndItalicPickTheMatchingFaces) {
   GetGlyphOutline(italic, U'l', p);
   EXPECT_GT(p.GetBounds().Width(), regular + 5);
 }
+
+TEST(QtFonts, CharactersNoTextFontHasFallBackToAnInstalledFamilyWithThem) {
+  if (!AddNotoSans()) GTEST_SKIP() << "no Noto Sans in " << kSuiteFonts;
+  const std::string mplus = std::string(kSuiteFonts) + "/MPLUS1p-Regular.ttf";
+  ASSERT_GE(QFontDatabase::addApplicationFont(QString::fromStdString(mplus)), 0);
+  EXPECT_EQ(GetGlyphAdvance(Noto(40), U'半').Width, 0);  // Noto Sans has no CJK
+  const std::string family = FindFallbackFamily(U'半');
+  ASSERT_FALSE(family.empty());
+  TFont f = Noto(40);
+  f.SetFamily(family);
+  TPathData p;
+  EXPECT_TRUE(GetGlyphOutline(f, U'半', p));
+  EXPECT_FALSE(p.IsEmpty());
+  EXPECT_TRUE(FindFallbackFamily(char32_t(0x10FFFD)).empty());  // private use: no font has it
+}
