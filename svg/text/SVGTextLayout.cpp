@@ -901,13 +901,32 @@ bool TSVGTextPath::PointAtPen(TPointF& P, float& Angle) {
     dq = FDistances[size_t(FPolygonIndex - 1)].back();
   }
   const float dc = FDistances[size_t(FPolygonIndex)][size_t(FPointIndex)];
+  float t = 1;
   if (std::fabs(dc - d) < 1e-4f || dc <= dq) {
     P = c;
   } else {
-    const float t = (d - dq) / (dc - dq);
+    t = (d - dq) / (dc - dq);
     P = TPointF(q.X + (c.X - q.X) * t, q.Y + (c.Y - q.Y) * t);
   }
   Angle = (q.X == c.X && q.Y == c.Y) ? 0 : direction(q, c);
+  // On a flattened curve the chords meet at small turns: there the direction is blended
+  // towards the neighbouring chords, which follows the curve's own tangent. Real corners
+  // (larger turns) keep the direction of the segment.
+  constexpr float kSmoothTurn = 15;
+  auto turn = [](float From, float To) { return std::remainder(To - From, 360.0f); };
+  if (FPointIndex >= 1) {
+    float blend = 0;
+    if (FPointIndex >= 2 && t < 0.5f) {
+      const TPointF p = poly[size_t(FPointIndex - 2)];
+      const float before = turn(Angle, direction(p, q));
+      if (std::fabs(before) < kSmoothTurn && !(p.X == q.X && p.Y == q.Y)) blend = before * (0.5f - t);
+    } else if (size_t(FPointIndex) + 1 < poly.size() && t >= 0.5f) {
+      const TPointF n = poly[size_t(FPointIndex + 1)];
+      const float after = turn(Angle, direction(c, n));
+      if (std::fabs(after) < kSmoothTurn && !(n.X == c.X && n.Y == c.Y)) blend = after * (t - 0.5f);
+    }
+    Angle += blend;
+  }
   return true;
 }
 
@@ -918,9 +937,19 @@ void TSVGTextPath::PlaceCharsOnPath(TSVGTextLayout& Layout, TSVGTextChunk& Chunk
   FLength = 0;
   TOvPathData* path = GetPath();
   if (!path->IsEmpty()) {
-    FPolygons = path->ToPolygons();
-    FDistances = path->GetDistances();
-    FLength = path->GetLength();
+    // Flattened finer than the path's own measure (a copy at kFine times the size): the
+    // glyphs turn with the chords, and coarse chords on a tight curve tilt them visibly.
+    constexpr float kFine = 8;
+    TOvPathData fine;
+    path->AssignTo(fine);
+    fine.ApplyMatrix(TMatrix::CreateScaling(kFine, kFine));
+    FPolygons = fine.ToPolygons();
+    FDistances = fine.GetDistances();
+    FLength = fine.GetLength() / kFine;
+    for (TPolygon& poly : FPolygons)
+      for (TPointF& pt : poly) pt = TPointF(pt.X / kFine, pt.Y / kFine);
+    for (std::vector<float>& dist : FDistances)
+      for (float& d : dist) d /= kFine;
   }
   // Measure first: the anchor moves the start by part of the whole advance.
   std::vector<TSVGTextLayout::TMetrics> metrics;

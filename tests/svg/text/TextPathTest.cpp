@@ -99,11 +99,11 @@ TEST(SVGTextPath, CharactersFollowACircleAndStopAtItsEnd) {
   EXPECT_EQ(placed.size(), size_t(std::floor((length - Advance('a') / 2) / Advance('a'))) + 1);
   for (const TSVGPlacedChar& c : placed) {
     const TPointF m = MiddleOf(c);
-    EXPECT_NEAR(std::hypot(m.X - 100, m.Y - 100), 40, 0.3);
-    // The baseline runs along the tangent, at right angles to the radius, within the turn of
-    // one segment of the flattened circle.
+    EXPECT_NEAR(std::hypot(m.X - 100, m.Y - 100), 40, 0.1);
+    // The baseline runs along the tangent, at right angles to the radius (a glyph turned with a
+    // coarse chord would be off by degrees).
     const float radius = std::atan2(m.Y - 100, m.X - 100) * 180 / 3.14159265f;
-    EXPECT_NEAR(std::remainder(AngleOf(c) - radius - 90, 360.0f), 0, 7);
+    EXPECT_NEAR(std::remainder(AngleOf(c) - radius - 90, 360.0f), 0, 2.5);
   }
   for (int i = 0; i < 36; ++i) EXPECT_EQ(tp->IsCharClipped(i), size_t(i) >= placed.size()) << i;
 }
