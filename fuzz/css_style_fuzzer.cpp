@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz/FuzzCommon.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/Streaming.h"
 #include "platform/core/Streams.h"
 #include "svg/document/SVGDocument.h"
@@ -62,9 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   }
   FUZZ_CHECK(Entries(Read, false) == Entries(Style, false), "bag:\n" + Text1 + "\nread:\n" + Read.StylesToString());
 
-  // The whole input as a style sheet.
+  // The whole input as a style sheet. A selector named by two rules raises the rule table's
+  // duplicate error, as documented.
   TSVGDocument Doc;
-  Doc.ParseStyleSheet(std::string(Text));
+  try {
+    Doc.ParseStyleSheet(std::string(Text));
+  } catch (const EListError& E) {
+    if (E.Message() != "Duplicates not allowed") throw;
+  }
   for (const auto& Rule : Doc.GetStyles()) Rule.Value->StylesToString();
   return 0;
 }

@@ -2,8 +2,9 @@
 // form and read back; input that starts with the binary signature "OVCS" goes straight to the
 // binary reader. Loading documents its errors (EXMLParseError from the XML parser,
 // ESVGException for bad structure, EConversionError for the attribute values that raise,
-// EBase64Error / EFormatError for embedded images; EReadError and EClassNotFound for the binary
-// form); any other exception is a finding. What the document writes must load again. Every
+// EBase64Error / EFormatError for embedded images, EListError "Duplicates not allowed" for a
+// selector named by two style rules; EReadError and EClassNotFound for the binary form); any
+// other exception is a finding. What the document writes must load again. Every
 // document that loads is also drawn into a small bitmap and hit-tested, which must neither
 // raise nor hang.
 
@@ -50,9 +51,15 @@ void Draw(TSVGDocument& Doc, const std::string& Text) {
 
 void FromText(std::string_view Input) {
   TSVGDocument Doc;
-  if (!Expect<EXMLParseError, ESVGException, EConversionError, EBase64Error, EFormatError>(
-          [&] { Doc.LoadFromText(std::string(Input)); }))
+  try {
+    if (!Expect<EXMLParseError, ESVGException, EConversionError, EBase64Error, EFormatError>(
+            [&] { Doc.LoadFromText(std::string(Input)); }))
+      return;
+  } catch (const EListError& E) {
+    // A style sheet that names one selector in two rules: the rule table's documented error.
+    if (E.Message() != "Duplicates not allowed") throw;
     return;
+  }
   const std::string Saved = Doc.SaveToText();
   Draw(Doc, Saved);
 

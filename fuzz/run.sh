@@ -25,6 +25,8 @@ cp -n "$root/fuzz/corpus/$target/"* "$work/" 2>/dev/null || true
 [ -d "$root/fuzz/regressions/$target" ] && cp -n "$root/fuzz/regressions/$target/"* "$work/" 2>/dev/null || true
 
 export QT_QPA_PLATFORM=offscreen
+# Qt and fontconfig keep a few allocations until exit; they are not the engine's leaks.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp}
 exec "$build/fuzz/fuzz_$target" "$work" \
   -max_total_time="$seconds" -timeout="${OV_FUZZ_TIMEOUT:-5}" -rss_limit_mb=2048 -max_len=4096 \
   -artifact_prefix="$findings/" -print_final_stats=1 "$@"
