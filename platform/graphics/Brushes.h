@@ -75,12 +75,22 @@ class TGradientPoints {
 // Radial geometry in fractions of the bounds: the ellipse is centred at RotationCenter, its
 // radii are Scale * (width / 2, height / 2), and the focal point sits at RotationCenter + Position.
 // Defaults: centre (0.5, 0.5), focal offset (0, 0), scale (1, 1): the ellipse inscribed in the bounds.
+// An ellipse that is not axis-aligned on the device (a gradient under rotation or skew) is the
+// axis-aligned one sheared by Skew.X (x grows by Skew.X times y), then turned by RotationAngle
+// (degrees, clockwise on a y-down device) about its centre; the radii are then taken in device
+// pixels of the bounds. FocalRadius is the radius of the focal circle as a fraction of the
+// ellipse (0: a focal point); a focal circle outside the ellipse paints only the cone that
+// touches both, as a two-circle gradient does.
 struct TRadialTransform {
   TPointF RotationCenter{0.5f, 0.5f};
   TPointF Position{0, 0};
   TPointF Scale{1, 1};
+  float RotationAngle = 0;
+  TPointF Skew{0, 0};
+  float FocalRadius = 0;
   bool operator==(const TRadialTransform& o) const {
-    return RotationCenter == o.RotationCenter && Position == o.Position && Scale == o.Scale;
+    return RotationCenter == o.RotationCenter && Position == o.Position && Scale == o.Scale &&
+           RotationAngle == o.RotationAngle && Skew == o.Skew && FocalRadius == o.FocalRadius;
   }
 };
 

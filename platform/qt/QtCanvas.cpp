@@ -9,6 +9,7 @@
 #include <QPen>
 #include <QRadialGradient>
 #include <algorithm>
+#include <numbers>
 #include <cmath>
 #include <mutex>
 
@@ -197,11 +198,21 @@ bool MakeQBrush(const TBrush& brush, const TRectF& b, QBrush& out) {
         out = QBrush(ToQColor(g.InterpolateColor(0)));
         return true;
       }
-      // Built on the unit circle, then mapped onto the ellipse by the brush transform.
-      QPointF f(t.Position.X * w / rx, t.Position.Y * h / ry);
-      double fl = std::hypot(f.x(), f.y());
-      if (fl > 0.999) f *= 0.999 / fl;
-      QRadialGradient rg(QPointF(0, 0), 1.0, f);
+      // Built on the unit circle, then mapped onto the ellipse by the brush transform: the
+      // columns of A = turn * shear * diag(rx, ry) are the images of the unit axes.
+      const double turn = double(t.RotationAngle) * std::numbers::pi / 180, c = std::cos(turn), s = std::sin(turn);
+      const double k = t.Skew.X;
+      const double a11 = c * rx, a12 = (c * k - s) * ry, a21 = s * rx, a22 = (s * k + c) * ry;
+      const double det = a11 * a22 - a12 * a21;
+      if (!(std::fabs(det) > 1e-9)) {
+        out = QBrush(ToQColor(g.InterpolateColor(0)));
+        return true;
+      }
+      // The focal point on the unit circle's plane: A⁻¹ applied to its offset from the centre.
+      const double dx = double(t.Position.X) * w, dy = double(t.Position.Y) * h;
+      const QPointF f((a22 * dx - a12 * dy) / det, (a11 * dy - a21 * dx) / det);
+      // The two-circle form: a focal point outside the ellipse is kept (not moved inside).
+      QRadialGradient rg(QPointF(0, 0), 1.0, f, std::max(0.0f, t.FocalRadius));
       rg.setStops(SortedStops(g, true));
       rg.setSpread(QGradient::PadSpread);
       out = QBrush(rg);

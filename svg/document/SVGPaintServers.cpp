@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/core/Format.h"
 #include "platform/core/StrUtils.h"
@@ -499,7 +500,8 @@ void TSVGLinearGradient::ClearLengths() {
   // The default vector spans the box: x2 = 100 %.
   TNotifyEvent saved = std::move(FX2->OnChange);
   FX2->OnChange = nullptr;
-  FX2->SetAsUnit(suPercent, 1);
+  FX2->SetIsPercent(true);
+  FX2->SetRaw(1);
   FX2->OnChange = std::move(saved);
 }
 
@@ -681,24 +683,34 @@ void TSVGRadialGradient::PublishProperties(TPropertyBuilder<TSVGRadialGradient>&
 TSVGRadialGradient::TSVGRadialGradient(TSVGDocument* aOwner) : TSVGCustomGradient(aOwner) {
   FFocalX = CreateFractionLength(true);
   FFocalY = CreateFractionLength(false);
+  FFocalRadius = CreateFractionLength(true);
   ResetGeometry();
 }
 
 TSVGRadialGradient::~TSVGRadialGradient() {
   FFocalX->OnChange = nullptr;
   FFocalY->OnChange = nullptr;
+  FFocalRadius->OnChange = nullptr;
 }
 
 void TSVGRadialGradient::ResetGeometry() {
-  for (TSVGLength* l : {FX.get(), FY.get(), FWidth.get(), FHeight.get(), FFocalX.get(), FFocalY.get()}) {
+  for (TSVGLength* l :
+       {FX.get(), FY.get(), FWidth.get(), FHeight.get(), FFocalX.get(), FFocalY.get(), FFocalRadius.get()}) {
     TNotifyEvent saved = std::move(l->OnChange);
     l->OnChange = nullptr;
     l->Clear();
-    // 50 % in the percent unit too, so that the text forms say "50%".
-    if (l != FFocalX.get() && l != FFocalY.get()) l->SetAsUnit(suPercent, 0.5f);
+    if (l != FFocalX.get() && l != FFocalY.get() && l != FFocalRadius.get()) {
+      l->SetIsPercent(true);
+      l->SetRaw(0.5f);
+    }
     l->OnChange = std::move(saved);
   }
   FFocalXSpecified = FFocalYSpecified = false;
+}
+
+void TSVGRadialGradient::SetFocalRadius(const TSVGLength* Value) {
+  FSpecified.Include(psaFocalRadius);
+  FFocalRadius->Assign(Value);
 }
 
 void TSVGRadialGradient::SetFocalXSpecified(bool Value) {
@@ -735,6 +747,8 @@ std::unique_ptr<TGradient> TSVGRadialGradient::GetGradient(const TMatrix& aMatri
   auto number = [&](TSVGLength& L) { return bbox ? Fraction(L) : L.GetValue(); };
   const float cx = number(*giver(psaCenterX)->FX), cy = number(*giver(psaCenterY)->FY);
   const float r = number(*giver(psaRadius)->FWidth);
+  // A negative focal radius is an error (SVG 2): a focal point is drawn.
+  const float fr = std::max(0.0f, number(*giver(psaFocalRadius)->FFocalRadius));
   // The focal point defaults to the centre; fx and fy are taken from the gradient giving each.
   TSVGRadialGradient* fxGiver = this;
   TSVGRadialGradient* fyGiver = this;
@@ -754,13 +768,15 @@ std::unique_ptr<TGradient> TSVGRadialGradient::GetGradient(const TMatrix& aMatri
   const TRectF box = TransformRect(aRect, aMatrix);
   if (box.Width() == 0 || box.Height() == 0) return g;
   const TPointF c = toCanvas.Transform(TPointF(cx, cy));
-  TPointF f = toCanvas.Transform(TPointF(fx, fy));
-  // The platform's ellipse is axis-aligned: its radii are the images of the radius along x
-  // and y (exact without rotation or skew, and for rotations with uniform scale).
-  const TPointF o = toCanvas.Transform(TPointF(0, 0));
-  const TPointF ax = toCanvas.Transform(TPointF(r, 0)), ay = toCanvas.Transform(TPointF(0, r));
-  float rx = std::hypot(ax.X - o.X, ax.Y - o.Y), ry = std::hypot(ay.X - o.X, ay.Y - o.Y);
-  if (!(r > 0) || !(rx > 0) || !(ry > 0)) {
+  const TPointF f = toCanvas.Transform(TPointF(fx, fy));
+  // The circle of radius r on the device is the unit circle under A = r * L (L the linear part
+  // of toCanvas, as columns). A = turn * shear * diag(rx, ry) splits it into what the brush
+  // holds: the first column gives the turn and rx, the second the shear and ry.
+  const double a11 = double(r) * toCanvas.m11, a21 = double(r) * toCanvas.m12;
+  const double a12 = double(r) * toCanvas.m21, a22 = double(r) * toCanvas.m22;
+  const double rx = std::hypot(a11, a21);
+  const double det = a11 * a22 - a12 * a21;
+  if (!(r > 0) || !(rx > 0) || !(std::fabs(det) > 1e-12)) {
     // A zero radius paints the last stop's colour (W3C SVG 1.1, 13.2.3); a negative one is an
     // error, painted the same way.
     std::vector<TGradientPoint> stops = GetStops();
@@ -770,25 +786,45 @@ std::unique_ptr<TGradient> TSVGRadialGradient::GetGradient(const TMatrix& aMatri
     if (!stops.empty()) points.Add(stops.back().Color, 0);
     return g;
   }
-  // A focal point outside the circle moves onto it (W3C SVG 1.1, 13.2.3).
-  {
-    const float nx = (f.X - c.X) / rx, ny = (f.Y - c.Y) / ry, n = std::hypot(nx, ny);
-    if (n > 0.99f) f = TPointF(c.X + (f.X - c.X) * 0.99f / n, c.Y + (f.Y - c.Y) * 0.99f / n);
-  }
-  // Reflect and repeat need the ellipse grown to reach every corner of the box.
+  const double q1x = a11 / rx, q1y = a21 / rx;
+  const double shearTerm = q1x * a12 + q1y * a22, ry = q1x * a22 - q1y * a12;
+  // Reflect and repeat need the circles grown to reach every corner of the box: the end circle
+  // k times as large about the focal point (circle t of the gradient is circle t / k of that).
   float k = 1;
   const TSVGGradientSpread spread = EffectiveSpread();
   const std::vector<TGradientPoint> stops = GetStops();
+  // A device offset in unit-circle terms (A⁻¹ applied).
+  auto unit = [&](double X, double Y) {
+    return TPointF(float((a22 * X - a12 * Y) / det), float((a11 * Y - a21 * X) / det));
+  };
   if (spread == gsReflect || spread == gsRepeat) {
-    for (const TPointF& p : {box.TopLeft(), box.TopRight(), box.BottomRight(), box.BottomLeft()})
-      k = std::max(k, std::hypot((p.X - c.X) / rx, (p.Y - c.Y) / ry));
+    // In unit-circle terms, circle t has its centre at t * e from the focal point and radius t:
+    // a point u lies on the circle t with t² (1 - |e|²) + 2 t (u·e) - |u|² = 0. The largest t
+    // over the box is at a corner (the discs grow into each other).
+    const TPointF e = unit(c.X - f.X, c.Y - f.Y);
+    const double e2 = double(e.X) * e.X + double(e.Y) * e.Y;
+    if (e2 < 0.999)
+      for (const TPointF& p : {box.TopLeft(), box.TopRight(), box.BottomRight(), box.BottomLeft()}) {
+        const TPointF u = unit(p.X - f.X, p.Y - f.Y);
+        const double ue = double(u.X) * e.X + double(u.Y) * e.Y, u2 = double(u.X) * u.X + double(u.Y) * u.Y;
+        k = std::max(k, float((-ue + std::sqrt(ue * ue + u2 * (1 - e2))) / (1 - e2)));
+      }
     k = std::min(std::ceil(k), MaxPeriods(stops.size()));
   }
+  // A focal circle as large as the end circle leaves no room between them: the first stop
+  // fills it, the last pads outside.
+  const float frFraction = r > 0 ? std::min(fr / r, 0.999f) : 0;
+  // The end circle grown by k about the focal point; the focal circle keeps its size.
+  const TPointF cK(f.X + (c.X - f.X) * k, f.Y + (c.Y - f.Y) * k);
+  const float grow = frFraction + (1 - frFraction) * k;
   TQuiet<TGradient> quiet(*g);
   TRadialTransform t;
-  t.RotationCenter = {FractionOf(c.X, box.Left, box.Width()), FractionOf(c.Y, box.Top, box.Height())};
-  t.Position = {(f.X - c.X) / box.Width(), (f.Y - c.Y) / box.Height()};
-  t.Scale = {k * rx / (box.Width() / 2), k * ry / (box.Height() / 2)};
+  t.RotationCenter = {FractionOf(cK.X, box.Left, box.Width()), FractionOf(cK.Y, box.Top, box.Height())};
+  t.Position = {(f.X - cK.X) / box.Width(), (f.Y - cK.Y) / box.Height()};
+  t.Scale = {float(grow * rx / (box.Width() / 2)), float(grow * ry / (box.Height() / 2))};
+  t.RotationAngle = float(std::atan2(q1y, q1x) * 180 / std::numbers::pi);
+  t.Skew = {float(shearTerm / ry), 0};
+  t.FocalRadius = grow > 0 ? frFraction / grow : 0;
   g->SetRadialTransform(t);
   SetSpreadPoints(*g, stops, spread, 0, k, true);
   return g;
@@ -831,6 +867,7 @@ void TSVGRadialGradient::AssignProperties(const TPersistent* Source) {
   if (auto* src = dynamic_cast<const TSVGRadialGradient*>(Source)) {
     FFocalX->Assign(src->FFocalX.get());
     FFocalY->Assign(src->FFocalY.get());
+    FFocalRadius->Assign(src->FFocalRadius.get());
     FFocalXSpecified = src->FFocalXSpecified;
     FFocalYSpecified = src->FFocalYSpecified;
   }
@@ -841,11 +878,13 @@ void TSVGRadialGradient::DefineProperties(TFiler& Filer) {
   Filer.DefineProperty(
       "Circle",
       [this](TReader& Reader) {
-        ParseLengths(Reader.ReadString(), {FX.get(), FY.get(), FWidth.get(), FFocalX.get(), FFocalY.get()});
+        ParseLengths(Reader.ReadString(),
+                     {FX.get(), FY.get(), FWidth.get(), FFocalX.get(), FFocalY.get(), FFocalRadius.get()});
         FHeight->Assign(FWidth.get());
       },
       [this](TWriter& Writer) {
-        Writer.WriteString(FormatLengths({FX.get(), FY.get(), FWidth.get(), FFocalX.get(), FFocalY.get()}));
+        Writer.WriteString(
+            FormatLengths({FX.get(), FY.get(), FWidth.get(), FFocalX.get(), FFocalY.get(), FFocalRadius.get()}));
       },
       true);
 }
@@ -868,10 +907,14 @@ void TSVGRadialGradient::ReadAttributes(const IXMLNode& Node) {
   FFocalYSpecified = Node.HasAttribute("fy");
   ReadLengthAttribute(Node, "fx", *FFocalX, 0, 1);
   ReadLengthAttribute(Node, "fy", *FFocalY, 0, 1);
+  if (Node.HasAttribute("fr")) {
+    ReadLengthAttribute(Node, "fr", *FFocalRadius, 0, 1);
+    FSpecified.Include(psaFocalRadius);
+  }
 }
 
 bool TSVGRadialGradient::IsOwnAttribute(std::string_view Name) const {
-  return Name == "cx" || Name == "cy" || Name == "r" || Name == "fx" || Name == "fy" ||
+  return Name == "cx" || Name == "cy" || Name == "r" || Name == "fx" || Name == "fy" || Name == "fr" ||
          TSVGCustomGradient::IsOwnAttribute(Name);
 }
 
@@ -888,6 +931,8 @@ void TSVGRadialGradient::WriteAttributes(IXMLNode& Node) {
                    compact && l.Length->GetRaw() == 0.5f && !FSpecified.Contains(l.Attr), true);
   WriteAttribute(Node, "fx", FormatLengthValue(*FFocalX, FormatStr(), 0, 100), !FFocalXSpecified, true);
   WriteAttribute(Node, "fy", FormatLengthValue(*FFocalY, FormatStr(), 0, 100), !FFocalYSpecified, true);
+  WriteAttribute(Node, "fr", FormatLengthValue(*FFocalRadius, FormatStr(), 0, 100),
+                 !FSpecified.Contains(psaFocalRadius), true);
 }
 
 // ---------------------------------------------------------------------------------------------

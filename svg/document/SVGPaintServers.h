@@ -32,7 +32,8 @@ enum TSVGPaintServerAttribute : uint8_t {
   psaY,
   psaWidth,
   psaHeight,
-  psaViewBox
+  psaViewBox,
+  psaFocalRadius
 };
 using TSVGPaintServerAttributes = TSet<TSVGPaintServerAttribute>;
 
@@ -202,6 +203,9 @@ class TSVGRadialGradient : public TSVGCustomGradient {
   TSVGLength* GetRadius() const { return FWidth.get(); }
   TSVGLength* GetFocalX() const { return FFocalX.get(); }
   TSVGLength* GetFocalY() const { return FFocalY.get(); }
+  // The focal circle's radius (SVG 2 fr); 0 by default, a focal point.
+  TSVGLength* GetFocalRadius() const { return FFocalRadius.get(); }
+  void SetFocalRadius(const TSVGLength* Value);
   void SetFocalX(const TSVGLength* Value) { FFocalX->Assign(Value); }
   void SetFocalY(const TSVGLength* Value) { FFocalY->Assign(Value); }
   bool GetFocalXSpecified() const { return FFocalXSpecified; }
@@ -226,7 +230,7 @@ class TSVGRadialGradient : public TSVGCustomGradient {
   bool IsOwnAttribute(std::string_view Name) const override;
   void ResetGeometry();
 
-  std::unique_ptr<TSVGLength> FFocalX, FFocalY;
+  std::unique_ptr<TSVGLength> FFocalX, FFocalY, FFocalRadius;
   bool FFocalXSpecified = false, FFocalYSpecified = false;
 };
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "platform/core/Streams.h"
 #include "platform/graphics/Bitmap.h"
@@ -139,6 +140,29 @@ TEST(SVGGradientPixels, RadialWithAnOffCentreFocalPoint) {
   EXPECT_TRUE(Near(b, 5, 50, Mix(0.8f), 16));
   // Beyond the circle the last stop pads.
   EXPECT_TRUE(Near(b, 2, 2, kBlue));
+}
+
+TEST(SVGGradientPixels, RadialUnderSkewWithFocalCircleAndFocusOutside) {
+  struct Case {
+    const char* Attributes;
+    std::vector<std::tuple<int, int, TAlphaColor>> Probes;
+  } cases[] = {
+      // Gradient point (u, v) lands on (50 + u + v, 50 + v): the circle becomes a slanted ellipse.
+      {R"svg(gradientUnits="userSpaceOnUse" cx="0" cy="0" r="40" gradientTransform="translate(50 50) skewX(45)")svg",
+       {{50, 50, kRed}, {70, 70, Mix(0.5f)}, {90, 70, Mix(0.7071f)}, {30, 70, kBlue}}},
+      // A focal circle of half the radius: red inside it, then red to blue out to the circle.
+      {R"svg(fr="0.25")svg", {{50, 50, kRed}, {60, 50, kRed}, {87, 50, Mix(0.48f)}, {50, 10, Mix(0.6f)}}},
+      // A focal point below the circle: circle t has centre (50, 90 - 40 t) and radius 20 t; only
+      // the cone touching both circles is painted.
+      {R"svg(gradientUnits="userSpaceOnUse" cx="50" cy="50" r="20" fx="50" fy="90")svg",
+       {{50, 80, Mix(0.5f)}, {50, 50, kBlue}, {5, 95, TAlphaColor(0)}}},
+  };
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"svg(<defs><radialGradient id="g" )svg") + c.Attributes + ">" + kRedBlue +
+                    R"svg(</radialGradient></defs><rect width="100" height="100" fill="url(#g)"/>)svg");
+    const TBitmap b = Render(*doc);
+    for (const auto& [x, y, colour] : c.Probes) EXPECT_TRUE(Near(b, x, y, colour, 16)) << c.Attributes;
+  }
 }
 
 TEST(SVGGradientPixels, SpreadMethodsRepeatAndReflectBeyondTheVector) {
