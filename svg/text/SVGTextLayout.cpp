@@ -534,7 +534,7 @@ void TSVGTextLayout::Decorate(TSVGCustomText* Element, float X0, float X1, const
   std::vector<std::pair<float, float>> lines;
   if (font->GetStyle().Contains(fsUnderline)) lines.emplace_back(metrics.UnderlinePosition, metrics.UnderlineThickness);
   if (font->GetExtendStyles().Contains(fsOverline))
-    lines.emplace_back(-metrics.Ascent + metrics.UnderlineThickness / 2, metrics.UnderlineThickness);
+    lines.emplace_back(-metrics.Ascent, metrics.UnderlineThickness);
   if (font->GetStyle().Contains(fsStrikeOut)) lines.emplace_back(-metrics.StrikeOutPosition, metrics.StrikeOutThickness);
   for (const auto& [offset, thickness] : lines) {
     // Continues the open band of the same owner and line when the glyph follows on.

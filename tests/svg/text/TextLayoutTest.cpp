@@ -244,7 +244,7 @@ TEST(SVGTextLayout, DecorationsAreBandsUnderOverAndThroughTheGlyphs) {
     float Offset;  // of the band's middle from the baseline (down > 0)
     float Thickness;
   } cases[] = {{"underline", m.UnderlinePosition, m.UnderlineThickness},
-               {"overline", -m.Ascent + m.UnderlineThickness / 2, m.UnderlineThickness},
+               {"overline", -m.Ascent, m.UnderlineThickness},
                {"line-through", -m.StrikeOutPosition, m.StrikeOutThickness}};
   for (const Case& c : cases) {
     auto doc = Load(std::string(R"(<text id="t" x="10" y="50" text-decoration=")") + c.Decoration + R"(">l l</text>)");
