@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, when any is missing.
 set -euo pipefail
 packages=(qt6-base-dev qt6-qpa-plugins libxml2-dev libgtest-dev libbenchmark-dev ninja-build ccache
-          fonts-dejavu-core fonts-liberation2 locales)
+          fonts-dejavu-core fonts-liberation2 locales
+          qt6-svg-dev librsvg2-bin hyperfine)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

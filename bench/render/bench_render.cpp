@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/common/GeneratedDocuments.h"
 #include "platform/graphics/Bitmap.h"
 #include "svg/document/SVGDocument.h"
 
@@ -19,27 +20,7 @@ namespace {
 constexpr int kPaths = 50000;
 
 const std::string& SampleText() {
-  static const std::string text = [] {
-    std::string s = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000" viewBox="0 0 1000 1000">)";
-    unsigned seed = 12345;
-    auto next = [&seed](int n) {
-      seed = seed * 1103515245u + 12345u;
-      return int((seed >> 8) % unsigned(n));
-    };
-    for (int g = 0; g < kPaths / 10; ++g) {
-      s += "<g transform=\"translate(" + std::to_string(next(950)) + " " + std::to_string(next(950)) +
-           ")\" stroke=\"#203040\" stroke-width=\"0.5\" opacity=\"0.9\">";
-      for (int k = 0; k < 10; ++k) {
-        const int n = g * 10 + k;
-        const int x = next(40), y = next(40);
-        s += "<path id=\"p" + std::to_string(n) + "\" fill=\"rgb(" + std::to_string(n % 255) + ",120,200)\" d=\"M" +
-             std::to_string(x) + " " + std::to_string(y) + " l 8 2 c 2 3 -1 6 -4 7 z\"/>";
-      }
-      s += "</g>";
-    }
-    s += "</svg>";
-    return s;
-  }();
+  static const std::string text = bench::ManyPathsDocument(kPaths);
   return text;
 }
 

@@ -11,6 +11,7 @@
 #include "svg/document/SVGImage.h"
 #include "svg/document/SVGMarkers.h"
 #include "svg/document/SVGPaintServers.h"
+#include "svg/document/SVGRenderCache.h"
 #include "svg/values/SVGProperties.h"
 #include "svg/values/SVGXmlHelpers.h"
 
@@ -214,9 +215,17 @@ void TSVGDocument::SetDefaultColorInterpolation(TSVGColorInterpolation Value) {
 // Change notification
 
 void TSVGDocument::Changed(TObject* Sender) {
+  ++FDrawingStamp;
   TSVGCustomViewBox::Changed(Sender);
   if (FElementState.Contains(esDestroying) || IsUpdatingDocument()) return;
   if (OnChange) OnChange(Sender);
+}
+
+// Caches rebuilt from scratch may come out different from what they replace (a linked file
+// that changed on disk): a kept drawing is not reused after that either.
+void TSVGDocument::Reset() {
+  ++FDrawingStamp;
+  TSVGCustomViewBox::Reset();
 }
 
 void TSVGDocument::ElementListChanged(TSVGElement* Parent, TSVGElement* Item, TCollectionNotification Action) {

@@ -18,6 +18,7 @@ namespace ov {
 class TSVGCustomGradient;
 class TSVGMarker;
 class TSVGPattern;
+class TSVGRenderCache;
 
 using TSVGStyleTable = TOvStringObjectHashTable<TSVGStyle>;
 using TSVGStyleEvent = std::function<void(TObject* Sender, TSVGStyle* aStyle)>;
@@ -118,6 +119,16 @@ class TSVGDocument : public TSVGCustomViewBox {
   void SetBaseFolder(const std::string& Value) { FBaseFolder = Value; }
 
   // --- drawing (SVGRender.cpp; Draw is the viewport drawing of TSVGCustomViewBox)
+  using TSVGCustomViewBox::Draw;
+  // The whole document. Drawn again unchanged, with the same matrices and rectangle onto a
+  // raster canvas of the same size, it comes from the render cache (SVGRenderCache.h) unless
+  // a drawing event handler is assigned.
+  void Draw(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) override;
+  // On by default; switching it off frees the kept drawing.
+  bool GetRenderCaching() const { return FRenderCaching; }
+  void SetRenderCaching(bool Value);
+  // Whether a finished drawing is kept for the next Draw.
+  bool HasCachedDrawing() const;
   using TSVGCustomViewBox::DrawElement;
   // Draws Element alone inside the transforms and viewports of its ancestors.
   void DrawElement(TSVGGraphicElement* Element, const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect);
@@ -137,6 +148,7 @@ class TSVGDocument : public TSVGCustomViewBox {
   using TSVGCustomViewBox::GetViewMatrix;
   TMatrix GetViewMatrix(const TMatrix& OldTransformation, const TRectF& aRect) override;
   void Changed(TObject* Sender) override;
+  void Reset() override;
   void Clear() override;
   void Assign(const TPersistent* Source) override;
   void AssignProperties(const TPersistent* Source) override;
@@ -197,6 +209,10 @@ class TSVGDocument : public TSVGCustomViewBox {
   std::string FBaseFolder;
   // Handed from LoadFromFile to the LoadFromStream it calls.
   std::string FLoadingFolder;
+  // Bumped by every change the document hears of; the render cache compares it.
+  uint64_t FDrawingStamp = 0;
+  bool FRenderCaching = true;
+  std::unique_ptr<TSVGRenderCache> FRenderCache;
 };
 
 // Partial drawing: while it exists, it replaces the document's OnDrawing, OnDrawn and
