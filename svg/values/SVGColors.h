@@ -1,6 +1,8 @@
 #pragma once
 // Colour values of SVG attributes: keywords, #rgb / #rrggbb, rgb() with integers or
-// percentages, "none", "currentColor" and "inherit"; and the colour writers.
+// percentages, "none", "currentColor" and "inherit"; from CSS Color 4 also #rgba / #rrggbbaa,
+// rgba(), hsl(), hsla(), the space-separated function form and "transparent". Alpha stays in
+// the colour's top byte. And the colour writers.
 
 #include <string>
 #include <string_view>
@@ -12,12 +14,13 @@ namespace ov {
 // Reads a paint colour. IsNone is set for "none" (and kept otherwise unless a colour is read),
 // IsInherited follows the inherit rule, "currentColor" answers CurrentColor, an unknown keyword
 // answers Default. Malformed #hex and rgb() texts raise EConversionError; rgb() components are
-// clamped to 0..255.
+// clamped to 0..255. Malformed rgba(), hsl() and hsla() texts answer Default.
 TAlphaColor ParseColor(std::string_view Text, TAlphaColor Default, bool& IsNone, TAlphaColor CurrentColor,
                        bool& IsInherited);
 // "#" followed by exactly 3 or 6 hexadecimal digits.
 bool IsHexColor(std::string_view Text);
-// The keyword of an opaque named colour, else "#rrggbb"; the alpha byte is never written.
+// The keyword of an opaque named colour, else "#rrggbb"; a colour that is not opaque is
+// written "#rrggbbaa" so that it reads back the same.
 std::string FormatColor(TAlphaColor Color);
 // Color with its alpha byte replaced by Round(Opacity x 255); Opacity is clamped to 0..1.
 TAlphaColor ColorWithOpacity(TAlphaColor Color, float Opacity);

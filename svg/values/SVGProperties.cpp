@@ -342,13 +342,19 @@ int CursorToIndex(TCursor Cursor) {
 
 namespace {
 // The id of "#id" / "url(#id)" / "uri(#id)", and whether the text had one of those forms.
+// Inside the parentheses blanks around the IRI and quotes (CSS, SVG 2) are allowed:
+// "url( #id )", "url('#id')".
 bool LocalId(std::string_view Text, std::string_view& Id) {
   if (!Text.empty() && Text[0] == '#' && !IsHexColor(Text)) {
     Id = Text.substr(1);
     return true;
   }
-  if ((StartsText("url(#", Text) || StartsText("uri(#", Text)) && Text.back() == ')') {
-    Id = Text.substr(5, Text.size() - 6);
+  if ((StartsText("url(", Text) || StartsText("uri(", Text)) && Text.back() == ')') {
+    std::string_view inner = TrimBlank(Text.substr(4, Text.size() - 5));
+    if (inner.size() >= 2 && (inner[0] == '\'' || inner[0] == '"') && inner.back() == inner[0])
+      inner = TrimBlank(inner.substr(1, inner.size() - 2));
+    if (inner.empty() || inner[0] != '#') return false;
+    Id = inner.substr(1);
     return true;
   }
   return false;

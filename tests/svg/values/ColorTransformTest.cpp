@@ -31,8 +31,26 @@ TEST(ParseColor, Table) {
       {"rgb(300, -20, 128, 99)", 0xFFFF0080, false},  // clamped; a fourth component is ignored
       {"rgb(150%, 0%, -5%)", 0xFFFF0000, false},
       {"rgb(10)", 0xFF0A0000, false},
+      {"rgb(0.8, 127.5, 14.2)", 0xFF01800E, false},  // fractions rounded
+      {"rgb(0 128 0)", 0xFF008000, false},           // the space form
+      {"rgb(0 128 0 / 50%)", 0x80008000, false},
+      {"#0A08", 0x8800AA00, false},
+      {"#00aa0080", 0x8000AA00, false},
+      {"rgba(0, 127, 0, 0.5)", 0x80007F00, false},
+      {"RGBA(0%, 50%, 0%, 2)", 0xFF007F00, false},  // alpha clamped
+      {"rgba(0, 127, 0, -1)", 0x00007F00, false},
+      {"rgba(0, 50%, 0, 0.5)", kDefault, false},  // numbers and percentages not mixed here
+      {"rgba(0, 127, x, 0.5)", kDefault, false},
+      {"rgba(1, 2)", kDefault, false},
+      {"hsl(120, 100%, 25%)", 0xFF008000, false},
+      {"hsl(480, 200%, 25%)", 0xFF008000, false},  // hue wraps, saturation clamped
+      {"hsl(-240deg 100% 25%)", 0xFF008000, false},
+      {"hsl(0, 100%, 50%, 0.5)", 0x80FF0000, false},
+      {"hsla(240, 100%, 50%, 25%)", 0x400000FF, false},
+      {"hsl(0, 0%, 100%)", 0xFFFFFFFF, false},
+      {"hsl(red, 0%, 0%)", kDefault, false},
+      {"transparent", 0x00000000, false},
       {"nosuchcolour", kDefault, false},
-      {"rgba(1,2,3,0.5)", kDefault, false},
       {"none", kDefault, true},
       {"currentColor", kCurrent, false},
   };
@@ -59,7 +77,7 @@ TEST(ParseColor, NoneAndInheritFlags) {
 }
 
 TEST(ParseColor, MalformedHexAndRgbRaise) {
-  for (const char* text : {"#ggg", "#", "#123456789", "rgb(1, x, 3)", "rgb(1.5, 2, 3)", "rgb()", "rgb(a%, 0, 0)",
+  for (const char* text : {"#ggg", "#", "#123456789", "rgb(1, x, 3)", "rgb(1,,3)", "rgb()", "rgb(a%, 0, 0)",
                            "rgb(1e999%, 0, 0)"}) {
     bool isNone = false, inherited = false;
     EXPECT_THROW(ParseColor(text, kDefault, isNone, kCurrent, inherited), EConversionError) << text;
@@ -77,11 +95,12 @@ TEST(FormatColor, NamesHexAndOpacity) {
     TAlphaColor color;
     const char* text;
   } cases[] = {
-      {0, "#000000"},           {0xFFFF0000, "red"},     {0xFF6495ED, "cornflowerblue"},
-      {0x80FF0000, "#ff0000"},  {0xFF123456, "#123456"}, {0xFF00FFFF, "aqua"},
+      {0, "#00000000"},          {0xFFFF0000, "red"},     {0xFF6495ED, "cornflowerblue"},
+      {0x80FF0000, "#ff000080"}, {0xFF123456, "#123456"}, {0xFF00FFFF, "aqua"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatColor(c.color), c.text);
-  for (const char* text : {"red", "#123456", "cornflowerblue"}) {
+  // Colours with alpha write back as text that reads back the same colour.
+  for (const char* text : {"red", "#123456", "cornflowerblue", "#0a0b0c0d", "#ff000000"}) {
     bool isNone = false, inherited = false;
     EXPECT_EQ(FormatColor(ParseColor(text, 0, isNone, 0, inherited)), text);
   }

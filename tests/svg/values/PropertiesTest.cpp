@@ -101,7 +101,8 @@ TEST(Lookups, ElementsPropertiesFeatures) {
 }
 
 TEST(References, LenientStrictAndInheritable) {
-  for (const char* text : {"url(#grad1)", "#grad1", "uri(#grad1)", " URL(#grad1) "}) {
+  for (const char* text : {"url(#grad1)", "#grad1", "uri(#grad1)", " URL(#grad1) ", "url(  #grad1   )", "url('#grad1')",
+                           "url( \"#grad1\" )"}) {
     EXPECT_EQ(ParseReference(text), "grad1") << text;
     EXPECT_EQ(ParseLocalReference(text), "grad1") << text;
   }
@@ -109,6 +110,8 @@ TEST(References, LenientStrictAndInheritable) {
   EXPECT_EQ(ParseLocalReference("#abc"), "");
   EXPECT_EQ(ParseReference("other.svg#x"), "other.svg#x");
   EXPECT_EQ(ParseLocalReference("url(#x"), "");
+  EXPECT_EQ(ParseLocalReference("url(other.svg#x)"), "");
+  EXPECT_EQ(ParseLocalReference("url('#x)"), "");
   bool inh = false;
   EXPECT_EQ(ParseInheritableLocalReference("red", "keep", inh), "keep");
   EXPECT_EQ(ParseInheritableLocalReference("url(#m)", "keep", inh), "m");
