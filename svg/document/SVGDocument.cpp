@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/core/Format.h"
+#include "platform/core/OSServices.h"
 #include "platform/core/StrUtils.h"
 #include "platform/core/Streaming.h"
 #include "svg/document/SVGImage.h"
@@ -34,54 +35,15 @@ void RegisterDocumentElementClasses() {
   RegisterSVGElementClass<TSVGScript>(etScript);
   RegisterSVGElementClass<TSVGSymbol>(etSymbol);
   RegisterSVGElementClass<TSVGPattern>(etPattern);
+  RegisterSVGElementTag<TSVGAnchor>("a");
 }
 
 // ---------------------------------------------------------------------------------------------
 // Languages of the user interface
 
-namespace {
-
-// "de_DE.UTF-8@euro" -> "de-DE"; "" for the C locale.
-std::string LocaleToLanguage(std::string_view Locale) {
-  std::string s(Locale.substr(0, Locale.find_first_of(".@")));
-  if (s.empty() || s == "C" || s == "POSIX") return {};
-  std::replace(s.begin(), s.end(), '_', '-');
-  return s;
-}
-
-}  // namespace
-
-std::string GetUserPreferredLanguages() {
-  std::vector<std::string> languages;
-  auto add = [&](std::string_view Locale) {
-    std::string lang = LocaleToLanguage(Trim(Locale));
-    if (!lang.empty() && std::find(languages.begin(), languages.end(), lang) == languages.end())
-      languages.push_back(std::move(lang));
-  };
-  if (const char* list = std::getenv("LANGUAGE"); list && *list) {
-    std::string_view rest(list);
-    while (!rest.empty()) {
-      const size_t colon = rest.find(':');
-      add(rest.substr(0, colon));
-      rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    }
-  }
-  if (languages.empty()) {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-      const char* value = std::getenv(name);
-      if (value && *value) {
-        add(value);
-        break;
-      }
-    }
-  }
-  std::string joined;
-  for (const std::string& lang : languages) {
-    if (!joined.empty()) joined += ',';
-    joined += lang;
-  }
-  return joined;
-}
+// The platform's answer, which falls back to English when the locale names no language (C,
+// POSIX, unset): documents that choose by systemLanguage are mostly written for that default.
+std::string GetUserPreferredLanguages() { return GetUserUILanguages(); }
 
 // ---------------------------------------------------------------------------------------------
 // Life cycle

@@ -24,8 +24,8 @@ using TSVGStyleTable = TOvStringObjectHashTable<TSVGStyle>;
 using TSVGStyleEvent = std::function<void(TObject* Sender, TSVGStyle* aStyle)>;
 
 // The operating system's user-interface languages, comma-separated, most preferred first
-// ("de-DE,en-US"). On Linux: LANGUAGE (colon-separated), else LC_ALL, LC_MESSAGES, LANG;
-// "de_DE.UTF-8" becomes "de-DE"; "C" and "POSIX" give nothing.
+// ("de-DE,en-US"), as GetUserUILanguages reads them from the locale: "en-US" when the locale
+// names no language (C, POSIX or unset).
 std::string GetUserPreferredLanguages();
 
 class TSVGDocument : public TSVGCustomViewBox {

@@ -29,6 +29,13 @@ TRegistry& Registry() {
   return FRegistry;
 }
 
+using TTagRegistry = std::vector<std::pair<std::string, TSVGElementClassEntry>>;
+
+TTagRegistry& TagRegistry() {
+  static TTagRegistry FTags;
+  return FTags;
+}
+
 const TRegistry& FilledRegistry() {
   static const bool FDocumentClasses = (RegisterDocumentElementClasses(), true);
   (void)FDocumentClasses;
@@ -43,9 +50,27 @@ void RegisterSVGElementClass(TSVGElementType Type, TClass Class, TSVGElementFact
   Registry()[Type] = TSVGElementClassEntry{Class, Create};
 }
 
+void RegisterSVGElementTag(std::string_view Tag, TClass Class, TSVGElementFactory Create) {
+  for (auto& [tag, entry] : TagRegistry())
+    if (tag == Tag) {
+      entry = TSVGElementClassEntry{Class, Create};
+      return;
+    }
+  TagRegistry().emplace_back(std::string(Tag), TSVGElementClassEntry{Class, Create});
+}
+
+const TSVGElementClassEntry* SVGElementClassByTag(std::string_view Tag) {
+  FilledRegistry();
+  for (const auto& [tag, entry] : TagRegistry())
+    if (tag == Tag) return &entry;
+  return nullptr;
+}
+
 const TSVGElementClassEntry& GetSVGElementClass(std::string_view ClassName) {
   for (const TSVGElementClassEntry& entry : FilledRegistry())
     if (entry && entry.Class->ClassName() == ClassName) return entry;
+  for (const auto& [tag, entry] : TagRegistry())
+    if (entry.Class->ClassName() == ClassName) return entry;
   throw EClassNotFound(Format("Class %s not found", ClassName));
 }
 

@@ -124,8 +124,17 @@ template <class T>
 void RegisterSVGElementClass(TSVGElementType Type) {
   RegisterSVGElementClass(Type, &T::StaticClass(), [](TSVGDocument* aOwner) -> TSVGElement* { return new T(aOwner); });
 }
-// The first registry entry (from etNone to etPattern) whose class name is ClassName; raises
-// EClassNotFound "Class %s not found".
+// Elements without a type of their own (the `a` of SVG 2, drawn as a group) are registered by
+// tag: the loader finds them by their tag, the binary form by their class name.
+void RegisterSVGElementTag(std::string_view Tag, TClass Class, TSVGElementFactory Create);
+template <class T>
+void RegisterSVGElementTag(std::string_view Tag) {
+  RegisterSVGElementTag(Tag, &T::StaticClass(), [](TSVGDocument* aOwner) -> TSVGElement* { return new T(aOwner); });
+}
+// The entry registered for Tag, or nil.
+const TSVGElementClassEntry* SVGElementClassByTag(std::string_view Tag);
+// The first registry entry (from etNone to etPattern, then the classes registered by tag) whose
+// class name is ClassName; raises EClassNotFound "Class %s not found".
 const TSVGElementClassEntry& GetSVGElementClass(std::string_view ClassName);
 
 // ---------------------------------------------------------------------------------------------
@@ -167,8 +176,9 @@ class TSVGElement : public TPersistent, public TUpdateBracket {
   // The same answers for the instance's own class.
   virtual TSVGElementType GetSVGType() const { return SVGType(); }
   virtual TSVGElementTypes GetChildSVGTypes() const { return ChildSVGTypes(); }
-  // The tag of the type, or the class name for etNone.
-  std::string SVGTypeName() const;
+  // The tag of the type, or the class name for etNone; classes registered by tag answer their
+  // tag.
+  virtual std::string SVGTypeName() const;
 
   // --- identity and core attributes
   const std::string& GetID() const { return FID; }

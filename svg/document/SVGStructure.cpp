@@ -49,8 +49,13 @@ int TSVGCustomGroup::CreateChild(const IXMLNode& Node) {
   const TSVGElementType t = ElementTypeFromName(Node.GetLocalName());
   std::unique_ptr<TSVGElement> child;
   if (t == etNone) {
-    if (kind != ntEntityRef) return CreateChildBase(Node);
-    child.reset(new TSVGGroup(ChildOwner()));
+    if (kind == ntEntityRef) {
+      child.reset(new TSVGGroup(ChildOwner()));
+    } else if (const TSVGElementClassEntry* entry = SVGElementClassByTag(Node.GetLocalName())) {
+      child.reset(entry->Create(ChildOwner()));
+    } else {
+      return CreateChildBase(Node);
+    }
   } else if (t == etStyle) {
     if (TSVGDocument* doc = ChildOwner()) doc->ReadStyleElement(Node);
     return -1;
@@ -67,6 +72,48 @@ int TSVGCustomGroup::CreateChild(const IXMLNode& Node) {
 void TSVGGroup::WriteAttributes(IXMLNode& Node) {
   TSVGCustomGroup::WriteAttributes(Node);
   WriteXYWH(Node);
+}
+
+void TSVGAnchor::PublishProperties(TPropertyBuilder<TSVGAnchor>& B) {
+  B.String("HRef", &TSVGAnchor::GetHRef, &TSVGAnchor::SetHRef, std::string());
+}
+
+void TSVGAnchor::SetHRef(const std::string& Value) {
+  if (Value == FHRef) return;
+  FHRef = Value;
+  Changed(this);
+}
+
+void TSVGAnchor::Clear() {
+  TUpdateGuard update(this);
+  TSVGGroup::Clear();
+  SetHRef(std::string());
+}
+
+void TSVGAnchor::AssignProperties(const TPersistent* Source) {
+  if (auto* src = dynamic_cast<const TSVGAnchor*>(Source)) SetHRef(src->FHRef);
+  TSVGGroup::AssignProperties(Source);
+}
+
+void TSVGAnchor::ReadAttributes(const IXMLNode& Node) {
+  TSVGGroup::ReadAttributes(Node);
+  // SVG 2's plain href wins over xlink:href. The target is any IRI, so it is kept as written.
+  const std::string xlink = Node.FindNamespaceURI("xlink");
+  const std::string ns = xlink.empty() ? std::string(XLinkNamespaceURI) : xlink;
+  if (Node.HasAttribute("href"))
+    FHRef = Node.GetAttribute("href");
+  else if (Node.HasAttribute("href", ns))
+    FHRef = Node.GetAttribute("href", ns);
+  else
+    FHRef.clear();
+}
+
+void TSVGAnchor::WriteAttributes(IXMLNode& Node) {
+  TSVGGroup::WriteAttributes(Node);
+  if (FHRef.empty())
+    Node.RemoveAttribute("href", XLinkNamespaceURI);
+  else
+    Node.SetAttribute("xlink:href", XLinkNamespaceURI, FHRef);
 }
 
 bool TSVGSwitch::CanRender() { return TSVGElement::CanRender(); }
@@ -223,6 +270,16 @@ void TSVGCustomViewBox::ReadAttributes(const IXMLNode& Node) {
   }
   if (Node.HasAttribute("preserveAspectRatio"))
     ParsePreserveAspectRatio(Node.GetAttribute("preserveAspectRatio"), *FAspectRatio);
+  if (GetSVGType() == etDoc && !FOwner) SizeFromViewBox(Node.HasAttribute("width"), Node.HasAttribute("height"));
+}
+
+// A picture without a size has the size of its view box; with one side given, the other keeps
+// the view box's proportions. (Without a view box the default of 100 stays.)
+void TSVGCustomViewBox::SizeFromViewBox(bool HasWidth, bool HasHeight) {
+  const float vw = FViewBox->GetWidth()->GetValue(), vh = FViewBox->GetHeight()->GetValue();
+  if (!FViewBox->GetSpecified() || !(vw > 0) || !(vh > 0) || (HasWidth && HasHeight)) return;
+  if (!HasWidth) FWidth->SetPixels(HasHeight ? GetHeight() * vw / vh : vw);
+  if (!HasHeight) FHeight->SetPixels(HasWidth ? GetWidth() * vh / vw : vh);
 }
 
 void TSVGCustomViewBox::WriteViewBoxAttributes(IXMLNode& Node) {
@@ -317,7 +374,9 @@ void TSVGUse::AssignProperties(const TPersistent* Source) {
 void TSVGUse::ReadAttributes(const IXMLNode& Node) {
   TSVGGraphicElement::ReadAttributes(Node);
   Listen(nullptr);
-  FReference = ReadReferenceAttribute(Node, "href", std::string(), "xlink");
+  // SVG 2's plain href takes precedence over xlink:href.
+  FReference = ReadReferenceAttribute(Node, "href", std::string());
+  if (FReference.empty()) FReference = ReadReferenceAttribute(Node, "href", std::string(), "xlink");
 }
 
 void TSVGUse::WriteAttributes(IXMLNode& Node) {

@@ -48,6 +48,31 @@ class TSVGGroup : public TSVGCustomGroup {
   bool IsOwnAttribute(std::string_view Name) const override { return IsXYWH(Name); }
 };
 
+// The link `a`: drawn as a group; its target is kept and written back, never followed.
+class TSVGAnchor : public TSVGGroup {
+  OV_CLASS(TSVGAnchor, TSVGGroup)
+
+ public:
+  static void PublishProperties(TPropertyBuilder<TSVGAnchor>& B);
+  explicit TSVGAnchor(TSVGDocument* aOwner) : TSVGGroup(aOwner) {}
+  std::string SVGTypeName() const override { return "a"; }
+
+  // The link target as written (an IRI, not only a local reference).
+  const std::string& GetHRef() const { return FHRef; }
+  void SetHRef(const std::string& Value);
+  void Clear() override;
+  void AssignProperties(const TPersistent* Source) override;
+
+ protected:
+  void ReadAttributes(const IXMLNode& Node) override;
+  void WriteAttributes(IXMLNode& Node) override;
+  bool IsOwnAttribute(std::string_view Name) const override {
+    return Name == "href" || TSVGGroup::IsOwnAttribute(Name);
+  }
+
+  std::string FHRef;
+};
+
 class TSVGSwitch : public TSVGCustomGroup {
   OV_CLASS(TSVGSwitch, TSVGCustomGroup)
 
@@ -131,6 +156,8 @@ class TSVGCustomViewBox : public TSVGCustomGroup {
   void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;
   void WriteViewBoxAttributes(IXMLNode& Node);
+  // For the root: a missing width or height follows the view box.
+  void SizeFromViewBox(bool HasWidth, bool HasHeight);
 
   std::unique_ptr<TSVGPreserveAspectRatio> FAspectRatio;
   std::unique_ptr<TSVGViewBox> FViewBox;

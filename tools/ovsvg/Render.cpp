@@ -57,9 +57,6 @@ void RenderOne(const std::string& In, const std::string& Out, const TRenderOptio
   TSVGDocument doc;
   try {
     if (Options.DPI > 0) doc.SetDPI(Options.DPI);
-    // Without a locale (C or POSIX) the user has no language; documents that choose by
-    // systemLanguage then get English, the usual fallback.
-    if (doc.GetPrefLanguages()->GetCount() == 0) doc.SetPreferredLanguage("en");
     if (Options.AllowLocalFiles) doc.SetOptions(doc.GetOptions() + soAllowLocalFiles);
     doc.LoadFromFile(In);
   } catch (const std::exception& e) {

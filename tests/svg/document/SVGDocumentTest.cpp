@@ -182,11 +182,17 @@ TEST(SVGDocumentQueries, OperatingSystemLanguages) {
     if (lang) setenv("LANG", lang, 1);
   };
   set("de_DE:en_GB", nullptr, "fr_FR.UTF-8");
-  EXPECT_EQ(GetUserPreferredLanguages(), "de-DE,en-GB");
+  EXPECT_EQ(GetUserPreferredLanguages(), "de-DE,en-GB,fr-FR");
   set(nullptr, "pt_BR.UTF-8@euro", "fr_FR.UTF-8");
   EXPECT_EQ(GetUserPreferredLanguages(), "pt-BR");
+  // No language named: English, which documents choosing by systemLanguage expect most.
   set(nullptr, nullptr, "C.UTF-8");
-  EXPECT_EQ(GetUserPreferredLanguages(), "");
+  EXPECT_EQ(GetUserPreferredLanguages(), "en-US");
+  {
+    TSVGDocument doc;
+    EXPECT_TRUE(doc.SupportsLanguage("en"));
+    EXPECT_FALSE(doc.SupportsLanguage("ru"));
+  }
   set(nullptr, nullptr, "en_US.UTF-8");
   TSVGDocument doc;
   EXPECT_EQ(doc.GetPreferredLanguage(), "en-US");

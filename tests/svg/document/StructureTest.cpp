@@ -1,0 +1,89 @@
+// Structural elements read from text: the link element `a`, and how `use` picks its reference.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Streams.h"
+#include "platform/graphics/Bitmap.h"
+#include "svg/document/SVGDocument.h"
+#include "svg/document/SVGStructure.h"
+
+namespace ov {
+namespace {
+
+const std::string kHead =
+    R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="100" height="100">)~";
+
+std::unique_ptr<TSVGDocument> Load(const std::string& Body) {
+  auto doc = std::make_unique<TSVGDocument>();
+  doc->LoadFromText(kHead + Body + "</svg>");
+  return doc;
+}
+
+TAlphaColor PixelAt(TSVGDocument& Doc, int X, int Y) {
+  TBitmap bmp(100, 100);
+  TCanvas& c = bmp.Canvas();
+  c.BeginScene();
+  Doc.Draw(TMatrix::Identity(), &c, TRectF(0, 0, 100, 100));
+  c.EndScene();
+  return bmp.GetPixel(X, Y);
+}
+
+TEST(SVGAnchor, DrawsItsContentAndKeepsItsTarget) {
+  auto doc = Load(R"~(<a id="a" xlink:href="https://example.org/x?y=1" fill="lime">
+      <rect id="r" x="10" y="10" width="30" height="30"/></a>)~");
+  auto* a = dynamic_cast<TSVGAnchor*>(doc->FindElement("a"));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetHRef(), "https://example.org/x?y=1");
+  EXPECT_EQ(doc->FindElement("r")->GetParent(), a);
+  EXPECT_EQ(PixelAt(*doc, 20, 20), 0xFF00FF00u);  // inherits the link's fill like a group child
+
+  // Text, binary form and clone all keep the element and its target.
+  const std::string text = doc->SaveToText(0);
+  EXPECT_NE(text.find("<a "), std::string::npos) << text;
+  EXPECT_NE(text.find(R"~(xlink:href="https://example.org/x?y=1")~"), std::string::npos) << text;
+  TSVGDocument fromText;
+  fromText.LoadFromText(text);
+  auto* again = dynamic_cast<TSVGAnchor*>(fromText.FindElement("a"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetHRef(), a->GetHRef());
+
+  TMemoryStream stream;
+  doc->SaveToBinaryStream(stream);
+  stream.SetPosition(0);
+  TSVGDocument fromBinary;
+  fromBinary.LoadFromBinaryStream(stream);
+  auto* binary = dynamic_cast<TSVGAnchor*>(fromBinary.FindElement("a"));
+  ASSERT_NE(binary, nullptr);
+  EXPECT_EQ(binary->GetHRef(), a->GetHRef());
+  EXPECT_EQ(PixelAt(fromBinary, 20, 20), 0xFF00FF00u);
+}
+
+TEST(SVGAnchor, PlainHrefWinsAndStylesSelectTheTag) {
+  auto doc = Load(R"~(<style>a { fill: blue }</style>
+      <a id="a" href="#plain" xlink:href="#old"><rect x="0" y="0" width="50" height="50"/></a>)~");
+  EXPECT_EQ(dynamic_cast<TSVGAnchor*>(doc->FindElement("a"))->GetHRef(), "#plain");
+  EXPECT_EQ(PixelAt(*doc, 20, 20), 0xFF0000FFu);
+}
+
+TEST(SVGUse, PlainHrefIsReadAndWinsOverXlink) {
+  struct Case {
+    const char* Attributes;
+    const char* Expected;
+  } cases[] = {
+      {R"~(href="#g")~", "g"},
+      {R"~(xlink:href="#r")~", "r"},
+      {R"~(xlink:href="#r" href="#g")~", "g"},
+  };
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"~(<defs><rect id="r" width="9" height="9" fill="red"/>
+        <rect id="g" width="9" height="9" fill="lime"/></defs><use id="u" )~") +
+                    c.Attributes + "/>");
+    EXPECT_EQ(dynamic_cast<TSVGUse*>(doc->FindElement("u"))->GetReference(), c.Expected) << c.Attributes;
+  }
+}
+
+}  // namespace
+}  // namespace ov
