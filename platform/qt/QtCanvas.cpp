@@ -216,7 +216,7 @@ bool MakeQBrush(const TBrush& brush, const TRectF& b, QBrush& out) {
       rg.setStops(SortedStops(g, true));
       rg.setSpread(QGradient::PadSpread);
       out = QBrush(rg);
-      out.setTransform(QTransform(rx, 0, 0, ry, cx, cy));
+      out.setTransform(QTransform(a11, a21, a12, a22, cx, cy));
       return true;
     }
     case bkBitmap: {
@@ -439,6 +439,22 @@ void TQtCanvas::DoDrawPath(const TPathData& path, float opacity, const TStrokeBr
   }
   p->setOpacity(opacity);
   QPainterPath qp = ToQPainterPath(path);
+  if (pen.capStyle() == Qt::RoundCap) {
+    // A round-capped subpath of zero length is a dot (SVG); Qt strokes nothing for it.
+    const auto& pts = path.Points();
+    QPainterPath dots;
+    for (size_t i = 0; i < pts.size();) {
+      size_t j = i + 1;
+      bool flat = true;
+      while (j < pts.size() && pts[j].Kind != ppMoveTo) {
+        if (pts[j].Point != pts[i].Point) flat = false;
+        ++j;
+      }
+      if (flat && j > i + 1) dots.addEllipse(QPointF(pts[i].Point.X, pts[i].Point.Y), w / 2, w / 2);
+      i = j;
+    }
+    if (!dots.isEmpty()) p->fillPath(dots, qb);
+  }
   if (dashed) {
     // Qt's own dashing measures in units of max(width, 1) and, for strokes at most one device
     // pixel wide, in device pixels. Outline the dashes ourselves at a width of at least 1 (on a

@@ -222,7 +222,10 @@ void TSVGGraphicElement::ApplyStroke(TCanvas* Canvas, const TMatrix& M, bool Sca
       const float d = (i < percent.size() && percent[i]) ? dash[i] * percentBase() : dash[i];
       dash[i] = d * s / t;
     }
-    stroke.SetCustomDash(dash, pen->GetSVGDashOffset()->GetValue() * s / t);
+    // A percentage offset, like a percentage entry, is of the viewport's normalised diagonal.
+    TSVGLength* offset = pen->GetSVGDashOffset();
+    const float o = offset->GetIsPercent() ? offset->GetValue() * percentBase() : offset->GetValue();
+    stroke.SetCustomDash(dash, o * s / t);
   }
 }
 
@@ -283,19 +286,24 @@ void TSVGGraphicElement::PaintPath(const TOvPathData& Path, const TMatrix& M, co
 void TSVGGraphicElement::PaintParts(const TOvPathData& Path, const TMatrix& M, const TRectF& aRect, TCanvas* Canvas,
                                     bool BeforeMarkers) {
   const uint8_t order = GetPaintOrder();
-  // The parts to paint now, in order. Without markers to wait for, everything is painted now.
-  const bool markers = HasMarkers();
-  uint8_t parts[2];
+  // The parts to paint now, in order. Without markers to wait for, everything is painted now;
+  // in the normal order the markers come last anyway.
+  uint8_t parts[2] = {sppFill, sppStroke};
   int count = 0;
-  bool afterMarkers = false;
-  for (int shift = 4; shift >= 0; shift -= 2) {
-    const uint8_t part = (order >> shift) & 3;
-    if (part == sppMarkers) {
-      afterMarkers = markers;
-      continue;
+  if (order == SVGPaintOrderNormal) {
+    if (BeforeMarkers) count = 2;
+  } else {
+    const bool markers = HasMarkers();
+    bool afterMarkers = false;
+    for (int shift = 4; shift >= 0; shift -= 2) {
+      const uint8_t part = (order >> shift) & 3;
+      if (part == sppMarkers) {
+        afterMarkers = markers;
+        continue;
+      }
+      if (afterMarkers != !BeforeMarkers) continue;
+      parts[count++] = part;
     }
-    if (afterMarkers != !BeforeMarkers) continue;
-    parts[count++] = part;
   }
   if (count == 0) return;
   const bool fillOn = Canvas->GetFill().GetKind() != bkNone, strokeOn = Canvas->GetStroke().GetKind() != bkNone;

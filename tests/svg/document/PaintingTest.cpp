@@ -195,3 +195,36 @@ TEST(Markers, MarkerContentHasItsOwnMarkersButNeverTheSameAgain) {
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(Strokes, ZeroLengthSubpathsWithRoundCapsAreDots) {
+  auto doc = Load(R"~(<path d="M20 20 L20 20 M60 60 L60 60" stroke="#00FF00" stroke-width="10" )~"
+                  R"~(stroke-linecap="round" fill="none"/>)~");
+  for (const TPointF& p : {TPointF(20, 23), TPointF(63, 60)}) ExpectNear(PixelAt(*doc, int(p.X), int(p.Y)), 0xFF00FF00);
+  EXPECT_EQ(PixelAt(*doc, 40, 40) >> 24, 0u);
+  // A butt cap has nothing to show.
+  auto butt = Load(R"~(<path d="M20 20 L20 20" stroke="#00FF00" stroke-width="10" fill="none"/>)~");
+  EXPECT_EQ(PixelAt(*butt, 20, 20) >> 24, 0u);
+}
+
+TEST(Strokes, PercentDashOffsetIsOfTheViewportDiagonal) {
+  // 100 x 100: the normalised diagonal is 100, so 10 % is 10 units, 5 stroke widths of 2.
+  auto doc = Load(R"~(<path d="M0 0 L90 0" stroke="#000000" stroke-width="2" stroke-dasharray="4 4" )~"
+                  R"~(stroke-dashoffset="10%"/>)~");
+  TRecordingCanvas canvas;
+  canvas.BeginScene();
+  doc->Draw(TMatrix::Identity(), &canvas, TRectF(0, 0, 100, 100));
+  canvas.EndScene();
+  int strokes = 0;
+  for (const TCanvasRecord& r : canvas.Records())
+    if (r.Kind == crkDrawPath) {
+      ++strokes;
+      EXPECT_FLOAT_EQ(r.Stroke.GetDashOffset(), 5.0f);
+    }
+  EXPECT_EQ(strokes, 1);
+}
+
+}  // namespace
+}  // namespace ov
