@@ -269,6 +269,11 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
+    // Vector documents are drawn by our own engine, under its link and size rules; Qt's SVG image
+    // plugin (present when Qt Svg is installed) must not rasterise them behind its back.
+    const QByteArray format = reader.format().toLower();
+    if (format == "svg" || format == "svgz")
+      throw EFormatError("Invalid or unsupported image data: SVG is not a raster format");
     // Refuse absurd sizes before decoding (a hostile header can ask for gigabytes).
     QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > qint64(1) << 28)

@@ -500,8 +500,7 @@ void TSVGLinearGradient::ClearLengths() {
   // The default vector spans the box: x2 = 100 %.
   TNotifyEvent saved = std::move(FX2->OnChange);
   FX2->OnChange = nullptr;
-  FX2->SetIsPercent(true);
-  FX2->SetRaw(1);
+  FX2->SetAsUnit(suPercent, 1);
   FX2->OnChange = std::move(saved);
 }
 
@@ -699,10 +698,8 @@ void TSVGRadialGradient::ResetGeometry() {
     TNotifyEvent saved = std::move(l->OnChange);
     l->OnChange = nullptr;
     l->Clear();
-    if (l != FFocalX.get() && l != FFocalY.get() && l != FFocalRadius.get()) {
-      l->SetIsPercent(true);
-      l->SetRaw(0.5f);
-    }
+    // 50 % in the percent unit too, so that the text forms say "50%".
+    if (l != FFocalX.get() && l != FFocalY.get() && l != FFocalRadius.get()) l->SetAsUnit(suPercent, 0.5f);
     l->OnChange = std::move(saved);
   }
   FFocalXSpecified = FFocalYSpecified = false;

@@ -55,6 +55,7 @@ TAlphaColor ParseBackground(const std::string& Text) {
 
 void RenderOne(const std::string& In, const std::string& Out, const TRenderOptions& Options) {
   TSVGDocument doc;
+  doc.SetRenderCaching(false);  // drawn once: keeping a copy of the picture would only cost time
   try {
     if (Options.DPI > 0) doc.SetDPI(Options.DPI);
     if (Options.AllowLocalFiles) doc.SetOptions(doc.GetOptions() + soAllowLocalFiles);
