@@ -188,7 +188,8 @@ TSVGViewBox& ParseViewBox(std::string_view Text, TSVGViewBox& ViewBox) {
   }
   TSVGLength* targets[4] = {ViewBox.GetX(), ViewBox.GetY(), ViewBox.GetWidth(), ViewBox.GetHeight()};
   ViewBox.BeginUpdate();
-  for (int i = 0; i < n; ++i) ParseLength(pieces[i], *targets[i]);
+  // A percentage (not valid here, but read) is kept as a fraction, the form ToString writes back.
+  for (int i = 0; i < n; ++i) ParseLengthInRange(pieces[i], *targets[i], 0, 1);
   ViewBox.EndUpdate();
   return ViewBox;
 }

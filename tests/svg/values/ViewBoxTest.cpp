@@ -16,6 +16,9 @@ TEST(ViewBox, ParsesSeparatorsAndKeepsMissingPieces) {
   EXPECT_EQ(ParseViewBox("-10 -20 5 5", vb).GetRect(), TRectF(-10, -20, -5, -15));
   EXPECT_EQ(ParseViewBox("1-2 3 4", vb).GetX()->GetRaw(), -10);  // no sign splitting: "1-2" is not a number
   EXPECT_TRUE(vb.GetSpecified());
+  // A stray percentage writes back as it was read, not scaled by 100 on every round.
+  EXPECT_EQ(ParseViewBox("0 0 20% 200", vb).ToString("0.###", 0, 100), "0 0 20% 200");
+  EXPECT_EQ(ParseViewBox(vb.ToString("0.###", 0, 100), vb).ToString("0.###", 0, 100), "0 0 20% 200");
   ParseViewBox("  ", vb);
   EXPECT_FALSE(vb.GetSpecified());
   EXPECT_EQ(vb.GetRect(), TRectF(0, 0, 0, 0));
