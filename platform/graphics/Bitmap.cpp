@@ -37,7 +37,12 @@ void TBitmap::SetSize(int width, int height) {
   FPixels.assign(size_t(FWidth) * size_t(FHeight), 0u);
 }
 
-void TBitmap::Clear(TAlphaColor color) { std::fill(FPixels.begin(), FPixels.end(), PremultiplyAlpha(color)); }
+void TBitmap::Clear(TAlphaColor color) {
+  const uint32_t p = PremultiplyAlpha(color);
+  // Transparent is by far the common case, and memset beats a word-by-word fill.
+  if (p == 0) std::memset(FPixels.data(), 0, FPixels.size() * sizeof(uint32_t));
+  else std::fill(FPixels.begin(), FPixels.end(), p);
+}
 
 uint32_t TBitmap::GetPremultipliedPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return 0;

@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPainterPath>
 #include <QThread>
 #include <cmath>
@@ -23,6 +22,7 @@
 #include "platform/graphics/Backend.h"
 #include "platform/graphics/Glyphs.h"
 #include "platform/graphics/Kerning.h"
+#include "platform/qt/PNGEncoder.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtFonts.h"
@@ -287,16 +287,7 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
       std::memcpy(bmp.ScanLine(y), img.constScanLine(y), size_t(img.width()) * 4);
   }
 
-  std::string EncodePNG(const TBitmap& bmp) override {
-    if (bmp.IsEmpty()) throw EInvalidOperation("Cannot save an empty bitmap");
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(WrapBitmap(bmp)))
-      throw EStreamError("Cannot encode PNG: " + FromQString(writer.errorString()));
-    return std::string(out.constData(), size_t(out.size()));
-  }
+  std::string EncodePNG(const TBitmap& bmp) override { return EncodePNGBytes(bmp); }
 };
 
 }  // namespace

@@ -110,6 +110,27 @@ TEST(Codecs, PngRoundTripIsLosslessIncludingAlpha) {
   EXPECT_THROW(TBitmap().SaveToPNGBytes(), EInvalidOperation);
 }
 
+// Every premultiplied value survives the trip through straight-alpha PNG, and a picture
+// without transparency is written as RGB and still reads back exactly.
+TEST(Codecs, PngRoundTripKeepsEveryPremultipliedValueAndOpaquePictures) {
+  TBitmap all(256, 256);
+  for (int a = 0; a < 256; ++a)
+    for (int c = 0; c <= a; ++c)
+      all.SetPremultipliedPixel(c, a, uint32_t(a) << 24 | uint32_t(c) << 16 | uint32_t(a - c) << 8 | uint32_t(c / 2));
+  TBitmap back;
+  back.LoadFromBytes(all.SaveToPNGBytes());
+  EXPECT_TRUE(back.SamePixels(all));
+
+  TBitmap opaque(7, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 7; ++x) opaque.SetPixel(x, y, MakeColor(uint8_t(x * 36), uint8_t(y * 99), uint8_t(x ^ y), 255));
+  const std::string png = opaque.SaveToPNGBytes();
+  ASSERT_GT(png.size(), 26u);
+  EXPECT_EQ(png[25], 2) << "colour type: RGB without an alpha channel";
+  back.LoadFromBytes(png);
+  EXPECT_TRUE(back.SamePixels(opaque));
+}
+
 TEST(Bitmap, PremultipliedPixelAccessSizeAndCopies) {
   TBitmap b(3, 2);
   EXPECT_FALSE(b.IsEmpty());
