@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(qt6-base-dev qt6-qpa-plugins libxml2-dev libgtest-dev libbenchmark-dev ninja-build ccache
           fonts-dejavu-core fonts-liberation2 locales
-          qt6-svg-dev librsvg2-bin hyperfine)
+          qt6-svg-dev librsvg2-bin hyperfine
+          zlib1g-dev qt6-image-formats-plugins)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

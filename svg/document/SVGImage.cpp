@@ -4,12 +4,17 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
+
+#include <zlib.h>
 
 #include "platform/core/Base64.h"
 #include "platform/core/StrUtils.h"
 #include "platform/graphics/Canvas.h"
 #include "svg/document/SVGDocument.h"
+#include "platform/xml/XmlDom.h"
 #include "svg/values/SVGNumbers.h"
 #include "svg/values/SVGXmlHelpers.h"
 
@@ -126,6 +131,42 @@ TSizeF LinkedDocumentSize(TSVGDocument& Document, const TSizeF& Fallback) {
   return Fallback;
 }
 
+// Whether Bytes start like a gzip stream (an .svgz file).
+bool IsGzip(const std::string& Bytes) {
+  return Bytes.size() >= 2 && uint8_t(Bytes[0]) == 0x1f && uint8_t(Bytes[1]) == 0x8b;
+}
+
+// Inflates a gzip stream; throws on corrupt data or when the result would pass the file size
+// bound (a small file may expand enormously).
+std::string Gunzip(const std::string& Bytes) {
+  z_stream z{};
+  if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) throw std::runtime_error("inflateInit2");
+  struct TEnd {
+    z_stream* Z;
+    ~TEnd() { inflateEnd(Z); }
+  } end{&z};
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Bytes.data()));
+  z.avail_in = uInt(Bytes.size());
+  std::string out;
+  char buffer[65536];
+  for (;;) {
+    z.next_out = reinterpret_cast<Bytef*>(buffer);
+    z.avail_out = sizeof buffer;
+    const int rc = inflate(&z, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END) throw std::runtime_error("corrupt gzip data");
+    out.append(buffer, sizeof buffer - z.avail_out);
+    if (out.size() > kMaxLinkedFileSize) throw std::runtime_error("gzip data too large");
+    if (rc == Z_STREAM_END) return out;
+    if (z.avail_in == 0 && z.avail_out != 0) throw std::runtime_error("truncated gzip data");
+  }
+}
+
+std::string ReadWholeFile(const std::string& File) {
+  std::ifstream in(File, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + File);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
 
 std::string ResolveLinkedFile(std::string_view Reference, const std::string& BaseFolder, bool AllowAnyLocalFile) {
@@ -193,8 +234,10 @@ void TSVGImage::LoadImage() {
   const std::string file =
       FReference.empty() ? std::string()
                          : ResolveLinkedFile(FReference, LinkBaseFolder(), LinkOptions().Contains(soAllowLocalFiles));
-  // Only the exact extension counts: 'logo.SVG' goes to the raster codecs.
-  const bool svg = ExtractFileExt(FReference) == ".svg";
+  // Only the exact extensions count: 'logo.SVG' goes to the raster codecs.
+  const std::string ext = ExtractFileExt(FReference);
+  const bool svg = ext == ".svg" || ext == ".svgz";
+  FIntrinsicSize = TSizeF(0, 0);
   if (file.empty() || InsideEmbeddedDocument() || (svg && !MayEnterLink(file))) {
     FBitmap.reset();
     return;
@@ -209,7 +252,7 @@ void TSVGImage::LoadImage() {
       TLinkScope link(file);
       TSVGDocument doc;
       if (LinkOptions().Contains(soAllowLocalFiles)) doc.SetOptions(doc.GetOptions() + soAllowLocalFiles);
-      doc.LoadFromFile(file);
+      LoadSVGBytes(doc, ReadWholeFile(file), fs::path(file).parent_path().string());
       Rasterise(doc, limit);
     } else {
       auto picture = std::make_unique<TBitmap>();
@@ -230,7 +273,7 @@ void TSVGImage::LoadDataURI() {
     const int limit = MaxSide();
     TLinkScope link{std::string()};
     TSVGDocument doc;
-    doc.LoadFromText(bytes);
+    LoadSVGBytes(doc, bytes, std::string());
     Rasterise(doc, limit);
     return;
   }
@@ -239,14 +282,28 @@ void TSVGImage::LoadDataURI() {
   SetPicture(std::move(picture));
 }
 
+void TSVGImage::LoadSVGBytes(TSVGDocument& Document, const std::string& Bytes, const std::string& Folder) {
+  TStringStream stream(IsGzip(Bytes) ? Gunzip(Bytes) : Bytes);
+  IXMLDocument xml = NewXMLDocument();
+  xml.LoadFromStream(stream);
+  // Set before the tree is read: pictures inside the linked document resolve against its folder.
+  Document.SetBaseFolder(Folder);
+  Document.LoadFromXML(xml);
+}
+
 void TSVGImage::Rasterise(TSVGDocument& Document, int Limit) {
   const TSizeF own = LinkedDocumentSize(Document, TSizeF(GetWidth(), GetHeight()));
   if (!(own.Width > 0 && own.Height > 0 && std::isfinite(own.Width) && std::isfinite(own.Height))) return;
+  FIntrinsicSize = own;
   // Drawn once here and only scaled later, so with room for enlargement: up to a few times the
-  // element's box, within a pixel budget, never below the document's own size.
+  // element's box (its own size when the box is not given yet), within a pixel budget, never
+  // below the document's own size.
+  float ew = GetWidth(), eh = GetHeight();
+  if (!(ew > 0)) ew = eh > 0 ? eh * own.Width / own.Height : own.Width;
+  if (!(eh > 0)) eh = ew * own.Height / own.Width;
   float s = 1;
-  if (GetWidth() > 0 && GetHeight() > 0) {
-    const float zoom = kRasteriseZoom * std::max(GetWidth() / own.Width, GetHeight() / own.Height);
+  if (ew > 0 && eh > 0) {
+    const float zoom = kRasteriseZoom * std::max(ew / own.Width, eh / own.Height);
     const float budget = float(std::sqrt(kRasteriseBudget / (double(own.Width) * own.Height)));
     s = std::max(1.0f, std::min(zoom, budget));
   }
@@ -269,6 +326,7 @@ void TSVGImage::Rasterise(TSVGDocument& Document, int Limit) {
 void TSVGImage::SetPicture(std::unique_ptr<TBitmap> Picture) {
   const int limit = MaxSide();
   const int w = Picture->GetWidth(), h = Picture->GetHeight();
+  FIntrinsicSize = TSizeF(float(w), float(h));
   if (w > limit || h > limit) {
     const double s = std::min(double(limit) / w, double(limit) / h);
     auto scaled = std::make_unique<TBitmap>(std::max(1, int(w * s)), std::max(1, int(h * s)));
@@ -374,7 +432,22 @@ void TSVGImage::ReadAttributes(const IXMLNode& Node) {
   FReference = ReadReferenceAttribute(Node, "href", std::string(), "xlink");
   // SVG 2 writes the link without the XLink namespace.
   if (FReference.empty()) FReference = ReadReferenceAttribute(Node, "href", std::string());
+  auto given = [&](const char* Name) {
+    return Node.HasAttribute(Name) && !SameText(svgdetail::TrimBlank(Node.GetAttribute(Name)), "auto");
+  };
+  const bool hasWidth = given("width"), hasHeight = given("height");
+  // A size that is not given must not shape the rasterising of a linked drawing.
+  if (!hasWidth) FWidth->SetPixels(0);
+  if (!hasHeight) FHeight->SetPixels(0);
   LoadImage();
+  SizeFromPicture(hasWidth, hasHeight);
+}
+
+void TSVGImage::SizeFromPicture(bool HasWidth, bool HasHeight) {
+  const float iw = FIntrinsicSize.Width, ih = FIntrinsicSize.Height;
+  if ((HasWidth && HasHeight) || !(iw > 0) || !(ih > 0)) return;
+  if (!HasWidth) FWidth->SetPixels(HasHeight ? GetHeight() * iw / ih : iw);
+  if (!HasHeight) FHeight->SetPixels(HasWidth ? GetWidth() * ih / iw : ih);
 }
 
 void TSVGImage::WriteAttributes(IXMLNode& Node) {
@@ -395,6 +468,7 @@ void TSVGImage::Clear() {
   TSVGCustomViewBox::Clear();
   FReference.clear();
   FBitmap.reset();
+  FIntrinsicSize = TSizeF(0, 0);
 }
 
 void TSVGImage::AssignProperties(const TPersistent* Source) {

@@ -71,7 +71,11 @@ class TSVGImage : public TSVGCustomViewBox {
 
  private:
   void LoadDataURI();
-  void LoadLinkedFile(const std::string& FileName);
+  // Loads SVG text (gzip-compressed or plain) into Document; links in it resolve against Folder.
+  void LoadSVGBytes(TSVGDocument& Document, const std::string& Bytes, const std::string& Folder);
+  // A width or height left out (or "auto") takes the picture's own size: both sides when both
+  // are missing, else the missing one keeps the picture's proportions.
+  void SizeFromPicture(bool HasWidth, bool HasHeight);
   // Draws Document into a new picture at its own size, or larger so the picture stays sharp
   // when the element's box enlarges it; at most Limit pixels a side.
   void Rasterise(TSVGDocument& Document, int Limit);
@@ -84,6 +88,8 @@ class TSVGImage : public TSVGCustomViewBox {
 
   std::string FReference;
   std::unique_ptr<TBitmap> FBitmap;
+  // The loaded picture's own size in user units (before any scaling down); empty when none.
+  TSizeF FIntrinsicSize;
 };
 
 }  // namespace ov

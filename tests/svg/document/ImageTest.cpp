@@ -317,6 +317,51 @@ TEST(SVGImageFiles, OnlyTheExactSvgExtensionIsRasterised) {
   EXPECT_EQ(Image(*doc)->GetBitmap()->GetWidth(), 1);
 }
 
+TEST(SVGImageSize, MissingWidthOrHeightComesFromThePicture) {
+  // A 20 x 10 picture: a side left out (or "auto") is the picture's own, or keeps its proportions.
+  struct Case {
+    const char* Size;
+    float Width, Height;
+  };
+  for (const Case& c : {Case{"", 20, 10}, Case{"width=\"auto\" height=\"auto\"", 20, 10},
+                        Case{"width=\"40\"", 40, 20}, Case{"height=\"5\"", 10, 5},
+                        Case{"width=\"7\" height=\"3\"", 7, 3}}) {
+    SCOPED_TRACE(c.Size);
+    auto doc = Load(std::string("<image id=\"img\" x=\"2\" ") + c.Size + " xlink:href=\"" + PngURI(20, 10) + "\"/>");
+    const TRectF b = Image(*doc)->GetBoundsRect();
+    EXPECT_FLOAT_EQ(b.Left, 2);
+    EXPECT_FLOAT_EQ(b.Width(), c.Width);
+    EXPECT_FLOAT_EQ(b.Height(), c.Height);
+  }
+  // Nothing to measure: the box stays empty and nothing is painted.
+  auto none = Load("<image id=\"img\" xlink:href=\"missing.png\"/>");
+  EXPECT_TRUE(Image(*none)->GetBoundsRect().IsEmpty());
+  EXPECT_TRUE(BitmapDraws(*none).empty());
+}
+
+TEST_F(SVGImageScratch, CompressedDrawingIsInflatedAndSizedByItsViewBox) {
+  fs::copy_file(kData + "green.svgz", FRoot / "doc" / "green.svgz");
+  // A corrupt copy: the gzip header survives, the stream is cut short.
+  {
+    std::ifstream in(kData + "green.svgz", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(FRoot / "doc" / "cut.svgz", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  }
+  const fs::path file = FRoot / "doc" / "t.svg";
+  std::ofstream(file) << kHead << "width=\"60\" height=\"30\"><image id=\"img\" xlink:href=\"green.svgz\"/>"
+                      << "<image id=\"cut\" xlink:href=\"cut.svgz\"/></svg>";
+  TSVGDocument doc;
+  doc.LoadFromFile(file.string());
+  // The view box of the linked drawing (30 x 15) gives the box.
+  const TRectF b = Image(doc)->GetBoundsRect();
+  EXPECT_FLOAT_EQ(b.Width(), 30);
+  EXPECT_FLOAT_EQ(b.Height(), 15);
+  const TBitmap bmp = Paint(doc, 60, 30);
+  EXPECT_EQ(bmp.GetPixel(15, 7), 0xFF008000u);
+  EXPECT_EQ(bmp.GetPixel(45, 22), 0u);
+  EXPECT_TRUE(Image(doc, "cut")->GetBoundsRect().IsEmpty());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writing back and hit-testing
 
