@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(qt6-base-dev qt6-qpa-plugins libxml2-dev libgtest-dev libbenchmark-dev ninja-build ccache
           fonts-dejavu-core fonts-liberation2 locales
+          libfreetype-dev libfontconfig-dev libharfbuzz-dev
           qt6-svg-dev librsvg2-bin hyperfine
           zlib1g-dev qt6-image-formats-plugins)
 missing=()

@@ -38,6 +38,16 @@ struct TFontMetrics {
   float StrikeOutPosition = 0, StrikeOutThickness = 0;
 };
 
+// One glyph of a shaped run. Glyphs come in logical order, clusters rising (for a right-to-left
+// run too); the glyphs of one cluster in visual order, left to right. A cluster is the smallest
+// group of characters the font draws as a whole: a ligature, a letter with its marks.
+struct TShapedGlyph {
+  uint32_t Glyph = 0;     // index in the font; 0 when the font has no glyph for the character
+  int Cluster = 0;        // index in the run (code points) of the cluster's first character
+  float Advance = 0;      // pen advance along the line, pixels
+  TPointF Offset;         // from the pen, pixels, y down
+};
+
 class TGraphicsBackend {
  public:
   virtual ~TGraphicsBackend() = default;
@@ -67,6 +77,14 @@ class TGraphicsBackend {
     (void)ch;
     return {};
   }
+  // Shaping of a run in one font (see ShapeText in Glyphs.h); a backend without a shaper
+  // answers nothing and the text layout keeps each character's own glyph.
+  virtual std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& text, bool rightToLeft) {
+    (void)font, (void)text, (void)rightToLeft;
+    return {};
+  }
+  // Outline of a glyph given by its index, placed as GlyphOutline places a character's.
+  virtual bool GlyphOutlineByIndex(const TFont& font, uint32_t glyph, TPathData& path);
   // Advance width and line height of a UTF-8 string.
   virtual float TextWidth(const TFont& font, const std::string& text) = 0;
   virtual float TextHeight(const TFont& font, const std::string& text) = 0;

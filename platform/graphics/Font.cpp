@@ -6,7 +6,7 @@
 namespace ov {
 
 TFont::TFont(const TFont& other) : TGraphicsObject(), FFamily(other.FFamily), FSize(other.FSize), FStyle(other.FStyle),
-      FFontWeight(other.FFontWeight) {}
+      FFontWeight(other.FFontWeight), FVariations(other.FVariations) {}
 
 TFont& TFont::operator=(const TFont& other) {
   Assign(other);
@@ -40,6 +40,12 @@ void TFont::SetFontWeight(int weight) {
   Changed();
 }
 
+void TFont::SetVariations(const TFontVariations& variations) {
+  if (variations == FVariations) return;
+  FVariations = variations;
+  Changed();
+}
+
 void TFont::Assign(const TFont& source) {
   if (&source == this) return;
   if (*this == source) return;
@@ -47,6 +53,7 @@ void TFont::Assign(const TFont& source) {
   FSize = source.FSize;
   FStyle = source.FStyle;
   FFontWeight = source.FFontWeight;
+  FVariations = source.FVariations;
   Changed();
 }
 

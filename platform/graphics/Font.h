@@ -1,7 +1,9 @@
 #pragma once
 // A font request: family, size in device-independent pixels (not points) and style.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/Brushes.h"
 #include "platform/graphics/GraphicsTypes.h"
@@ -12,6 +14,19 @@ namespace ov {
 // packages, and 12 px matches the CSS "medium" keyword of the SVG layer.
 inline constexpr const char* kDefaultFontFamily = "DejaVu Sans";
 inline constexpr float kDefaultFontSize = 12;
+
+// One axis setting of a variable font: a four-letter OpenType tag ('wght', 'wdth', 'slnt'...)
+// packed big-endian as in the font's tables, and the value in the axis's own units.
+struct TFontVariation {
+  uint32_t Tag = 0;
+  float Value = 0;
+  bool operator==(const TFontVariation& o) const { return Tag == o.Tag && Value == o.Value; }
+};
+using TFontVariations = std::vector<TFontVariation>;
+
+constexpr uint32_t FontTag(const char (&t)[5]) {
+  return uint32_t(uint8_t(t[0])) << 24 | uint32_t(uint8_t(t[1])) << 16 | uint32_t(uint8_t(t[2])) << 8 | uint8_t(t[3]);
+}
 
 class TFont : public TGraphicsObject {
  public:
@@ -32,12 +47,19 @@ class TFont : public TGraphicsObject {
   // What the platform is asked for: the weight, raised to 700 by the bold style.
   int EffectiveWeight() const { return FStyle.Contains(fsBold) && FFontWeight < 700 ? 700 : FFontWeight; }
 
+  // Axis settings for variable fonts, applied over the font's defaults and the weight (which
+  // sets 'wght' unless a setting names it); a later setting of the same tag wins. Ignored by
+  // fonts without those axes.
+  const TFontVariations& GetVariations() const { return FVariations; }
+  void SetVariations(const TFontVariations& variations);
+
   static const char* DefaultFamily() { return kDefaultFontFamily; }
   static float DefaultSize() { return kDefaultFontSize; }
 
   void Assign(const TFont& source);
   bool operator==(const TFont& o) const {
-    return FFamily == o.FFamily && FSize == o.FSize && FStyle == o.FStyle && FFontWeight == o.FFontWeight;
+    return FFamily == o.FFamily && FSize == o.FSize && FStyle == o.FStyle && FFontWeight == o.FFontWeight &&
+           FVariations == o.FVariations;
   }
 
  private:
@@ -45,6 +67,7 @@ class TFont : public TGraphicsObject {
   float FSize = kDefaultFontSize;
   TFontStyles FStyle;
   int FFontWeight = 400;
+  TFontVariations FVariations;
 };
 
 }  // namespace ov

@@ -52,6 +52,12 @@ TFontMetrics TGraphicsBackend::FontMetrics(const TFont& font) {
   return m;
 }
 
+bool TGraphicsBackend::GlyphOutlineByIndex(const TFont& font, uint32_t glyph, TPathData& path) {
+  (void)font, (void)glyph;
+  path.Clear();
+  return false;
+}
+
 TSizeF GetGlyphAdvance(const TFont& font, char32_t ch) { return GraphicsBackend().GlyphAdvance(font, ch); }
 
 float GetGlyphKerning(const TFont& font, char32_t left, char32_t right) {
@@ -59,6 +65,15 @@ float GetGlyphKerning(const TFont& font, char32_t left, char32_t right) {
 }
 
 std::string FindFallbackFamily(char32_t ch) { return GraphicsBackend().FallbackFamily(ch); }
+
+std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& text, bool rightToLeft) {
+  if (text.empty()) return {};
+  return GraphicsBackend().ShapeText(font, text, rightToLeft);
+}
+
+bool GetGlyphOutlineByIndex(const TFont& font, uint32_t glyph, TPathData& path) {
+  return GraphicsBackend().GlyphOutlineByIndex(font, glyph, path);
+}
 
 const TFontFamilies& TFontFamilies::Instance() {
   static const TFontFamilies instance(GraphicsBackend().FontFamilies());

@@ -27,6 +27,12 @@ TSizeF GetGlyphAdvance(const TFont& font, char32_t ch);
 float GetGlyphKerning(const TFont& font, char32_t left, char32_t right);
 // The first installed family (in the platform's order) with a glyph for ch; empty when none.
 std::string FindFallbackFamily(char32_t ch);
+// Shapes a run of text in one font with the font's own substitution and positioning rules
+// (joining forms, ligatures, marks; see TShapedGlyph). Empty when the backend cannot shape.
+std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& text, bool rightToLeft);
+// Outline of the glyph with that index in font (as ShapeText gives them), placed as
+// GetGlyphOutline places a character's; false and an empty path when there is none.
+bool GetGlyphOutlineByIndex(const TFont& font, uint32_t glyph, TPathData& path);
 
 // Installed font families, built once: the platform's list with adjacent duplicates that differ
 // only in case removed. IndexOf ignores case; -1 when absent.

@@ -96,9 +96,14 @@ const TKerningTable& KerningFor(const QRawFont& raw) {
   return *faces.emplace(std::move(key), std::move(table)).first->second;
 }
 
-float StringWidth(const QRawFont& raw, const std::string& text) {
+float StringWidth(const TFont& font, const QRawFont& raw, const std::string& text) {
   if (!raw.isValid() || text.empty()) return 0;
   QList<quint32> idx = raw.glyphIndexesForString(ToQString(text));
+  if (TVariableFace* face = VariableFaceFor(raw)) {
+    double w = 0;
+    for (quint32 g : idx) w += VariableGlyphAdvance(*face, font, g);
+    return float(w);
+  }
   QList<QPointF> adv = raw.advancesForGlyphIndexes(idx, QRawFont::UseDesignMetrics);
   double w = 0;
   for (const QPointF& a : adv) w += a.x();
@@ -113,11 +118,22 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
     path.Clear();
     EnsureGuiApplication();
     std::lock_guard<std::recursive_mutex> lock(FontMutex());
+    quint32 g = GlyphIndex(RawFontFor(font), ch);
+    return g != 0 && GlyphOutlineByIndex(font, g, path);
+  }
+
+  bool GlyphOutlineByIndex(const TFont& font, uint32_t g, TPathData& path) override {
+    path.Clear();
+    EnsureGuiApplication();
+    std::lock_guard<std::recursive_mutex> lock(FontMutex());
     const QRawFont& raw = RawFontFor(font);
-    quint32 g = GlyphIndex(raw, ch);
-    if (g == 0) return false;
-    QPainterPath qp = raw.pathForGlyph(g);
+    if (g == 0 || !raw.isValid()) return false;
     float ascent = float(raw.ascent());
+    if (TVariableFace* face = VariableFaceFor(raw)) {
+      VariableGlyphOutline(*face, font, g, ascent, path);
+      return true;
+    }
+    QPainterPath qp = raw.pathForGlyph(g);
     for (int i = 0, n = qp.elementCount(); i < n; ++i) {
       QPainterPath::Element e = qp.elementAt(i);
       TPointF p(float(e.x), float(e.y) + ascent);  // baseline at y = ascent
@@ -145,6 +161,12 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
     return true;
   }
 
+  std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& text, bool rightToLeft) override {
+    EnsureGuiApplication();
+    std::lock_guard<std::recursive_mutex> lock(FontMutex());
+    return ShapeRun(font, RawFontFor(font), text, rightToLeft);
+  }
+
   float FontAscent(const TFont& font) override {
     EnsureGuiApplication();
     std::lock_guard<std::recursive_mutex> lock(FontMutex());
@@ -165,8 +187,13 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
     const QRawFont& raw = RawFontFor(font);
     quint32 g = GlyphIndex(raw, ch);
     if (g == 0) return {};
-    QList<QPointF> adv = raw.advancesForGlyphIndexes(QList<quint32>{g}, QRawFont::UseDesignMetrics);
-    float w = adv.isEmpty() ? 0.0f : float(adv[0].x());
+    float w = 0;
+    if (TVariableFace* face = VariableFaceFor(raw)) {
+      w = VariableGlyphAdvance(*face, font, g);
+    } else {
+      QList<QPointF> adv = raw.advancesForGlyphIndexes(QList<quint32>{g}, QRawFont::UseDesignMetrics);
+      w = adv.isEmpty() ? 0.0f : float(adv[0].x());
+    }
     return {w, float(raw.ascent() + raw.descent())};
   }
 
@@ -244,7 +271,7 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
   float TextWidth(const TFont& font, const std::string& text) override {
     EnsureGuiApplication();
     std::lock_guard<std::recursive_mutex> lock(FontMutex());
-    return StringWidth(RawFontFor(font), text);
+    return StringWidth(font, RawFontFor(font), text);
   }
 
   // Line height (ascent + descent) for any text, also the empty one, as for a one-line label.

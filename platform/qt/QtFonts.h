@@ -4,7 +4,12 @@
 #include <QRawFont>
 #include <mutex>
 
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Backend.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/PathData.h"
 
 namespace ov {
 
@@ -14,5 +19,20 @@ std::recursive_mutex& FontMutex();
 // The raw font for font at its exact (fractional) pixel size, cached per thread (QRawFont
 // objects must stay on the thread that made them). Call with FontMutex held.
 const QRawFont& RawFontFor(const TFont& font);
+
+// Shapes text in font (raw is its face) with HarfBuzz over the face's own tables; see ShapeText
+// in Glyphs.h. Call with FontMutex held.
+std::vector<TShapedGlyph> ShapeRun(const TFont& font, const QRawFont& raw, const std::u32string& text, bool rightToLeft);
+
+// A variable face (one with variation axes) opened outside Qt, which cannot set the axes.
+struct TVariableFace;
+// The variable face of the face raw stands for; nullptr when it has no axes. Kept for the
+// process. Call with FontMutex held (as for the two functions below).
+TVariableFace* VariableFaceFor(const QRawFont& raw);
+// Outline of glyph g at font's size and axis settings (weight, style, variations), with the
+// baseline at y = ascent; false when the glyph has no outline.
+bool VariableGlyphOutline(TVariableFace& face, const TFont& font, quint32 g, float ascent, TPathData& path);
+// Advance width of glyph g in pixels at font's size and axis settings.
+float VariableGlyphAdvance(TVariableFace& face, const TFont& font, quint32 g);
 
 }  // namespace ov

@@ -10,10 +10,12 @@
 #include <mutex>
 #include <tuple>
 
+#include "platform/core/Format.h"
 #include "platform/core/StrUtils.h"
 #include "platform/graphics/Glyphs.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/document/SVGStructure.h"
+#include "svg/document/SVGStyle.h"
 
 namespace ov {
 
@@ -143,7 +145,58 @@ TFont ResolveTextFont(TSVGCustomText* Element, float Scale) {
   if (family.empty() && families->GetCount() == 0 && installed.Contains(Font.GetFamily())) family = Font.GetFamily();
   if (family.empty()) family = installed.Contains(TFont::DefaultFamily()) ? TFont::DefaultFamily() : "sans-serif";
   f.SetFamily(family);
+  f.SetVariations(ResolveFontVariations(Element));
   return f;
+}
+
+bool ParseFontVariationSettings(std::string_view Text, TFontVariations& Out) {
+  const std::string t = Trim(std::string(Text));
+  if (t == "normal") {
+    Out.clear();
+    return true;
+  }
+  TFontVariations list;
+  size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+  };
+  while (true) {
+    skipBlanks();
+    if (i >= t.size() || (t[i] != '"' && t[i] != '\'')) return false;
+    const char quote = t[i++];
+    const size_t close = t.find(quote, i);
+    // The tag: exactly four printable ASCII characters.
+    if (close == std::string::npos || close - i != 4) return false;
+    uint32_t tag = 0;
+    for (size_t k = i; k < close; ++k) {
+      const unsigned char c = static_cast<unsigned char>(t[k]);
+      if (c < 0x20 || c > 0x7E) return false;
+      tag = tag << 8 | c;
+    }
+    i = close + 1;
+    skipBlanks();
+    const size_t end = t.find(',', i);
+    const std::string number = Trim(t.substr(i, end == std::string::npos ? std::string::npos : end - i));
+    double value = 0;
+    if (number.empty() || !TryStrToFloat(number, value, TFormatSettings::Invariant()) || !std::isfinite(float(value)))
+      return false;
+    list.push_back({tag, float(value)});
+    if (end == std::string::npos) break;
+    i = end + 1;
+  }
+  Out = std::move(list);
+  return true;
+}
+
+TFontVariations ResolveFontVariations(TSVGGraphicElement* Element) {
+  TFontVariations out;
+  for (TSVGGraphicElement* e = Element; e; e = e->GetGraphicParent()) {
+    const TSVGStyle* bag = e->GetStyle();
+    if (bag && bag->HasValue("font-variation-settings") &&
+        ParseFontVariationSettings(bag->GetValue("font-variation-settings"), out))
+      break;
+  }
+  return out;
 }
 
 char32_t ApplyFontVariant(char32_t Ch, TSVGFontVariant Variant, bool WordStart, bool& SmallCap) {
@@ -198,10 +251,16 @@ namespace {
 // Documents may be drawn on two threads (the GUI and a render worker), hence the lock.
 class TGlyphCache {
  public:
-  using TKey = std::tuple<std::string, uint64_t, int, float, char32_t>;
+  // Axis settings are part of the face: each set is keyed by its (tag, value) pairs.
+  using TKey = std::tuple<std::string, uint64_t, int, float, char32_t, std::vector<std::pair<uint32_t, float>>>;
+  static TKey Key(const TFont& Font, char32_t Ch) {
+    std::vector<std::pair<uint32_t, float>> axes;
+    for (const TFontVariation& v : Font.GetVariations()) axes.emplace_back(v.Tag, v.Value);
+    return TKey(Font.GetFamily(), Font.GetStyle().Bits(), Font.GetFontWeight(), Font.GetSize(), Ch, std::move(axes));
+  }
   bool Find(const TFont& Font, char32_t Ch, TSVGTextLayout::TGlyph& Glyph) {
     std::lock_guard<std::mutex> lock(FLock);
-    auto it = FGlyphs.find(TKey(Font.GetFamily(), Font.GetStyle().Bits(), Font.GetFontWeight(), Font.GetSize(), Ch));
+    auto it = FGlyphs.find(Key(Font, Ch));
     if (it == FGlyphs.end()) return false;
     Glyph = it->second;
     return true;
@@ -209,7 +268,7 @@ class TGlyphCache {
   void Add(const TFont& Font, char32_t Ch, const TSVGTextLayout::TGlyph& Glyph) {
     std::lock_guard<std::mutex> lock(FLock);
     if (FGlyphs.size() >= 50000) FGlyphs.clear();  // bounded; refilled on demand
-    FGlyphs.emplace(TKey(Font.GetFamily(), Font.GetStyle().Bits(), Font.GetFontWeight(), Font.GetSize(), Ch), Glyph);
+    FGlyphs.emplace(Key(Font, Ch), Glyph);
   }
 
  private:
@@ -289,13 +348,142 @@ float TSVGTextLayout::PairKerning(const TSVGCharChunk& Left, const TMetrics& Lef
   TFontInfo& font = *LeftMetrics.Font;
   const TFont& a = font.Fonts.front();
   const TFont& b = RightMetrics.Font->Fonts.front();
-  if (a.GetFamily() != b.GetFamily() || a.GetStyle() != b.GetStyle() || a.GetFontWeight() != b.GetFontWeight())
+  if (a.GetFamily() != b.GetFamily() || a.GetStyle() != b.GetStyle() || a.GetFontWeight() != b.GetFontWeight() ||
+      a.GetVariations() != b.GetVariations())
     return 0;
   const uint64_t key = uint64_t(LeftMetrics.Shown) << 32 | RightMetrics.Shown;
   auto it = font.Kerning.find(key);
   if (it == font.Kerning.end())
     it = font.Kerning.emplace(key, GetGlyphKerning(font.Fonts.front(), LeftMetrics.Shown, RightMetrics.Shown)).first;
   return it->second;
+}
+
+namespace {
+
+// Scripts whose letters change shape with their neighbours or stack marks: Hebrew, Arabic,
+// Syriac, Thaana, N'Ko and the Arabic extensions; the Indic scripts, Thai to Tibetan, Myanmar,
+// Khmer; Arabic presentation forms.
+bool NeedsShaping(char32_t Ch) {
+  return (Ch >= 0x0590 && Ch <= 0x08FF) || (Ch >= 0x0900 && Ch <= 0x0FFF) || (Ch >= 0x1000 && Ch <= 0x109F) ||
+         (Ch >= 0x1780 && Ch <= 0x17FF) || (Ch >= 0xFB1D && Ch <= 0xFDFF) || (Ch >= 0xFE70 && Ch <= 0xFEFF);
+}
+
+// Hebrew to N'Ko and their presentation forms run right to left.
+bool IsRightToLeftChar(char32_t Ch) {
+  return (Ch >= 0x0590 && Ch <= 0x08FF) || (Ch >= 0xFB1D && Ch <= 0xFDFF) || (Ch >= 0xFE70 && Ch <= 0xFEFF);
+}
+
+// Shaped glyphs share the process-wide glyph cache under keys past the last code point.
+constexpr char32_t kGlyphIndexKey = 0x40000000;
+
+}  // namespace
+
+void TSVGTextLayout::ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics) {
+  const size_t n = Chunk.Chars.size();
+  for (size_t first = 0; first < n;) {
+    if (!NeedsShaping(Metrics[first].Shown) || !Metrics[first].Font) {
+      ++first;
+      continue;
+    }
+    // The run: following characters of those scripts in the same font (across elements).
+    const TFont& font = Metrics[first].Font->Fonts.front();
+    size_t last = first + 1;
+    while (last < n && NeedsShaping(Metrics[last].Shown) && Metrics[last].Font &&
+           Metrics[last].Scale == Metrics[first].Scale && Metrics[last].Font->Fonts.front() == font)
+      ++last;
+    std::u32string text;
+    for (size_t k = first; k < last; ++k) text.push_back(Metrics[k].Shown);
+    const bool rtl = IsRightToLeftChar(text.front());
+    // The first of the text's fonts that has every glyph, else a family that has the script.
+    std::vector<TFont> candidates = Metrics[first].Font->Fonts;
+    const std::string fallback = FindFallbackFamily(text.front());
+    if (!fallback.empty()) {
+      candidates.push_back(font);
+      candidates.back().SetFamily(fallback);
+    }
+    std::vector<TShapedGlyph> shaped;
+    const TFont* used = nullptr;
+    for (const TFont& f : candidates) {
+      shaped = ShapeText(f, text, rtl);
+      if (!shaped.empty() && std::none_of(shaped.begin(), shaped.end(), [](const TShapedGlyph& g) { return g.Glyph == 0; })) {
+        used = &f;
+        break;
+      }
+    }
+    if (used) {
+      const float ascent = GetFontAscent(*used);
+      for (size_t i = 0; i < shaped.size();) {
+        const int cluster = shaped[i].Cluster;
+        TGlyph glyph;
+        glyph.Found = true;
+        for (; i < shaped.size() && shaped[i].Cluster == cluster; ++i) {
+          const TShapedGlyph& s = shaped[i];
+          TGlyph one;
+          if (!GlyphCache().Find(*used, kGlyphIndexKey + s.Glyph, one)) {
+            one.Found = GetGlyphOutlineByIndex(*used, s.Glyph, one.Outline);
+            if (!one.Outline.IsEmpty()) one.Outline.Translate(0, -ascent);
+            GlyphCache().Add(*used, kGlyphIndexKey + s.Glyph, one);
+          }
+          if (!one.Outline.IsEmpty()) {
+            TPathData placed(one.Outline);
+            placed.Translate(glyph.Advance + s.Offset.X, s.Offset.Y);
+            glyph.Outline.AddPath(placed);
+          }
+          glyph.Advance += s.Advance;
+        }
+        if (cluster < 0 || size_t(cluster) >= text.size()) continue;
+        FShapedGlyphs.push_back(std::move(glyph));
+        // The cluster's first character carries it; the rest keep only their spacing.
+        const size_t head = first + size_t(cluster);
+        size_t end = head + 1;
+        while (end < last && (i >= shaped.size() || first + size_t(shaped[i].Cluster) > end)) ++end;
+        for (size_t k = head; k < end; ++k) {
+          TMetrics& m = Metrics[k];
+          const float advance = k == head ? FShapedGlyphs.back().Advance : 0;
+          m.Step += advance - m.Advance;
+          m.Advance = advance;
+          m.Glyph = k == head ? &FShapedGlyphs.back() : &FNoGlyph;
+          m.Shaped = true;
+        }
+      }
+    }
+    first = last;
+  }
+}
+
+std::vector<float> TSVGTextLayout::RightToLeftOffsets(const TSVGTextChunk& Chunk, const std::vector<TMetrics>& Metrics,
+                                                      const std::vector<TFit>& Fit) {
+  const size_t n = Chunk.Chars.size();
+  std::vector<float> offsets(n, 0);
+  if (Vertical) return offsets;
+  auto neutral = [&](size_t k) {
+    const char32_t c = Metrics[k].Shown;
+    return IsTextSpace(c) || (c < 0x80 && !IsLetterOrDigit(c)) || (c >= 0x0300 && c <= 0x036F);
+  };
+  for (size_t first = 0; first < n;) {
+    if (!IsRightToLeftChar(Metrics[first].Shown)) {
+      ++first;
+      continue;
+    }
+    // The run: up to its last right-to-left character, through the spaces and punctuation
+    // between them, while the pen moves on without a jump.
+    size_t last = first + 1, end = first + 1;
+    for (; end < n && !Chunk.Chars[end].XIsSpecified && Chunk.Chars[end].DX == 0; ++end) {
+      if (IsRightToLeftChar(Metrics[end].Shown)) last = end + 1;
+      else if (!neutral(end)) break;
+    }
+    float total = 0;
+    for (size_t k = first; k < last; ++k) total += Metrics[k].Step * Fit[k].Stretch + Fit[k].Extra;
+    float before = 0;
+    for (size_t k = first; k < last; ++k) {
+      const float step = Metrics[k].Step * Fit[k].Stretch + Fit[k].Extra;
+      // The pen of k stands at `before` into the run; its glyph goes to the mirrored place.
+      offsets[k] = total - 2 * before - step;
+      before += step;
+    }
+    first = last;
+  }
+  return offsets;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -438,14 +626,15 @@ void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
   std::vector<TMetrics> metrics;
   metrics.reserve(Chunk.Chars.size());
   bool wordStart = true;
-  for (size_t k = 0; k < Chunk.Chars.size(); ++k) {
-    const TMetrics m = Measure(Chunk.Chars[k], wordStart);
-    // Pair kerning belongs to the advance of the left character (nothing to move before an
-    // absolute position).
-    if (k > 0 && !Chunk.Chars[k].XIsSpecified) metrics.back().Step += PairKerning(Chunk.Chars[k - 1], metrics.back(), m);
-    metrics.push_back(m);
-  }
+  for (size_t k = 0; k < Chunk.Chars.size(); ++k) metrics.push_back(Measure(Chunk.Chars[k], wordStart));
+  ShapeRuns(Chunk, metrics);
+  // Pair kerning belongs to the advance of the left character (nothing to move before an
+  // absolute position); shaped runs have their font's positioning already.
+  for (size_t k = 1; k < Chunk.Chars.size(); ++k)
+    if (!Chunk.Chars[k].XIsSpecified && !metrics[k - 1].Shaped && !metrics[k].Shaped)
+      metrics[k - 1].Step += PairKerning(Chunk.Chars[k - 1], metrics[k - 1], metrics[k]);
   const std::vector<TFit> fit = FitLengths(Chunk, metrics);
+  const std::vector<float> visual = RightToLeftOffsets(Chunk, metrics, fit);
   float start = 0;
   for (size_t k = 0; k < Chunk.Chars.size(); ++k) {
     const TSVGCharChunk& c = Chunk.Chars[k];
@@ -463,7 +652,7 @@ void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
     TMatrix matrix;
     if (!Vertical) {
       const float turn = OrientationDegrees(e->GetGlyphOrientationHorizontal());
-      matrix = Rotation(c.Rotate + turn) * stretch * TMatrix::CreateTranslation(Pen.X, Pen.Y - shift);
+      matrix = Rotation(c.Rotate + turn) * stretch * TMatrix::CreateTranslation(Pen.X + visual[k], Pen.Y - shift);
     } else if (e->GetGlyphOrientation(c.Char) == oh0Deg) {
       // Upright in a vertical line: the glyph is centred on the line, its em box top at the pen.
       matrix = TMatrix::CreateTranslation(-m.Advance / 2, m.Font->Ascent) * Rotation(c.Rotate) * stretch *

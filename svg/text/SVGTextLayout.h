@@ -3,9 +3,11 @@
 // services it uses: fonts resolved through the family list with fallbacks, and glyph outlines
 // and advances cached for the pass. Private to the text module.
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +26,18 @@ TFont ResolveTextFont(TSVGCustomText* Element, float Scale = 1);
 // The numeric (CSS) weight of an element's font: keywords and numbers, `bolder` and `lighter`
 // relative to the parent's weight (400 at the root).
 int ResolveFontWeight(TSVGGraphicElement* Element);
+
+// `font-variation-settings` (CSS Fonts 4): "normal" (no settings) or a comma-separated list of
+// a quoted four-letter axis tag and a number. False for anything else, Out untouched: such a
+// declaration is void and the inherited value stands.
+bool ParseFontVariationSettings(std::string_view Text, TFontVariations& Out);
+// The settings an element's text uses: its own valid declaration, else the nearest ancestor's
+// (the property inherits); none by default.
+TFontVariations ResolveFontVariations(TSVGGraphicElement* Element);
+
+// Whether an element's text uses the font's pair kerning: `font-kerning` (CSS Fonts 3) from the
+// nearest `style` declaration that sets it or the `font` shorthand (which resets it to auto).
+bool UsesFontKerning(TSVGGraphicElement* Element);
 
 // A character whose case the font variant changes; WordStart tells titlecase where words begin.
 char32_t ApplyFontVariant(char32_t Ch, TSVGFontVariant Variant, bool WordStart, bool& SmallCap);
@@ -53,6 +67,7 @@ class TSVGTextLayout {
     float Height = 0;          // line height of the font
     float Step = 0;            // pen advance: glyph (or kerning) plus spacing
     float Scale = 1;           // 0.66 for small capitals
+    bool Shaped = false;       // glyph and advance come from shaping its run (ShapeRuns)
   };
 
   explicit TSVGTextLayout(TSVGCustomText* Root);
@@ -84,6 +99,17 @@ class TSVGTextLayout {
   // How far an element's glyphs move up (> 0) for its baseline shift and for the baseline its
   // alignment-baseline or dominant-baseline puts on the line.
   float BaselineShift(TSVGCustomText* Element);
+  // Complex scripts (Arabic joining forms, ligatures, marks): each run of such characters in
+  // one font is shaped as a whole and its characters take the shaped glyphs. A cluster's glyphs
+  // go to its first character; the others of the cluster keep no glyph and no advance, so x, y
+  // and rotate lists still address single characters.
+  void ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics);
+  // Where the glyphs of right-to-left runs go: the pens advance in character order, and each
+  // glyph of such a run (a stretch of right-to-left letters with the spaces and punctuation
+  // between them) moves by its offset to its mirrored place in the run, so the run reads from
+  // its right end. Zero elsewhere and in vertical lines.
+  std::vector<float> RightToLeftOffsets(const TSVGTextChunk& Chunk, const std::vector<TMetrics>& Metrics,
+                                        const std::vector<TFit>& Fit);
   // The font's pair kerning between two characters measured one after the other in a chunk,
   // added to the pen between them: horizontal upright glyphs of the same font, with `kerning`
   // auto on the first (an explicit kerning length is the whole advance).
@@ -114,6 +140,8 @@ class TSVGTextLayout {
     float X0 = 0, X1 = 0;
   };
   std::map<std::pair<TSVGCustomText*, bool>, std::unique_ptr<TFontInfo>> FFonts;
+  std::deque<TGlyph> FShapedGlyphs;  // glyphs of shaped clusters (stable addresses)
+  const TGlyph FNoGlyph{{}, 0, true};  // the later characters of a shaped cluster
   std::unordered_map<TSVGCustomText*, TOutput> FOutputs;
   std::vector<TBand> FOpenBands;
   // Characters of each element with a textLength, its children's included.
