@@ -81,6 +81,9 @@ bool IsFinite(const TMatrix& M) {
          std::isfinite(M.m31) && std::isfinite(M.m32);
 }
 
+// Glyphs standing upright in a vertical line (0° or upside down), as opposed to sideways.
+bool IsUprightTurn(TSVGGlyphOrientationHorizontal Turn) { return Turn == oh0Deg || Turn == oh180Deg; }
+
 bool IsVerticalMode(TSVGWritingMode Mode) { return Mode == wmTopBottom_RightLeft || Mode == wmTopBottom; }
 
 // Whether an element fits its characters to a textLength (a negative or zero one is ignored).
@@ -329,6 +332,8 @@ TSVGTextLayout::TMetrics TSVGTextLayout::Measure(const TSVGCharChunk& Char, bool
   m.Glyph = &Glyph(*m.Font, m.Shown);
   m.Advance = m.Glyph->Advance;
   m.Height = m.Font->Ascent + m.Font->Descent;
+  // Upright glyphs in a vertical line advance by the em, as ideographs are set.
+  if (Vertical && IsUprightTurn(e->GetGlyphOrientation(Char.Char))) m.Height = m.Font->Size;
   const bool space = Char.Char == ' ';
   TSVGStylePropertyAutoLength* spacing = space ? e->GetWordSpacing() : e->GetLetterSpacing();
   const TPointF next = e->NextTextPosition(TPointF(0, 0), TSizeF(m.Advance, m.Height), Char.Char,
@@ -339,8 +344,11 @@ TSVGTextLayout::TMetrics TSVGTextLayout::Measure(const TSVGCharChunk& Char, bool
 
 float TSVGTextLayout::PairKerning(const TSVGCharChunk& Left, const TMetrics& LeftMetrics, const TMetrics& RightMetrics) {
   TSVGCustomText* e = Left.Element;
-  if (Vertical || !LeftMetrics.Font || !RightMetrics.Font || !e->GetKerning()->GetAutomatic() ||
-      e->GetGlyphOrientationHorizontal() != oh0Deg)
+  if (!LeftMetrics.Font || !RightMetrics.Font || !e->GetKerning()->GetAutomatic()) return 0;
+  // Glyphs turned sideways in a vertical line kern as they would on a horizontal one.
+  if (Vertical ? e->GetGlyphOrientation(Left.Char) != oh90Deg || e->GetGlyphOrientation(RightMetrics.Shown) != oh90Deg
+               : HorizontalOrientation90(e->GetGlyphOrientationHorizontal()) ||
+                     e->GetGlyphOrientationHorizontal() == oh180Deg)
     return 0;
   // Pairs of one face, whatever their sizes: the first character's size scales the pair. Small
   // capitals are shrunk capitals, not glyphs the font kerns against full-size ones.
@@ -614,6 +622,23 @@ float TSVGTextLayout::BaselineShift(TSVGCustomText* Element) {
   return shift - height;
 }
 
+TMatrix TSVGTextLayout::VerticalGlyphMatrix(TSVGGlyphOrientationHorizontal Turn, const TMetrics& M, float Rotate) {
+  const TFontInfo& f = *M.Font;
+  if (IsUprightTurn(Turn)) {
+    // Upright: centred across the line; the em box sits in the middle of the font's line
+    // height, its top at the pen. Turned upside down about the middle of that box for 180°.
+    const float top = (f.Ascent + f.Descent - f.Size) / 2;
+    TMatrix m = TMatrix::CreateTranslation(-M.Advance / 2, f.Ascent - top);
+    if (Turn == oh180Deg) m = m * TMatrix::CreateTranslation(0, -f.Size / 2) * Rotation(180) * TMatrix::CreateTranslation(0, f.Size / 2);
+    return m * Rotation(Rotate);
+  }
+  // Sideways: a quarter turn clockwise (270°: anticlockwise, the glyph then runs upwards from
+  // the far end of its advance), the middle of the line height on the line.
+  const TMatrix centre = TMatrix::CreateTranslation(0, (f.Ascent - f.Descent) / 2);
+  if (Turn == oh270Deg) return centre * TMatrix::CreateTranslation(-M.Advance, 0) * Rotation(270 + Rotate);
+  return centre * Rotation(90 + Rotate);
+}
+
 void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
   struct TPlaced {
     TMetrics Metrics;
@@ -653,14 +678,8 @@ void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
     if (!Vertical) {
       const float turn = OrientationDegrees(e->GetGlyphOrientationHorizontal());
       matrix = Rotation(c.Rotate + turn) * stretch * TMatrix::CreateTranslation(Pen.X + visual[k], Pen.Y - shift);
-    } else if (e->GetGlyphOrientation(c.Char) == oh0Deg) {
-      // Upright in a vertical line: the glyph is centred on the line, its em box top at the pen.
-      matrix = TMatrix::CreateTranslation(-m.Advance / 2, m.Font->Ascent) * Rotation(c.Rotate) * stretch *
-               TMatrix::CreateTranslation(Pen.X + shift, Pen.Y);
     } else {
-      // Turned a quarter clockwise, the middle of its em box on the line.
-      matrix = TMatrix::CreateTranslation(0, (m.Font->Ascent - m.Font->Descent) / 2) *
-               Rotation(90 + c.Rotate + (e->GetGlyphOrientation(c.Char) == oh270Deg ? 180 : 0)) * stretch *
+      matrix = VerticalGlyphMatrix(e->GetGlyphOrientation(c.Char), m, c.Rotate) * stretch *
                TMatrix::CreateTranslation(Pen.X + shift, Pen.Y);
     }
     const bool brk = k == 0 || c.XIsSpecified || c.YIsSpecified || (Vertical ? c.DX != 0 : c.DY != 0) ||

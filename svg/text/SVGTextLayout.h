@@ -115,6 +115,10 @@ class TSVGTextLayout {
   // auto on the first (an explicit kerning length is the whole advance).
   float PairKerning(const TSVGCharChunk& Left, const TMetrics& LeftMetrics, const TMetrics& RightMetrics);
 
+  // Where a glyph of a vertical line goes, relative to the pen (the line's centre at the top
+  // of the glyph's advance): its turn for the orientation and its own rotate value.
+  TMatrix VerticalGlyphMatrix(TSVGGlyphOrientationHorizontal Turn, const TMetrics& M, float Rotate);
+
   // --- results
   // Outlines and cells are collected here and handed to the elements at the end of the pass.
   struct TOutput {

@@ -142,6 +142,14 @@ TEST(SVGTextLayout, RotateTurnsCharactersTheLastValueRepeating) {
   }
 }
 
+// The box a placed character's font line takes (ascent to descent over its advance).
+TRectF CellOf(const TSVGPlacedChar& C) {
+  TPathData cell;
+  cell.AddRectangle(TRectF(0, -C.Ascent, C.Advance, C.Descent), 0, 0);
+  cell.ApplyMatrix(C.Matrix);
+  return cell.GetBounds();
+}
+
 TEST(SVGTextLayout, VerticalLinesRunDownTurningLatinLetters) {
   auto doc = Load(R"(<text id="t" x="100" y="10" writing-mode="tb">a&#x65E5;b</text>)");
   const auto& placed = Text(*doc, "t")->GetPlacedChars();
@@ -149,16 +157,38 @@ TEST(SVGTextLayout, VerticalLinesRunDownTurningLatinLetters) {
   EXPECT_NEAR(AngleOf(placed[0]), 90, 0.01);
   EXPECT_NEAR(AngleOf(placed[1]), 0, 0.01);  // a wide character stands upright
   EXPECT_NEAR(AngleOf(placed[2]), 90, 0.01);
-  // Each cell is centred on the line and follows the one before it downwards.
-  float bottom = 10;
-  for (const TSVGPlacedChar& c : placed) {
-    TPathData cell;
-    cell.AddRectangle(TRectF(0, -c.Ascent, c.Advance, c.Descent), 0, 0);
-    cell.ApplyMatrix(c.Matrix);
-    const TRectF r = cell.GetBounds();
-    EXPECT_NEAR(r.Top, bottom, 0.01);
-    EXPECT_NEAR((r.Left + r.Right) / 2, 100, c.Char == U'\x65E5' ? 0.01 : 2);
-    bottom = r.Bottom;
+  // Sideways letters take their advance down the line, centred across it.
+  const TRectF a = CellOf(placed[0]), wide = CellOf(placed[1]), b = CellOf(placed[2]);
+  EXPECT_NEAR(a.Top, 10, 0.01);
+  EXPECT_NEAR(a.Bottom, 10 + Advance('a'), 0.01);
+  EXPECT_NEAR((a.Left + a.Right) / 2, 100, 2);
+  // The upright one takes one em (the font size), its line box centred on that em.
+  const float em = 10 + Advance('a');
+  EXPECT_NEAR((wide.Top + wide.Bottom) / 2, em + 10, 0.01);
+  EXPECT_NEAR((wide.Left + wide.Right) / 2, 100, 0.01);
+  EXPECT_NEAR(b.Top, em + 20, 0.01);
+}
+
+TEST(SVGTextLayout, GlyphOrientationVerticalTurnsEveryGlyph) {
+  struct Case {
+    const char* Value;
+    float Angle;
+    bool Upright;  // advances by the em rather than by the glyph's width
+  } cases[] = {{"0", 0, true}, {"90", 90, false}, {"180", 180, true}, {"270", -90, false}};
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"(<text id="t" x="100" y="10" writing-mode="tb" glyph-orientation-vertical=")") +
+                    c.Value + R"(">ab</text>)");
+    const auto& placed = Text(*doc, "t")->GetPlacedChars();
+    ASSERT_EQ(placed.size(), 2u) << c.Value;
+    EXPECT_NEAR(std::remainder(AngleOf(placed[0]) - c.Angle, 360.0f), 0, 0.01) << c.Value;
+    // Each glyph's cell lies within its own stretch of the line: the first from y 10 down by
+    // its advance, the next right after it.
+    const float step = c.Upright ? 20 : Advance('a');
+    const TRectF first = CellOf(placed[0]), second = CellOf(placed[1]);
+    EXPECT_NEAR((first.Top + first.Bottom) / 2, 10 + step / 2, 0.01) << c.Value;
+    EXPECT_NEAR((second.Left + second.Right) / 2, 100, c.Upright ? 0.01 : 2) << c.Value;
+    EXPECT_NEAR(c.Upright ? (second.Top + second.Bottom) / 2 : second.Top, 10 + step + (c.Upright ? 10 : 0), 0.01)
+        << c.Value;
   }
 }
 
