@@ -1,5 +1,7 @@
 #include "svg/values/SVGTypes.h"
 
+#include <unordered_map>
+
 namespace ov {
 
 const std::array<std::string_view, kSVGUnitCount> SVGUnitSuffixes = {"",   "px", "pt", "pc", "mm",
@@ -122,9 +124,15 @@ const TEnumInfo& GetEnumInfo(TSVGStyleProperty) {
 }
 
 TSVGStyleProperty StylePropertyFromName(std::string_view Name) {
-  for (int i = 1; i < kSVGStylePropertyCount; ++i)
-    if (SVGStylePropertyNames[i] == Name) return TSVGStyleProperty(i);
-  return ipNone;
+  // Looked up for every attribute and declaration of every element while loading: a hash
+  // table built once instead of a walk over all the names.
+  static const std::unordered_map<std::string_view, TSVGStyleProperty> byName = [] {
+    std::unordered_map<std::string_view, TSVGStyleProperty> map;
+    for (int i = 1; i < kSVGStylePropertyCount; ++i) map.emplace(SVGStylePropertyNames[i], TSVGStyleProperty(i));
+    return map;
+  }();
+  const auto it = byName.find(Name);
+  return it == byName.end() ? ipNone : it->second;
 }
 
 const std::array<std::string_view, kSVGElementTypeCount> SVGElementTypeNames = {
