@@ -6,21 +6,7 @@ packages=(qt6-base-dev qt6-qpa-plugins libxml2-dev libgtest-dev libbenchmark-dev
           libfreetype-dev libfontconfig-dev libharfbuzz-dev
           qt6-svg-dev librsvg2-bin hyperfine
           zlib1g-dev qt6-image-formats-plugins)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  cmd=(apt-get install -y --no-install-recommends "${missing[@]}")
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "Missing packages. Run as root:" >&2
-    echo "  apt-get update && ${cmd[*]}" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  "${cmd[@]}"
-fi
+"$(dirname "$0")/apt-install.sh" "${packages[@]}"
 # The number-format tests run once under a comma-decimal locale.
 if [[ $(id -u) -eq 0 ]] && ! locale -a 2>/dev/null | grep -qi '^de_DE.utf8$'; then
   if [[ -f /etc/locale.gen ]]; then
