@@ -221,7 +221,9 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
     const QByteArray os2 = raw.fontTable("OS/2");
     if (os2.size() >= 30 && field(os2, 26) > 0) {
       m.StrikeOutThickness = float(field(os2, 26) * scale);
-      m.StrikeOutPosition = float(field(os2, 28) * scale) - m.StrikeOutThickness / 2;
+      // yStrikeoutPosition is taken as the centre of the line, as renderers draw it (fonts put
+      // it about half the x-height up, where the line belongs).
+      m.StrikeOutPosition = float(field(os2, 28) * scale);
     }
     if (os2.size() >= 90 && field(os2, 0) >= 2) {
       if (field(os2, 86) > 0) m.XHeight = float(field(os2, 86) * scale);

@@ -755,6 +755,13 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
       const TSVGStyleProperty p = StylePropertyFromName(item.Key);
       if (p != ipNone) values[p] = &item.Value;
     }
+    // The `font` shorthand stands for the font longhands this bag does not name itself.
+    TSVGFontShorthand font;
+    if (values[ipFont] && ParseFontShorthand(*values[ipFont], font))
+      for (auto [p, v] : {std::pair{ipFontStyle, &font.Style}, std::pair{ipFontVariant, &font.Variant},
+                          std::pair{ipFontWeight, &font.Weight}, std::pair{ipFontSize, &font.Size},
+                          std::pair{ipFontFamily, &font.Family}})
+        if (!values[p]) values[p] = v;
     auto text = [&](TSVGStyleProperty P) { return values[P] ? *values[P] : std::string(); };
     // Runs Parse with the property's inherit flag and stores the flag back.
     auto with = [&](TSVGStyleProperty P, auto Parse) {

@@ -67,14 +67,6 @@ float OrientationDegrees(TSVGGlyphOrientationHorizontal o) {
   }
 }
 
-// The element whose text-decoration a character shows: up from its own element while the
-// property is inherited from a text parent.
-TSVGCustomText* DecorationOwner(TSVGCustomText* Element) {
-  TSVGCustomText* d = Element;
-  while (d->IsInherited(ipTextDecoration) && d->GetTextParent()) d = d->GetTextParent();
-  return d;
-}
-
 // A placement that overflowed (huge offsets adding up) draws nothing rather than infinities.
 bool IsFinite(const TMatrix& M) {
   return std::isfinite(M.m11) && std::isfinite(M.m12) && std::isfinite(M.m21) && std::isfinite(M.m22) &&
@@ -202,6 +194,23 @@ TFontVariations ResolveFontVariations(TSVGGraphicElement* Element) {
   return out;
 }
 
+bool UsesFontKerning(TSVGGraphicElement* Element) {
+  // Only a CSS declaration counts: browsers ignore a font-kerning attribute, it is no SVG property.
+  for (TSVGGraphicElement* e = Element; e; e = e->GetGraphicParent()) {
+    const TSVGStyle* bag = e->GetStyle();
+    if (!bag || !bag->HasValue("style")) continue;
+    TSVGStyle declared;
+    declared.SetStyle(bag->GetValue("style"));
+    if (declared.HasValue("font-kerning")) {
+      const std::string value = Lower(Trim(declared.GetValue("font-kerning")));
+      if (value == "none") return false;
+      if (value == "auto" || value == "normal") return true;
+    }
+    if (declared.HasValue("font")) return true;
+  }
+  return true;
+}
+
 char32_t ApplyFontVariant(char32_t Ch, TSVGFontVariant Variant, bool WordStart, bool& SmallCap) {
   SmallCap = false;
   switch (Variant) {
@@ -239,6 +248,7 @@ TSVGTextLayout::TFontInfo& TSVGTextLayout::FontFor(TSVGCustomText* Element, bool
       slot->Fonts.push_back(fallback);
     }
     slot->Size = primary.GetSize();
+    slot->PairKerning = UsesFontKerning(Element);
     slot->Ascent = GetFontAscent(primary);
     slot->Metrics = GetFontMetrics(primary);
     const TSizeF line = GetGlyphAdvance(primary, 'x');
@@ -344,7 +354,8 @@ TSVGTextLayout::TMetrics TSVGTextLayout::Measure(const TSVGCharChunk& Char, bool
 
 float TSVGTextLayout::PairKerning(const TSVGCharChunk& Left, const TMetrics& LeftMetrics, const TMetrics& RightMetrics) {
   TSVGCustomText* e = Left.Element;
-  if (!LeftMetrics.Font || !RightMetrics.Font || !e->GetKerning()->GetAutomatic()) return 0;
+  if (!LeftMetrics.Font || !RightMetrics.Font || !e->GetKerning()->GetAutomatic() || !LeftMetrics.Font->PairKerning)
+    return 0;
   // Glyphs turned sideways in a vertical line kern as they would on a horizontal one.
   if (Vertical ? e->GetGlyphOrientation(Left.Char) != oh90Deg || e->GetGlyphOrientation(RightMetrics.Shown) != oh90Deg
                : HorizontalOrientation90(e->GetGlyphOrientationHorizontal()) ||
@@ -644,7 +655,8 @@ void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
     TMetrics Metrics;
     TMatrix Matrix;
     TSVGCustomText* Element;
-    bool Break;  // starts a new decoration segment
+    bool Break;   // starts a new decoration segment
+    float Width;  // decorated length along the line, in glyph space: up to the next pen
   };
   std::vector<TPlaced> placed;
   placed.reserve(Chunk.Chars.size());
@@ -684,8 +696,11 @@ void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
     }
     const bool brk = k == 0 || c.XIsSpecified || c.YIsSpecified || (Vertical ? c.DX != 0 : c.DY != 0) ||
                      c.Rotate != 0 || placed.back().Element != e;
-    placed.push_back({m, matrix, e, brk});
     const float step = m.Step * fit[k].Stretch + fit[k].Extra;
+    // Lines run from pen to pen, so that kerning and spacing leave no gaps in them; a turned
+    // or vertical glyph keeps its own advance.
+    const bool upright = !Vertical && c.Rotate == 0 && e->GetGlyphOrientationHorizontal() == oh0Deg;
+    placed.push_back({m, matrix, e, brk, upright && step > 0 ? step / fit[k].Stretch : m.Advance});
     if (Vertical) Pen.Y += step;
     else Pen.X += step;
   }
@@ -706,7 +721,7 @@ void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
     if (p.Break) FlushDecorations();
     // Decorations of horizontal glyphs run on the baseline of the line, whatever the
     // glyph's own turn; vertical ones follow the glyph.
-    Decorate(p.Element, 0, p.Metrics.Advance, p.Matrix);
+    Decorate(p.Element, 0, p.Width, p.Matrix);
   }
 }
 
@@ -734,53 +749,59 @@ void TSVGTextLayout::Emit(TSVGCustomText* Element, const TMetrics& M, const TMat
 
 void TSVGTextLayout::Decorate(TSVGCustomText* Element, float X0, float X1, const TMatrix& Matrix) {
   if (!IsFinite(Matrix) || !std::isfinite(X1 - X0)) return;
-  TSVGCustomText* owner = DecorationOwner(Element);
-  TSVGFont* font = owner->GetFont();
-  if (!font->IsDecorated()) return;
-  // Centres below the baseline (positive) or above it, and thicknesses, from the owner's font.
-  const TFontMetrics& metrics = FontFor(owner, false).Metrics;
-  std::vector<std::pair<float, float>> lines;
-  if (font->GetStyle().Contains(fsUnderline)) lines.emplace_back(metrics.UnderlinePosition, metrics.UnderlineThickness);
-  if (font->GetExtendStyles().Contains(fsOverline))
-    lines.emplace_back(-metrics.Ascent, metrics.UnderlineThickness);
-  if (font->GetStyle().Contains(fsStrikeOut)) lines.emplace_back(-metrics.StrikeOutPosition, metrics.StrikeOutThickness);
-  for (const auto& [offset, thickness] : lines) {
-    // Continues the open band of the same owner and line when the glyph follows on.
-    bool extended = false;
-    for (TBand& b : FOpenBands) {
-      if (b.Owner == owner && b.Offset == offset) {
-        const TPointF end = b.Matrix.Transform(TPointF(b.X1, 0));
-        const TPointF here = Matrix.Transform(TPointF(X0, 0));
-        const bool sameTurn = std::fabs(b.Matrix.m11 - Matrix.m11) < 1e-4f && std::fabs(b.Matrix.m12 - Matrix.m12) < 1e-4f;
-        if (sameTurn && std::fabs(end.X - here.X) < 0.01f && std::fabs(end.Y - here.Y) < 0.01f) {
-          b.X1 += X1 - X0;
-          extended = true;
-        }
-        break;
-      }
-    }
-    if (extended) continue;
-    TBand band;
-    band.Owner = owner;
-    band.Offset = offset;
-    band.Thickness = thickness;
-    band.Matrix = TMatrix::CreateTranslation(X0, 0) * Matrix;
-    band.X0 = 0;
-    band.X1 = X1 - X0;
-    // A band of the same owner and offset that did not continue is finished.
-    for (size_t i = 0; i < FOpenBands.size(); ++i) {
-      if (FOpenBands[i].Owner == owner && FOpenBands[i].Offset == offset) {
-        TBand done = FOpenBands[i];
-        FOpenBands.erase(FOpenBands.begin() + long(i));
-        TPathData rect;
-        rect.AddRectangle(TRectF(done.X0, done.Offset - done.Thickness / 2, done.X1, done.Offset + done.Thickness / 2), 0, 0);
-        rect.ApplyMatrix(done.Matrix);
-        Output(done.Owner).Glyphs.AddPath(rect);
-        break;
-      }
-    }
-    FOpenBands.push_back(band);
+  // Decorations add up (CSS): every text element up the chain that declares its own draws its
+  // lines with its own paint, and the text root also those it inherits from outside the text.
+  for (TSVGCustomText* owner = Element; owner; owner = owner->GetTextParent()) {
+    if (owner->GetTextParent() && owner->IsInherited(ipTextDecoration)) continue;
+    TSVGFont* font = owner->GetFont();
+    if (!font->IsDecorated()) continue;
+    // Centres below the baseline (positive) or above it, and thicknesses, from the font of the
+    // glyphs the line runs under; its paint is the owner's.
+    const TFontMetrics& metrics = FontFor(Element, false).Metrics;
+    if (font->GetStyle().Contains(fsUnderline))
+      AddBand(owner, metrics.UnderlinePosition, metrics.UnderlineThickness, X0, X1, Matrix);
+    if (font->GetExtendStyles().Contains(fsOverline))
+      AddBand(owner, -metrics.Ascent, metrics.UnderlineThickness, X0, X1, Matrix);
+    if (font->GetStyle().Contains(fsStrikeOut))
+      AddBand(owner, -metrics.StrikeOutPosition, metrics.StrikeOutThickness, X0, X1, Matrix);
   }
+}
+
+void TSVGTextLayout::AddBand(TSVGCustomText* Owner, float Offset, float Thickness, float X0, float X1,
+                             const TMatrix& Matrix) {
+  // Continues the open band of the same owner and line when the glyph follows on.
+  for (TBand& b : FOpenBands) {
+    if (b.Owner == Owner && b.Offset == Offset) {
+      const TPointF end = b.Matrix.Transform(TPointF(b.X1, 0));
+      const TPointF here = Matrix.Transform(TPointF(X0, 0));
+      const bool sameTurn = std::fabs(b.Matrix.m11 - Matrix.m11) < 1e-4f && std::fabs(b.Matrix.m12 - Matrix.m12) < 1e-4f;
+      if (sameTurn && std::fabs(end.X - here.X) < 0.01f && std::fabs(end.Y - here.Y) < 0.01f) {
+        b.X1 += X1 - X0;
+        return;
+      }
+      break;
+    }
+  }
+  TBand band;
+  band.Owner = Owner;
+  band.Offset = Offset;
+  band.Thickness = Thickness;
+  band.Matrix = TMatrix::CreateTranslation(X0, 0) * Matrix;
+  band.X0 = 0;
+  band.X1 = X1 - X0;
+  // A band of the same owner and offset that did not continue is finished.
+  for (size_t i = 0; i < FOpenBands.size(); ++i) {
+    if (FOpenBands[i].Owner == Owner && FOpenBands[i].Offset == Offset) {
+      TBand done = FOpenBands[i];
+      FOpenBands.erase(FOpenBands.begin() + long(i));
+      TPathData rect;
+      rect.AddRectangle(TRectF(done.X0, done.Offset - done.Thickness / 2, done.X1, done.Offset + done.Thickness / 2), 0, 0);
+      rect.ApplyMatrix(done.Matrix);
+      Output(done.Owner).Glyphs.AddPath(rect);
+      break;
+    }
+  }
+  FOpenBands.push_back(band);
 }
 
 void TSVGTextLayout::FlushDecorations() {
@@ -926,17 +947,19 @@ float TSVGCustomText::GetBaselineShiftPixels() {
 TPointF TSVGCustomText::NextTextPosition(const TPointF& OldPosition, const TSizeF& aKerning, char32_t aChar,
                                          bool AutomaticSpacing, float aSpacing) {
   TPointF r = OldPosition;
+  // An explicit kerning length turns the font's pair kerning off and is added to every advance
+  // (SVG 1.1: it acts like letter-spacing); kerning="0" is plain unkerned text.
   TSVGStylePropertyAutoLength* kerning = GetKerning();
-  const bool automatic = kerning->GetAutomatic();
+  const float extra = kerning->GetAutomatic() ? 0 : kerning->GetValue();
   if (IsVerticalMode(GetTextRoot()->GetWritingMode())) {
     const TSVGGlyphOrientationHorizontal o = GetGlyphOrientation(aChar);
-    r.Y += automatic ? (o == oh0Deg || o == oh180Deg ? aKerning.Height : aKerning.Width) : kerning->GetValue();
+    r.Y += (o == oh0Deg || o == oh180Deg ? aKerning.Height : aKerning.Width) + extra;
     if (!AutomaticSpacing) r.Y += aSpacing;
   } else {
     const TSVGGlyphOrientationHorizontal o = GetGlyphOrientationHorizontal();
-    if (!automatic) r.X += kerning->GetValue();
-    else if (HorizontalOrientation90(o)) r.X += aKerning.Height;
+    if (HorizontalOrientation90(o)) r.X += aKerning.Height;
     else if (o <= oh270Deg) r.X += aKerning.Width;
+    r.X += extra;
     if (!AutomaticSpacing) r.X += aSpacing;
   }
   return r;

@@ -57,6 +57,7 @@ class TSVGTextLayout {
     TFontMetrics Metrics;  // baselines and decorations
     std::unordered_map<char32_t, TGlyph> Glyphs;
     std::unordered_map<uint64_t, float> Kerning;  // pair (left << 32 | right) -> pixels
+    bool PairKerning = true;  // false under `font-kerning: none`
   };
   // A character measured for placement.
   struct TMetrics {
@@ -137,6 +138,8 @@ class TSVGTextLayout {
 
  private:
   void PlaceChunk(TSVGTextChunk& Chunk);
+  // Adds a line of Owner at Offset below the baseline (glyph space of Matrix) from X0 to X1.
+  void AddBand(TSVGCustomText* Owner, float Offset, float Thickness, float X0, float X1, const TMatrix& Matrix);
   struct TBand {
     TSVGCustomText* Owner = nullptr;
     float Offset = 0, Thickness = 0;

@@ -272,6 +272,64 @@ void ParseFontStyle(std::string_view Text, TFontStyles& Style, bool& IsInherited
   else if (Text == "italic" || Text == "oblique") Style.Include(fsItalic);
 }
 
+bool ParseFontShorthand(std::string_view Text, TSVGFontShorthand& Out) {
+  Text = TrimBlank(Text);
+  if (Text == "inherit") {
+    Out = {"inherit", "inherit", "inherit", "inherit", "inherit"};
+    return true;
+  }
+  static constexpr std::string_view kStretches[] = {"ultra-condensed", "extra-condensed", "condensed",
+                                                    "semi-condensed",  "semi-expanded",   "expanded",
+                                                    "extra-expanded",  "ultra-expanded"};
+  TSVGFontShorthand r{"normal", "normal", "normal", "", ""};
+  size_t i = 0;
+  auto nextWord = [&] {
+    while (i < Text.size() && static_cast<unsigned char>(Text[i]) <= ' ') ++i;
+    size_t end = i;
+    while (end < Text.size() && static_cast<unsigned char>(Text[end]) > ' ') ++end;
+    const std::string_view word = Text.substr(i, end - i);
+    i = end;
+    return word;
+  };
+  // The optional keywords come first, at most one of each kind; the first other word is the size.
+  std::string_view word;
+  for (int k = 0;; ++k) {
+    word = nextWord();
+    if (word.empty() || k > 4) return false;
+    if (word == "normal") continue;
+    const bool weightNumber = word.size() == 3 && word[1] == '0' && word[2] == '0' && word[0] >= '1' && word[0] <= '9';
+    if (word == "italic" || word == "oblique") r.Style = word;
+    else if (word == "small-caps") r.Variant = word;
+    else if (word == "bold" || word == "bolder" || word == "lighter" || weightNumber) r.Weight = word;
+    else if (std::find(std::begin(kStretches), std::end(kStretches), word) == std::end(kStretches)) break;
+  }
+  // The size, with the line height (of no use here) after a slash, joined or apart.
+  std::string_view size = word;
+  const size_t slash = size.find('/');
+  if (slash != std::string_view::npos) {
+    if (slash + 1 == size.size()) nextWord();  // "12px/ 1.5"
+    size = size.substr(0, slash);
+  } else {
+    const size_t rest = i;
+    const std::string_view after = nextWord();
+    if (after == "/") nextWord();                  // "12px / 1.5"
+    else if (after.empty() || after.front() != '/') i = rest;  // "12px /1.5" skips it, else no line height
+  }
+  float v;
+  size_t suffix;
+  DetectLengthUnit(size, suffix);
+  static constexpr std::string_view kSizeWords[] = {"xx-small", "x-small", "small",  "medium", "large",
+                                                    "x-large",  "xx-large", "larger", "smaller"};
+  if (std::find(std::begin(kSizeWords), std::end(kSizeWords), size) == std::end(kSizeWords) &&
+      !TryParseSVGNumber(size.substr(0, size.size() - suffix), v))
+    return false;
+  r.Size = size;
+  r.Family = TrimBlank(Text.substr(i));
+  if (r.Family.empty()) return false;
+  Out = std::move(r);
+  return true;
+}
+
 float ParseOrientation(std::string_view Text, bool& Automatic, float Default) {
   Text = TrimBlank(Text);
   if (Text == "auto") {

@@ -111,6 +111,14 @@ float ParseFontSize(std::string_view Text, bool& IsInherited, const TSVGUnitFact
                     float Default);
 // Inheritable font-style: "italic" and "oblique" set italic, "normal" clears it.
 void ParseFontStyle(std::string_view Text, TFontStyles& Style, bool& IsInherited);
+// The CSS `font` shorthand, "[style || variant || weight || stretch] size[/line-height] family",
+// split into the texts of its longhands; style, variant and weight it leaves out are "normal".
+// "inherit" makes every longhand "inherit". False, Out untouched, for anything else (the system
+// font keywords included): such a declaration is ignored.
+struct TSVGFontShorthand {
+  std::string Style, Variant, Weight, Size, Family;
+};
+bool ParseFontShorthand(std::string_view Text, TSVGFontShorthand& Out);
 
 // Marker orient in radians: degrees by default, "grad" or "rad" as a separate second piece.
 // "auto" sets Automatic and answers Default; a text that is not a number answers Default.

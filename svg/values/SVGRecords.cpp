@@ -584,16 +584,35 @@ void ParseTextDecoration(std::string_view Text, TSVGFont& Font, bool& IsInherite
   TExtendedFontStyles extended = Font.GetExtendStyles();
   style.Exclude(fsUnderline);
   style.Exclude(fsStrikeOut);
-  if (Text == "underline") {
-    style.Include(fsUnderline);
-  } else if (Text == "line-through") {
-    style.Include(fsStrikeOut);
-  } else if (Text == "overline") {
-    extended.Include(fsOverline);
-  } else if (Text == "blink") {
-    style.Include(fsUnderline);
-    extended.Include(fsBlink);
-  } else {
+  extended.Clear();
+  // A list of lines ("underline overline"); "none" or any unknown word means no decoration.
+  bool valid = false;
+  size_t i = 0;
+  while (i < Text.size()) {
+    while (i < Text.size() && static_cast<unsigned char>(Text[i]) <= ' ') ++i;
+    size_t end = i;
+    while (end < Text.size() && static_cast<unsigned char>(Text[end]) > ' ') ++end;
+    if (end == i) break;
+    const std::string_view word = Text.substr(i, end - i);
+    i = end;
+    valid = true;
+    if (word == "underline") {
+      style.Include(fsUnderline);
+    } else if (word == "line-through") {
+      style.Include(fsStrikeOut);
+    } else if (word == "overline") {
+      extended.Include(fsOverline);
+    } else if (word == "blink") {
+      style.Include(fsUnderline);
+      extended.Include(fsBlink);
+    } else {
+      valid = false;
+      break;
+    }
+  }
+  if (!valid) {
+    style.Exclude(fsUnderline);
+    style.Exclude(fsStrikeOut);
     extended.Clear();
   }
   Font.BeginUpdate();

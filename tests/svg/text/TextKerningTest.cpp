@@ -1,5 +1,6 @@
 // Pair kerning in the text layout: the font's pairs pull adjacent characters of one font
-// together, in a chunk and along a path, unless `kerning` gives an explicit length.
+// together, in a chunk and along a path, unless `kerning` gives an explicit length or
+// `font-kerning` is none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,8 +67,9 @@ TEST(SVGTextKerning, PairsOfOneFontMoveTheNextCharacters) {
       // Sizes may differ: the first character's size scales the pair.
       {R"(<text id="t" x="10" y="50">A<tspan font-size="60">V</tspan>A</text>)", 10 + a + kern,
        10 + a + kern + GetGlyphAdvance(Font(60), 'V').Width + GetGlyphKerning(Font(60), 'V', 'A')},
-      // An explicit kerning length is the whole advance.
-      {R"(<text id="t" x="10" y="50" kerning="30">AVA</text>)", 40, 70},
+      // An explicit kerning length turns the pairs off and is added to every advance.
+      {R"(<text id="t" x="10" y="50" kerning="30">AVA</text>)", 10 + a + 30, 10 + a + v + 60},
+      {R"(<text id="t" x="10" y="50" kerning="0">AVA</text>)", 10 + a, 10 + a + v},
       // No pairs between different fonts (the bold span's font is not the text's).
       {R"(<text id="t" x="10" y="50">A<tspan font-weight="bold">V</tspan>A</text>)", 10 + a,
        10 + a + GetGlyphAdvance(Font(40, true), 'V').Width},
@@ -85,6 +87,29 @@ TEST(SVGTextKerning, PairsOfOneFontMoveTheNextCharacters) {
   // The anchor moves the chunk by its kerned advance.
   auto doc = Load(R"(<text id="t" x="200" y="50" text-anchor="end">AV</text>)");
   EXPECT_NEAR(PenX(Placed(*doc, "t")[0]), 200 - (a + v + kern), 0.01);
+}
+
+TEST(SVGTextKerning, FontKerningNoneInAStyleTurnsPairsOff) {
+  const float a = GetGlyphAdvance(Font(40), 'A').Width;
+  const float kern = GetGlyphKerning(Font(40), 'A', 'V');
+  struct TCase {
+    const char* Markup;
+    bool Kerned;
+  } cases[] = {
+      {R"(<text id="t" x="10" y="50" style="font-kerning: none">AV</text>)", false},
+      {R"(<g style="font-kerning:none"><text id="t" x="10" y="50">AV</text></g>)", false},
+      {R"(<g style="font-kerning:none"><text id="t" x="10" y="50" style="font-kerning:auto">AV</text></g>)", true},
+      // Not an SVG property: as an attribute it means nothing.
+      {R"(<text id="t" x="10" y="50" font-kerning="none">AV</text>)", true},
+      // The font shorthand resets it.
+      {R"(<g style="font-kerning:none"><text id="t" x="10" y="50" style="font: 40px 'DejaVu Sans'">AV</text></g>)", true},
+  };
+  for (const TCase& c : cases) {
+    auto doc = Load(c.Markup);
+    const auto& placed = Placed(*doc, "t");
+    ASSERT_EQ(placed.size(), 2u) << c.Markup;
+    EXPECT_NEAR(PenX(placed[1]), 10 + a + (c.Kerned ? kern : 0), 0.01) << c.Markup;
+  }
 }
 
 TEST(SVGTextKerning, CharactersOnAPathAreKernedToo) {

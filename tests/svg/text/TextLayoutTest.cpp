@@ -212,7 +212,7 @@ TEST(SVGTextLayout, SpacingAddsToTheAdvances) {
   } cases[] = {
       {R"(letter-spacing="2")", 10 + a + 2, 10 + a + 2 + space},
       {R"(word-spacing="5")", 10 + a, 10 + a + space + 5},
-      {R"(kerning="10")", 20, 30},
+      {R"(kerning="10")", 10 + a + 10, 10 + a + 10 + space + 10},
   };
   for (const Case& c : cases) {
     auto doc = Load(std::string(R"(<text id="t" x="10" y="50" )") + c.Style + ">a a</text>");
