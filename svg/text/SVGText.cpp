@@ -484,7 +484,10 @@ void TSVGTextPath::AssignProperties(const TPersistent* Source) {
 }
 
 float TSVGTextPath::GetCharRotate(int i) {
-  return i >= 0 && size_t(i) < FRotate.size() ? FRotate[size_t(i)] : 0;
+  // Its own list, when it has one, is not repeated past its end; without one, the rotate list
+  // of the text around it turns the glyphs on top of the path's direction (SVG 1.1, 10.13.3).
+  if (!FRotate.empty()) return i >= 0 && size_t(i) < FRotate.size() ? FRotate[size_t(i)] : 0;
+  return TSVGCustomTextContentChild::GetCharRotate(i);
 }
 
 bool TSVGTextPath::IsCharClipped(int i) {

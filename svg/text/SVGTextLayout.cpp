@@ -239,6 +239,13 @@ TSVGTextLayout::TFontInfo& TSVGTextLayout::FontFor(TSVGCustomText* Element, bool
   if (!slot) {
     slot = std::make_unique<TFontInfo>();
     TFont primary = ResolveTextFont(Element, SmallCaps ? 0.66f : 1);
+    slot->Size = primary.GetSize();
+    // Below a few pixels the glyph services' 1/64 pixel steps distort outlines and advances.
+    constexpr float kSmallestMeasured = 16;
+    if (primary.GetSize() > 0 && primary.GetSize() < kSmallestMeasured) {
+      slot->Unit = primary.GetSize() / kSmallestMeasured;
+      primary.SetSize(kSmallestMeasured);
+    }
     slot->Fonts.push_back(primary);
     // Fallbacks for characters the chosen font lacks: the generic family, then the default.
     for (const char* name : {"sans-serif", TFont::DefaultFamily()}) {
@@ -247,12 +254,18 @@ TSVGTextLayout::TFontInfo& TSVGTextLayout::FontFor(TSVGCustomText* Element, bool
       fallback.SetFamily(name);
       slot->Fonts.push_back(fallback);
     }
-    slot->Size = primary.GetSize();
     slot->PairKerning = UsesFontKerning(Element);
-    slot->Ascent = GetFontAscent(primary);
+    const float unit = slot->Unit;
+    slot->Ascent = GetFontAscent(primary) * unit;
     slot->Metrics = GetFontMetrics(primary);
-    const TSizeF line = GetGlyphAdvance(primary, 'x');
-    slot->Descent = line.Height > slot->Ascent ? line.Height - slot->Ascent : primary.GetSize() * 0.25f;
+    if (unit != 1) {
+      TFontMetrics& m = slot->Metrics;
+      for (float* v : {&m.Ascent, &m.Descent, &m.XHeight, &m.CapHeight, &m.UnderlinePosition, &m.UnderlineThickness,
+                       &m.StrikeOutPosition, &m.StrikeOutThickness})
+        *v *= unit;
+    }
+    const float line = GetGlyphAdvance(primary, 'x').Height * unit;
+    slot->Descent = line > slot->Ascent ? line - slot->Ascent : slot->Size * 0.25f;
   }
   return *slot;
 }
@@ -325,8 +338,12 @@ const TSVGTextLayout::TGlyph& TSVGTextLayout::Glyph(TFontInfo& Font, char32_t Ch
       }
     }
     // A space with no advance of its own gets the advance of a hyphen.
-    if (IsTextSpace(Ch) && g.Advance == 0 && Ch != '-') g.Advance = Glyph(Font, '-').Advance;
+    if (IsTextSpace(Ch) && g.Advance == 0 && Ch != '-') g.Advance = Glyph(Font, '-').Advance / Font.Unit;
     GlyphCache().Add(Font.Fonts.front(), Ch, g);
+  }
+  if (Font.Unit != 1) {
+    g.Advance *= Font.Unit;
+    g.Outline.Scale(Font.Unit, Font.Unit);
   }
   return Font.Glyphs.emplace(Ch, std::move(g)).first->second;
 }
@@ -373,7 +390,8 @@ float TSVGTextLayout::PairKerning(const TSVGCharChunk& Left, const TMetrics& Lef
   const uint64_t key = uint64_t(LeftMetrics.Shown) << 32 | RightMetrics.Shown;
   auto it = font.Kerning.find(key);
   if (it == font.Kerning.end())
-    it = font.Kerning.emplace(key, GetGlyphKerning(font.Fonts.front(), LeftMetrics.Shown, RightMetrics.Shown)).first;
+    it = font.Kerning.emplace(key, GetGlyphKerning(font.Fonts.front(), LeftMetrics.Shown, RightMetrics.Shown) * font.Unit)
+             .first;
   return it->second;
 }
 
@@ -1169,8 +1187,12 @@ void TSVGTextPath::PlaceCharsOnPath(TSVGTextLayout& Layout, TSVGTextChunk& Chunk
   TOvPathData* path = GetPath();
   if (!path->IsEmpty()) {
     // Flattened finer than the path's own measure (a copy at kFine times the size): the
-    // glyphs turn with the chords, and coarse chords on a tight curve tilt them visibly.
-    constexpr float kFine = 8;
+    // glyphs turn with the chords, and coarse chords on a tight curve tilt them visibly. The
+    // flattening works to a fixed tolerance, so a small path (tiny user units under a large
+    // scale) is enlarged further, to some thousand units.
+    const TRectF box = path->GetBounds();
+    const float extent = std::max(box.Width(), box.Height());
+    const float kFine = extent > 0 && std::isfinite(extent) ? std::clamp(4000 / extent, 8.0f, 1e6f) : 8.0f;
     TOvPathData fine;
     path->AssignTo(fine);
     fine.ApplyMatrix(TMatrix::CreateScaling(kFine, kFine));
@@ -1218,8 +1240,9 @@ void TSVGTextPath::PlaceCharsOnPath(TSVGTextLayout& Layout, TSVGTextChunk& Chunk
     if (!c.IsClipped) {
       // The middle of the glyph's baseline sits on the path, turned with it.
       const float shift = Layout.BaselineShift(c.Element);
-      const TMatrix matrix = TMatrix::CreateTranslation(-m.Advance / 2, offset - shift) *
-                             TMatrix::CreateScaling(fit[k].Stretch, 1) * Rotation(angle + c.Rotate) *
+      // A rotate value turns the glyph about its own origin, on top of the path's direction.
+      const TMatrix matrix = Rotation(c.Rotate) * TMatrix::CreateTranslation(-m.Advance / 2, offset - shift) *
+                             TMatrix::CreateScaling(fit[k].Stretch, 1) * Rotation(angle) *
                              TMatrix::CreateTranslation(p.X, p.Y);
       c.X = p.X;
       c.Y = p.Y;

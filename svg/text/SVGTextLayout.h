@@ -58,6 +58,9 @@ class TSVGTextLayout {
     std::unordered_map<char32_t, TGlyph> Glyphs;
     std::unordered_map<uint64_t, float> Kerning;  // pair (left << 32 | right) -> pixels
     bool PairKerning = true;  // false under `font-kerning: none`
+    // Layout pixels per pixel of Fonts: a tiny font is measured at a larger size (the glyph
+    // services work in 1/64 pixel steps) and its glyphs, advances and metrics scaled down.
+    float Unit = 1;
   };
   // A character measured for placement.
   struct TMetrics {

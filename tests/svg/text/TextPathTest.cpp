@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -119,6 +120,52 @@ TEST(SVGTextPath, DescendantsContinueAlongThePath) {
   EXPECT_NEAR(MiddleOf(span[0]).Y, 55, 0.01);
   EXPECT_NEAR(MiddleOf(span[1]).Y, 55, 0.01);
   EXPECT_NEAR(MiddleOf(Text(*doc, "x")->GetPlacedChars()[0]).X, 150 + Advance('d') / 2, 0.01);
+}
+
+TEST(SVGTextPath, RotateOfTheTextTurnsGlyphsAboutTheirOrigin) {
+  // The text's rotate list adds to the path's direction; each glyph turns about its own origin,
+  // which stays where the unturned glyph would start.
+  auto doc = Load(R"(<defs><path id="p" d="M0,50 L100,50 L100,150"/></defs>
+      <text rotate="30 -45"><textPath id="tp" xlink:href="#p">abcdefghij</textPath></text>)");
+  const auto& placed = Text(*doc, "tp")->GetPlacedChars();
+  ASSERT_GE(placed.size(), 3u);
+  EXPECT_NEAR(AngleOf(placed[0]), 30, 0.01);
+  EXPECT_NEAR(AngleOf(placed[1]), -45, 0.01);
+  EXPECT_NEAR(AngleOf(placed[2]), -45, 0.01);  // the last value goes on
+  const TPointF origin = placed[1].Matrix.Transform(TPointF(0, 0));
+  EXPECT_NEAR(origin.X, Advance('a'), 0.01);
+  EXPECT_NEAR(origin.Y, 50, 0.01);
+  // Past the corner the path runs down (90 degrees): the glyph turns 90 - 45.
+  EXPECT_NEAR(AngleOf(placed.back()), 45, 0.01);
+}
+
+TEST(SVGTextPath, TinyUnitsLayOutLikeLargeOnes) {
+  // The same text and curve at 1/100 of the size under scale(100): fonts of a fraction of a
+  // pixel and a path a few units long must give the same placements, scaled.
+  const char* body = R"svg(<defs><path id="p%s" d="M%s"/></defs>
+      <text font-size="%s"><textPath id="tp%s" xlink:href="#p%s">Some long text</textPath></text>)svg";
+  auto make = [&](const char* Id, const char* Path, const char* Size) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, body, Id, Path, Size, Id, Id);
+    return std::string(buf);
+  };
+  auto doc = Load(make("L", "0,100 C50,0 150,200 200,100", "20") +
+                  "<g transform=\"scale(100)\">" + make("S", "0,1 C0.5,0 1.5,2 2,1", "0.2") + "</g>");
+  const auto& large = Text(*doc, "tpL")->GetPlacedChars();
+  const auto& small = Text(*doc, "tpS")->GetPlacedChars();
+  ASSERT_EQ(large.size(), 14u);
+  ASSERT_EQ(small.size(), large.size());
+  for (size_t i = 0; i < large.size(); ++i) {
+    EXPECT_NEAR(MiddleOf(small[i]).X * 100, MiddleOf(large[i]).X, 0.1) << i;
+    EXPECT_NEAR(MiddleOf(small[i]).Y * 100, MiddleOf(large[i]).Y, 0.1) << i;
+    EXPECT_NEAR(AngleOf(small[i]), AngleOf(large[i]), 0.5) << i;
+    EXPECT_NEAR(small[i].Advance * 100, large[i].Advance, 0.01) << i;
+  }
+  // The outlines too: the glyphs' bounds scale with the font.
+  const TRectF a = Text(*doc, "tpL")->GetShapeCache()->GetBounds();
+  const TRectF b = Text(*doc, "tpS")->GetShapeCache()->GetBounds();
+  EXPECT_NEAR(b.Width() * 100, a.Width(), 0.2);
+  EXPECT_NEAR(b.Height() * 100, a.Height(), 0.2);
 }
 
 TEST(SVGTextPath, ThePathsOwnTransformMovesTheText) {
