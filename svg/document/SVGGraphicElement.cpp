@@ -719,9 +719,17 @@ TOvPathData* TSVGGraphicElement::GetClipPath(TCanvas* Canvas) {
 void TSVGGraphicElement::ApplyStyles() {
   {
     TUpdateGuard update(this);
+    // The cascade may run again: start from the transform as written.
+    TMatrix& target = OriginTransform();
+    target = TransformAbout(target, TPointF(-FTransformOrigin.X, -FTransformOrigin.Y));
+    FTransformOrigin = TPointF();
+    FOwnTransformOrigin = false;
+    std::string origin;
+    bool ownOrigin = false;
     TSVGDocument* doc = ChildOwner();
     if (!doc || doc->GetStyles().Empty()) {
       ApplyStyle(*FStyle);
+      ApplyTransformStyle(*FStyle, origin, ownOrigin);
     } else {
       TPriorityList bags;
       bags.Add(FStyle.get(), 999);
@@ -731,10 +739,44 @@ void TSVGGraphicElement::ApplyStyles() {
         const int p = Matches(rule->GetSelectorTokens());
         if (p >= 0) bags.Add(rule, p);
       }
-      for (int i = 0; i < bags.GetCount(); ++i) ApplyStyle(*static_cast<TSVGStyle*>(bags.GetItem(i)));
+      for (int i = 0; i < bags.GetCount(); ++i) {
+        const TSVGStyle& bag = *static_cast<TSVGStyle*>(bags.GetItem(i));
+        ApplyStyle(bag);
+        ApplyTransformStyle(bag, origin, ownOrigin);
+      }
+    }
+    if (!origin.empty()) {
+      // Percentages and keywords are of the viewport's view box (CSS transform-box view-box).
+      float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+      bool doX = true, doY = true;
+      HorizontalRange(nullptr, x0, x1, doX);
+      VerticalRange(nullptr, y0, y1, doY);
+      TPointF o;
+      if (ParseTransformOrigin(origin, doX ? x1 - x0 : 0, doY ? y1 - y0 : 0, GetUnitFactors(), o)) {
+        FTransformOrigin = o;
+        FOwnTransformOrigin = ownOrigin;
+        target = TransformAbout(target, o);
+      }
     }
   }
   TSVGElement::ApplyStyles();
+}
+
+void TSVGGraphicElement::ApplyTransformStyle(const TSVGStyle& aStyle, std::string& Origin, bool& OwnOrigin) {
+  if (aStyle.HasValue("transform-origin")) {
+    Origin = aStyle.GetValue("transform-origin");
+    OwnOrigin = &aStyle == FStyle.get();
+  }
+  if (!aStyle.HasValue("transform")) return;
+  if (&aStyle != FStyle.get()) {
+    ParseCSSTransform(aStyle.GetValue("transform"), OriginTransform());
+    return;
+  }
+  // The own bag: the attribute was read with the SVG grammar; a `style` declaration overrides it.
+  if (!aStyle.HasValue("style")) return;
+  TSVGStyle declared;
+  declared.SetStyle(aStyle.GetValue("style"));
+  if (declared.HasValue("transform")) ParseCSSTransform(declared.GetValue("transform"), OriginTransform());
 }
 
 void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {

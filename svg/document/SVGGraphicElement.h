@@ -15,6 +15,7 @@
 #include "svg/document/SVGStyle.h"
 #include "svg/geometry/OvPathData.h"
 #include "svg/values/SVGRecords.h"
+#include "svg/values/SVGTransform.h"
 
 namespace ov {
 
@@ -181,6 +182,15 @@ class TSVGGraphicElement : public TSVGElement {
   void SetMatrix(const TMatrix& Value);
   std::string GetTransformMatrix() const;
   void SetTransformMatrix(const std::string& Value);
+  // `transform-origin` is folded into the transform it acts on (the cascade does it, so CSS
+  // can set it): the matrix then draws as is.
+  virtual TMatrix& OriginTransform() { return FMatrix; }
+  TPointF GetTransformOrigin() const { return FTransformOrigin; }
+  // M as the transform attribute is written: an origin the element's own attributes give is
+  // written back with them, so it is taken out; one from a style sheet (not written) stays in.
+  TMatrix WrittenTransform(const TMatrix& M) const {
+    return FOwnTransformOrigin ? TransformAbout(M, TPointF(-FTransformOrigin.X, -FTransformOrigin.Y)) : M;
+  }
   virtual float GetX() const;
   virtual float GetY() const;
   virtual float GetWidth() const;
@@ -302,6 +312,9 @@ class TSVGGraphicElement : public TSVGElement {
   // Resolves context-fill / context-stroke into Record from the context element's paint.
   template <class TRecord>
   void ApplyContextPaint(TRecord& Record, TSVGContextPaint Context) const;
+  // CSS `transform` of one bag (a rule's, or the `style` attribute's declarations) and its
+  // `transform-origin` text into Origin (ApplyStyles).
+  void ApplyTransformStyle(const TSVGStyle& aStyle, std::string& Origin, bool& OwnOrigin);
   // The SVG 2 / CSS painting properties of one bag (ApplyStyle).
   void ApplyPaintingStyle(const TSVGStyle& aStyle);
   // A point list as vertices (every kind ppLineTo after a first ppMoveTo).
@@ -354,6 +367,9 @@ class TSVGGraphicElement : public TSVGElement {
   TCursor FCursor = 0;
   std::unique_ptr<TSVGStyle> FStyle;
   TMatrix FMatrix;
+  // The origin currently folded into OriginTransform(), and whether the own bag gave it.
+  TPointF FTransformOrigin;
+  bool FOwnTransformOrigin = false;
   TSVGTextAlign FTextAlign = staLeading;
   bool FPenChanged = true, FFontChanged = true, FBrushChanged = true;
   // The drawing matrices the brush and the pen last asked their paint servers with.

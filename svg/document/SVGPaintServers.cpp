@@ -456,8 +456,9 @@ void TSVGCustomGradient::WriteAttributes(IXMLNode& Node) {
   // referenced gradient has, and must read back that way.
   // The matrix is the gradient transform: written under its own name, never as "transform".
   Node.RemoveAttribute("transform");
-  WriteAttribute(Node, "gradientTransform", FormatTransform(FMatrix),
-                 FMatrix.SameMatrix(TMatrix::Identity(), 0.00001f) && !FSpecified.Contains(psaTransform), true);
+  const TMatrix written = WrittenTransform(FMatrix);
+  WriteAttribute(Node, "gradientTransform", FormatTransform(written),
+                 written.SameMatrix(TMatrix::Identity(), 0.00001f) && !FSpecified.Contains(psaTransform), true);
   WriteAttribute(Node, "gradientUnits", FUnits <= csuUserSpaceOnUse ? SVGCoordinateSystemUnitNames[FUnits] : "",
                  FUnits == csuNone || (FUnits != csuUserSpaceOnUse && !FSpecified.Contains(psaUnits)), true);
   if (FReference.empty())

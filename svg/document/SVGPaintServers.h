@@ -292,6 +292,8 @@ class TSVGPattern : public TSVGCustomViewBox {
   void SetContentUnits(TSVGCoordinateSystemUnit Value);
   const TMatrix& GetPatternMatrix() const { return FPatternMatrix; }
   void SetPatternMatrix(const TMatrix& Value);
+  // `transform-origin` moves the pattern transform.
+  TMatrix& OriginTransform() override { return FPatternMatrix; }
   std::string GetPatternTransformMatrix() const;
   void SetPatternTransformMatrix(const std::string& Value);
   TSVGPaintServerAttributes GetSpecified() const { return FSpecified; }

@@ -395,8 +395,9 @@ void TSVGPattern::WriteAttributes(IXMLNode& Node) {
     Node.RemoveAttribute("href", XLinkNamespaceURI);
   else
     Node.SetAttribute("xlink:href", XLinkNamespaceURI, "#" + FReference);
-  WriteAttribute(Node, "patternTransform", FormatTransform(FPatternMatrix),
-                 FPatternMatrix.SameMatrix(TMatrix::Identity(), 0.00001f), true);
+  const TMatrix written = WrittenTransform(FPatternMatrix);
+  WriteAttribute(Node, "patternTransform", FormatTransform(written),
+                 written.SameMatrix(TMatrix::Identity(), 0.00001f), true);
   WriteAttribute(Node, "patternUnits", FUnits <= csuUserSpaceOnUse ? SVGCoordinateSystemUnitNames[FUnits] : "",
                  FUnits == csuNone, true);
   WriteAttribute(Node, "patternContentUnits",

@@ -261,7 +261,8 @@ void TSVGGraphicElement::WritePresentationAttributes(IXMLNode& Node) {
   put(ipMarkerStart, FMarkerStartURI.empty() ? std::string() : Url(FMarkerStartURI));
   put(ipMarkerMid, FMarkerMidURI.empty() ? std::string() : Url(FMarkerMidURI));
   put(ipMarkerEnd, FMarkerEndURI.empty() ? std::string() : Url(FMarkerEndURI));
-  WriteAttribute(Node, "transform", FormatTransform(FMatrix), FMatrix.IsIdentity(), true);
+  const TMatrix written = WrittenTransform(FMatrix);
+  WriteAttribute(Node, "transform", FormatTransform(written), written.IsIdentity(), true);
 }
 
 void TSVGGraphicElement::WriteBagAttributes(IXMLNode& Node) {

@@ -208,5 +208,55 @@ TEST(SVGCascade, FontRelativeAndViewportRelativeLengths) {
   EXPECT_FLOAT_EQ(ir->GetWidth(), 5);
 }
 
+void ExpectMaps(const TMatrix& M, TPointF From, TPointF To, const char* What) {
+  const TPointF p = M.Transform(From);
+  EXPECT_NEAR(p.X, To.X, 1e-3f) << What;
+  EXPECT_NEAR(p.Y, To.Y, 1e-3f) << What;
+}
+
+TEST(SVGCascade, TransformOriginAndCSSTransforms) {
+  const char* text = R"svg(<svg viewBox="0 0 200 100">
+    <style>#c { transform: rotate(90deg); transform-origin: 10px 10px } #d { transform: 3 }</style>
+    <rect id="a" transform="rotate(90)" transform-origin="center"/>
+    <rect id="b" transform="translate(5)" style="transform: scale(2)"/>
+    <rect id="c" transform="scale(9)"/>
+    <rect id="d" transform="scale(2)"/>
+    <rect id="e" transform="scale(2)" transform-origin="nonsense"/>
+    <pattern id="p" patternTransform="scale(2)" style="transform-origin: right bottom"/></svg>)svg";
+  TSVGDocument doc;
+  doc.LoadFromText(text);
+  auto check = [&](TSVGDocument& Doc) {
+    // Keywords are taken of the view box; the transform turns about the origin.
+    ExpectMaps(Find(Doc, "a")->GetMatrix(), {100, 50}, {100, 50}, "a centre");
+    ExpectMaps(Find(Doc, "a")->GetMatrix(), {110, 50}, {100, 60}, "a turned");
+    // A `style` declaration and a style sheet rule override the attribute.
+    ExpectMaps(Find(Doc, "b")->GetMatrix(), {1, 1}, {2, 2}, "b");
+    ExpectMaps(Find(Doc, "c")->GetMatrix(), {10, 10}, {10, 10}, "c origin");
+    ExpectMaps(Find(Doc, "c")->GetMatrix(), {20, 10}, {10, 20}, "c turned");
+    // An invalid declaration or origin is dropped.
+    ExpectMaps(Find(Doc, "d")->GetMatrix(), {1, 1}, {2, 2}, "d");
+    ExpectMaps(Find(Doc, "e")->GetMatrix(), {1, 1}, {2, 2}, "e");
+    // On a pattern the origin moves the pattern transform.
+    auto* p = dynamic_cast<TSVGPattern*>(Doc.FindElement("p"));
+    ASSERT_NE(p, nullptr);
+    ExpectMaps(p->GetPatternMatrix(), {200, 100}, {200, 100}, "pattern origin");
+    ExpectMaps(p->GetPatternMatrix(), {0, 0}, {-200, -100}, "pattern scaled");
+  };
+  check(doc);
+  // Running the cascade again does not fold the origin in twice.
+  doc.ApplyStyles();
+  check(doc);
+  // Written back as read: the transform without the origin, and the origin's own text. What
+  // a style sheet set is written as the resulting transform (the sheet is not written).
+  const std::string saved = doc.SaveToText();
+  EXPECT_NE(saved.find(R"(transform-origin="center")"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(R"(transform-origin="right bottom")"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("patternTransform=\"scale(2 2)\""), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("transform-origin=\"10px"), std::string::npos) << saved;
+  TSVGDocument again;
+  again.LoadFromText(saved);
+  check(again);
+}
+
 }  // namespace
 }  // namespace ov

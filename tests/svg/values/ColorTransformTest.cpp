@@ -205,5 +205,77 @@ TEST(ParseTransform, ManyTransformsAndUnbalancedText) {
   }
 }
 
+void ExpectNear(TPointF Actual, TPointF Expected, const char* Text) {
+  EXPECT_NEAR(Actual.X, Expected.X, 1e-3f) << Text;
+  EXPECT_NEAR(Actual.Y, Expected.Y, 1e-3f) << Text;
+}
+
+TEST(ParseCSSTransform, UnitsAndExtraFunctions) {
+  struct Case {
+    const char* text;
+    TPointF in, out;
+  } cases[] = {
+      {"scale(2)", {1, 3}, {2, 6}},
+      {"rotate(90deg)", {1, 0}, {0, 1}},
+      {"rotate(0.25turn)", {1, 0}, {0, 1}},
+      {"rotate(100grad)", {1, 0}, {0, 1}},
+      {"rotate(1.5707963rad)", {1, 0}, {0, 1}},
+      {"translate(10px, -5px)", {1, 1}, {11, -4}},
+      {"translateX(10px)", {1, 1}, {11, 1}},
+      {"translateY(10px)", {1, 1}, {1, 11}},
+      {"scaleX(2)", {1, 1}, {2, 1}},
+      {"scaleY(2)", {1, 1}, {1, 2}},
+      {"skew(45deg)", {0, 2}, {2, 2}},
+      {"skew(0deg, 45deg)", {2, 0}, {2, 2}},
+      {"translate(5px,5px) scale(2)", {1, 1}, {7, 7}},
+      {"none", {3, 4}, {3, 4}},
+  };
+  for (const auto& c : cases) {
+    TMatrix m = TMatrix::CreateTranslation(100, 100);
+    EXPECT_TRUE(ParseCSSTransform(c.text, m)) << c.text;
+    ExpectNear(m.Transform(c.in), c.out, c.text);
+  }
+  // An invalid declaration is dropped: the matrix stays.
+  for (const char* bad : {"", "scale(2", "rotate(45foo)", "spin(3)", "translateX(1px 2px)", "scale(2) junk",
+                          "matrix(1 2 3)", "scale(1e30) scale(1e30)"}) {
+    TMatrix m = TMatrix::CreateTranslation(7, 8);
+    EXPECT_FALSE(ParseCSSTransform(bad, m)) << bad;
+    EXPECT_EQ(m.Transform({0, 0}), TPointF(7, 8)) << bad;
+  }
+}
+
+TEST(ParseTransformOrigin, KeywordsLengthsAndPercentages) {
+  TSVGUnitFactors factors = SVGDefaultUnitFactors;
+  factors[suFontSize] = 10;
+  struct Case {
+    const char* text;
+    TPointF origin;
+  } cases[] = {
+      {"center", {100, 50}},       {"left", {0, 50}},           {"right", {200, 50}},
+      {"top", {100, 0}},           {"bottom", {100, 100}},      {"top left", {0, 0}},
+      {"bottom right", {200, 100}}, {"right top", {200, 0}},    {"center top", {100, 0}},
+      {"top center", {100, 0}},    {"25% top", {50, 0}},        {"50% 50%", {100, 50}},
+      {"10px 20px", {10, 20}},     {"10 20", {10, 20}},         {"2em 1em", {20, 10}},
+      {"30%", {60, 50}},           {"left 10px 5px", {0, 10}},  {"0.5 0.5", {0.5f, 0.5f}},
+  };
+  for (const auto& c : cases) {
+    TPointF o(-1, -1);
+    EXPECT_TRUE(ParseTransformOrigin(c.text, 200, 100, factors, o)) << c.text;
+    ExpectNear(o, c.origin, c.text);
+  }
+  for (const char* bad : {"", "left right", "top bottom", "top 25%", "10px left", "1 2 3 4", "x", "left 1 top"}) {
+    TPointF o(-1, -1);
+    EXPECT_FALSE(ParseTransformOrigin(bad, 200, 100, factors, o)) << bad;
+    EXPECT_EQ(o, TPointF(-1, -1)) << bad;
+  }
+}
+
+TEST(TransformAbout, TurnsAroundTheOrigin) {
+  const TMatrix m = TransformAbout(ParseTransform("rotate(90)"), TPointF(10, 10));
+  ExpectNear(m.Transform({10, 10}), {10, 10}, "fixed point");
+  ExpectNear(m.Transform({20, 10}), {10, 20}, "turned");
+  ExpectNear(TransformAbout(m, TPointF(-10, -10)).Transform({1, 0}), {0, 1}, "taken out again");
+}
+
 }  // namespace
 }  // namespace ov
