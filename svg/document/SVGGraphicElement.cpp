@@ -566,7 +566,7 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
   FBrushFromContext = false;
   if (FFillContext != scpNone && !FInherits->Contains(ipFill)) {
     FBrushFromContext = true;
-    ApplyContextPaint(*FBrush, FFillContext);
+    ApplyContextPaint(*FBrush, FFillContext, aMatrix, aRect);
     FBrushChanged = false;
     return FBrush.get();
   }
@@ -636,7 +636,7 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
   if (FStrokeContext != scpNone && !FInherits->Contains(ipStroke)) {
     // Width, caps and dashes stay the element's own; the paint is the context's.
     FPenFromContext = true;
-    ApplyContextPaint(*FPen, FStrokeContext);
+    ApplyContextPaint(*FPen, FStrokeContext, aMatrix, aRect);
     FPenChanged = false;
     return FPen.get();
   }
@@ -1051,20 +1051,45 @@ TSVGGraphicElement* TSVGGraphicElement::GetContextElement() const {
 }
 
 template <class TRecord>
-void TSVGGraphicElement::ApplyContextPaint(TRecord& Record, TSVGContextPaint Context) const {
+void TSVGGraphicElement::ApplyContextPaint(TRecord& Record, TSVGContextPaint Context, const TMatrix& aMatrix,
+                                           const TRectF& aRect) const {
   TSVGGraphicElement* context = GetContextElement();
   if (!context) {
     Record.SetKind(bkNone);
     return;
   }
   // The context's paint as resolved for its own box and drawing.
-  const TBrush& paint = Context == scpFill ? static_cast<const TBrush&>(*context->GetBrush())
-                                           : static_cast<const TBrush&>(*context->GetPen());
+  const bool fill = Context == scpFill;
+  const TBrush& paint =
+      fill ? static_cast<const TBrush&>(*context->GetBrush()) : static_cast<const TBrush&>(*context->GetPen());
   Record.SetColor(paint.GetColor());
   Record.SetKind(paint.GetKind());
+  Record.SetURI(std::string());
+  // As resolved for the context; replaced below by the paint placed for this element.
   if (paint.GetKind() == bkGradient) Record.SetGradient(paint.GetGradient());
   if (paint.GetKind() == bkBitmap) Record.GetBitmap().SetBitmap(paint.GetBitmap().GetBitmap());
-  Record.SetURI(std::string());
+  if (paint.GetKind() != bkGradient && paint.GetKind() != bkBitmap) return;
+  // The server is asked again as the context would be (its drawing matrix, where it last
+  // resolved the paint, and its bounding box), and what it answers is moved from the context's
+  // bounds on the device onto this element's.
+  const std::string& id = fill ? context->FBrush->GetURI() : context->FPen->GetURI();
+  TSVGElement* server = FOwner && !id.empty() ? FOwner->FindElement(id) : nullptr;
+  const TMatrix& contextMatrix = fill ? context->FBrushServerMatrix : context->FPenServerMatrix;
+  TRectF contextRect = context->GetBoundsRect();
+  // A use's box is its content's, with the content's own transforms (the use is being drawn, so
+  // its own bounds, which expand the reference, cannot be asked).
+  if (auto* use = dynamic_cast<TSVGUse*>(context))
+    if (TSVGGraphicElement* ref = use->GetReferencedElement(); ref && !dynamic_cast<TSVGCustomViewBox*>(ref))
+      contextRect = ref->GetBoundsRect(TMatrix::CreateTranslation(use->GetX(), use->GetY()));
+  const TRectF to = TransformRect(aRect, aMatrix);
+  if (aRect.IsEmpty() || contextRect.IsEmpty()) return;
+  if (auto* gradient = dynamic_cast<TSVGCustomGradient*>(server)) {
+    if (std::unique_ptr<TGradient> g = gradient->GetGradient(contextMatrix, contextRect))
+      Record.SetGradient(RebaseGradient(*g, TransformRect(contextRect, contextMatrix), to));
+  } else if (auto* pattern = dynamic_cast<TSVGPattern*>(server)) {
+    if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(context, contextMatrix, contextRect, &to))
+      Record.GetBitmap().SetBitmap(*tile);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -309,9 +309,12 @@ class TSVGGraphicElement : public TSVGElement {
   // after the markers.
   void PaintParts(const TOvPathData& Path, const TMatrix& M, const TRectF& aRect, TCanvas* Canvas,
                   bool BeforeMarkers);
-  // Resolves context-fill / context-stroke into Record from the context element's paint.
+  // Resolves context-fill / context-stroke into Record from the context element's paint; a
+  // gradient or pattern keeps the context's placement, moved onto this element's device bounds
+  // (its drawing matrix aMatrix, its local bounds aRect).
   template <class TRecord>
-  void ApplyContextPaint(TRecord& Record, TSVGContextPaint Context) const;
+  void ApplyContextPaint(TRecord& Record, TSVGContextPaint Context, const TMatrix& aMatrix,
+                         const TRectF& aRect) const;
   // CSS `transform` of one bag (a rule's, or the `style` attribute's declarations) and its
   // `transform-origin` text into Origin (ApplyStyles).
   void ApplyTransformStyle(const TSVGStyle& aStyle, std::string& Origin, bool& OwnOrigin);

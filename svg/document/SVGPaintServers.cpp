@@ -1037,4 +1037,23 @@ void TSVGGradientStop::WriteAttributes(IXMLNode& Node) {
   WriteAttribute(Node, "stop-opacity", FormatFloat(FormatStr(), brush->GetOpacity()), brush->GetOpacity() == 1, true);
 }
 
+TGradient RebaseGradient(const TGradient& G, const TRectF& From, const TRectF& To) {
+  TGradient out(G);
+  if (!(To.Width() > 0) || !(To.Height() > 0)) return out;
+  const float sx = From.Width() / To.Width(), sy = From.Height() / To.Height();
+  // A point: fraction of From -> device -> fraction of To; offsets and radii only scale.
+  auto point = [&](const TPointF& P) {
+    return TPointF((From.Left + P.X * From.Width() - To.Left) / To.Width(),
+                   (From.Top + P.Y * From.Height() - To.Top) / To.Height());
+  };
+  out.SetStartPosition(point(G.GetStartPosition()));
+  out.SetStopPosition(point(G.GetStopPosition()));
+  TRadialTransform r = G.GetRadialTransform();
+  r.RotationCenter = point(r.RotationCenter);
+  r.Position = TPointF(r.Position.X * sx, r.Position.Y * sy);
+  r.Scale = TPointF(r.Scale.X * sx, r.Scale.Y * sy);
+  out.SetRadialTransform(r);
+  return out;
+}
+
 }  // namespace ov

@@ -37,6 +37,10 @@ enum TSVGPaintServerAttribute : uint8_t {
 };
 using TSVGPaintServerAttributes = TSet<TSVGPaintServerAttribute>;
 
+// G, placed in fractions of the device rectangle From, re-expressed in fractions of To: the same
+// colours land on the same device points when another shape (bounds To) paints with it.
+TGradient RebaseGradient(const TGradient& G, const TRectF& From, const TRectF& To);
+
 // Longest xlink:href chain followed; a longer one (or a loop) ends where it is cut.
 inline constexpr int SVGMaxReferenceChain = 32;
 // Largest side of a pattern tile bitmap; a larger tile is drawn scaled down to fit.
@@ -304,8 +308,10 @@ class TSVGPattern : public TSVGCustomViewBox {
   // aRect. The tile is drawn at the resolution aMatrix gives and shifted so that, repeated from
   // the top-left corner of the filled shape's bounds, it lands where the pattern's tiles lie.
   // An empty bitmap when the tile has no area (the shape is then not painted).
+  // Anchor, when given, is the device rectangle the bitmap is repeated from instead (another
+  // shape painting with this element's tiles: context-fill and context-stroke).
   virtual std::unique_ptr<TBitmap> GetPattern(TSVGGraphicElement* Element, const TMatrix& aMatrix,
-                                              const TRectF& aRect);
+                                              const TRectF& aRect, const TRectF* Anchor = nullptr);
 
   void Changed(TObject* Sender) override;
   void Clear() override;

@@ -196,7 +196,7 @@ void TSVGPattern::DrawContent(TSVGGraphicElement* Referrer, const TMatrix& Matri
 }
 
 std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, const TMatrix& aMatrix,
-                                                 const TRectF& aRect) {
+                                                 const TRectF& aRect, const TRectF* Anchor) {
   auto empty = std::make_unique<TBitmap>();
   const std::vector<TSVGPattern*> chain = Chain();
   for (TSVGPattern* p : chain) p->FUsersStale = false;
@@ -240,7 +240,7 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
   if (std::fabs(patternMatrix.Determinant()) < 1e-12f) patternMatrix = TMatrix::Identity();
   const TMatrix toCanvas = TMatrix::CreateTranslation(tx, ty) * patternMatrix * FMatrix * aMatrix;
   // The canvas repeats the bitmap from the top-left corner of the filled shape's bounds.
-  const TRectF bounds = TransformRect(aRect, aMatrix);
+  const TRectF bounds = Anchor ? *Anchor : TransformRect(aRect, aMatrix);
 
   if (IsAxisAligned(toCanvas)) {
     const double wd = std::fabs(double(tw) * toCanvas.m11), hd = std::fabs(double(th) * toCanvas.m22);

@@ -155,7 +155,7 @@ void TSVGGraphicElement::Render(const TMatrix& aMatrix, TCanvas* Canvas, const T
 bool TSVGGraphicElement::BeginDraw(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
   // The bounds matter only when the brush must be resolved again (bounding-box gradients).
   RefreshServerPaint(M);
-  const TRectF bounds = FBrushChanged ? GetBoundsRect() : TRectF();
+  const TRectF bounds = FBrushChanged || FBrushFromContext ? GetBoundsRect() : TRectF();
   FCanvasState = SaveCanvas(Canvas);
   Canvas->SetFill(*GetBrush(M, bounds));
   ApplyStroke(Canvas, M, GetVectorEffect() == veNone);
@@ -198,7 +198,7 @@ void TSVGGraphicElement::RefreshServerPaint(const TMatrix& M) {
 
 void TSVGGraphicElement::ApplyStroke(TCanvas* Canvas, const TMatrix& M, bool Scaling) {
   // Server paint is resolved for the device, like the fill: a tile at device resolution.
-  TSVGPen* pen = GetPen(M, FPenChanged ? GetBoundsRect() : TRectF());
+  TSVGPen* pen = GetPen(M, FPenChanged || FPenFromContext ? GetBoundsRect() : TRectF());
   TStrokeBrush& stroke = Canvas->GetStroke();
   stroke.Assign(*pen);
   float diagonal = -1;

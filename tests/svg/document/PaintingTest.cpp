@@ -158,6 +158,33 @@ TEST(ContextPaint, UseContentTakesTheNearestUsesPaint) {
   EXPECT_EQ(Calls(*doc), "F00FF00 F00FF00 S0000FF");
 }
 
+TEST(ContextPaint, ServerPaintIsPlacedForTheContextNotTheShape) {
+  // Two squares side by side inside a use: the use's box spans both, so a red-to-blue gradient
+  // of the use runs across the pair (red at the far left, blue at the far right), and the
+  // pattern's tiles keep their user-space grid (a 20-unit tile, left half red) in the square
+  // that starts at 30 instead of restarting at its corner.
+  const std::string group = R"~(<defs><g id="g"><rect x="0" width="20" height="20" fill="context-fill"/>)~"
+                            R"~(<rect x="30" width="20" height="20" fill="context-fill"/></g></defs>)~";
+  auto gradient = Load(R"~(<linearGradient id="lg"><stop offset="0" stop-color="#FF0000"/>)~"
+                       R"~(<stop offset="1" stop-color="#0000FF"/></linearGradient>)~" +
+                       group + R"~(<use xlink:href="#g" x="10" y="10" fill="url(#lg)"/>)~");
+  ExpectNear(PixelAt(*gradient, 10, 20), 0xFFFF0000);
+  ExpectNear(PixelAt(*gradient, 59, 20), 0xFF0000FF);
+  const TAlphaColor inner = PixelAt(*gradient, 29, 20);  // the first square's right edge: mid-way
+  EXPECT_GT(int((inner >> 16) & 0xFF), 100);
+  EXPECT_GT(int(inner & 0xFF), 60);
+
+  auto pattern = Load(R"~(<pattern id="p" patternUnits="userSpaceOnUse" width="20" height="20">)~"
+                      R"~(<rect width="10" height="20" fill="#FF0000"/><rect x="10" width="10" height="20" )~"
+                      R"~(fill="#0000FF"/></pattern>)~" +
+                      group + R"~(<use xlink:href="#g" fill="url(#p)"/>)~");
+  ExpectNear(PixelAt(*pattern, 5, 10), 0xFFFF0000);
+  ExpectNear(PixelAt(*pattern, 15, 10), 0xFF0000FF);
+  // x 30..40 is the blue half of the second tile, 40..50 the red half of the third.
+  ExpectNear(PixelAt(*pattern, 35, 10), 0xFF0000FF);
+  ExpectNear(PixelAt(*pattern, 45, 10), 0xFFFF0000);
+}
+
 TEST(ContextPaint, WithoutAContextNothingIsPainted) {
   auto doc = Load(R"~(<rect width="10" height="10" fill="context-fill" stroke="context-stroke"/>)~");
   EXPECT_EQ(Calls(*doc), "");
