@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds every libFuzzer target with clang and fuzzes each for SECONDS (default 30), one after
-# the other; any crash, hang, leak, sanitizer report or broken invariant fails the run.
+# the other with a fixed seed (OV_FUZZ_SEED, default 1); any crash, hang, leak, sanitizer report
+# or broken invariant fails the run.
 #   ./fuzz/ci.sh [SECONDS]
 set -eu
 seconds=${1:-30}
@@ -21,7 +22,9 @@ cmake --build "$build" -j "${OV_FUZZ_JOBS:-2}" --target $(for t in $targets; do 
 failed=
 for t in $targets; do
   echo "== fuzz_$t: $seconds s"
-  if ! "$root/fuzz/run.sh" "$t" "$seconds" >"$build/fuzz-$t.log" 2>&1; then
+  # A fixed seed makes the gate repeatable: a red run is reproduced by running the same command,
+  # and what passed here passes on the next machine. Long runs with fresh seeds are fuzz/run.sh's.
+  if ! "$root/fuzz/run.sh" "$t" "$seconds" -seed="${OV_FUZZ_SEED:-1}" >"$build/fuzz-$t.log" 2>&1; then
     failed="$failed $t"
     tail -n 60 "$build/fuzz-$t.log"
   fi

@@ -132,6 +132,8 @@ void TSVGDocument::SetDPI(int Value) {
   if (Value == FDPI) return;
   FDPI = Value;
   ComputeUnitFactors();
+  // Lengths in physical units were resolved with the old factors: every cache is stale.
+  Reset();
   Changed(this);
 }
 

@@ -481,6 +481,15 @@ void TSVGMetadata::AssignProperties(const TPersistent* Source) {
 void TSVGMetadata::ReadAttributes(const IXMLNode& Node) {
   TSVGElement::ReadAttributes(Node);
   FXML = Node.GetXML();
+  if (Node.GetNamespaceURI().empty() && Node.GetNodeName().find(':') == std::string::npos) {
+    // A root without xmlns: the markup is written back under a root that declares the SVG
+    // namespace, where it reads as SVG markup. Keep it in that form from the start, so a
+    // second save writes what the first did.
+    IXMLDocument markup = LoadXMLData(FXML);
+    IXMLNode root = markup.GetDocumentElement();
+    root.DeclareNamespace("", SVGNamespaceURI);
+    FXML = root.GetXML();
+  }
 }
 
 void TSVGMetadata::WriteAttributes(IXMLNode& Node) {

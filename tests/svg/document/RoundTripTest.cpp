@@ -118,6 +118,13 @@ TEST(SVGRoundTrip, DeclarationNamesThatAreNoXMLNamesStayInTheStyle) {
                    R"(style="fill:red; --x:1; 1a:2" unknown="u")");
 }
 
+TEST(SVGRoundTrip, KeptMarkupIsWrittenTheSameWithOrWithoutARootNamespace) {
+  // The first save adds xmlns to the root; the kept markup must not change on the second.
+  for (const char* source : {R"(<svg><metadata><x a="1"/></metadata><desc>d</desc></svg>)",
+                             R"(<svg xmlns="http://www.w3.org/2000/svg"><metadata><x a="1"/></metadata></svg>)"})
+    ExpectRoundTrips(source, R"(<x a="1"/>)");
+}
+
 TEST(SVGBinaryReader, RefusesTextThatXMLCannotHold) {
   auto doc = FromText(R"(<svg xmlns="http://www.w3.org/2000/svg"><rect id="MARK" data-q="VALUE7" width="5" height="5"/>)"
                       R"(<metadata><x/></metadata></svg>)");

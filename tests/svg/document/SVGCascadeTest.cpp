@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/graphics/Bitmap.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/document/SVGPaintServers.h"
 #include "svg/shapes/SVGShapes.h"
@@ -183,6 +184,25 @@ TEST(SVGCascade, UnitFactorsFollowTheDPIWithAFloor) {
   doc.LoadFromText(R"svg(<svg><rect id="r" width="1in" height="2.54cm"/></svg>)svg");
   EXPECT_FLOAT_EQ(Find(doc, "r")->GetWidth(), 10);
   EXPECT_FLOAT_EQ(Find(doc, "r")->GetHeight(), 10);
+
+}
+
+TEST(SVGCascade, ADPIChangeAfterADrawReachesTheDrawing) {
+  TSVGDocument doc;
+  doc.SetDPI(10);
+  doc.LoadFromText(R"svg(<svg width="200" height="200"><rect id="r" width="1in" height="1in"/></svg>)svg");
+  auto drawnAt = [&](int X) {
+    TBitmap bitmap(200, 200);
+    bitmap.Canvas().BeginScene();
+    doc.Draw(&bitmap.Canvas(), TRectF(0, 0, 200, 200));
+    bitmap.Canvas().EndScene();
+    return bitmap.GetPixel(X, 5) == TAlphaColor(0xFF000000);
+  };
+  EXPECT_TRUE(drawnAt(5));
+  EXPECT_FALSE(drawnAt(50));
+  doc.SetDPI(96);
+  EXPECT_TRUE(drawnAt(50));
+  EXPECT_FLOAT_EQ(Find(doc, "r")->GetBoundsRect().Width(), 96);
 }
 
 }  // namespace
