@@ -1251,13 +1251,12 @@ void TSVGTextPath::PlaceCharsOnPath(TSVGTextLayout& Layout, TSVGTextChunk& Chunk
       Layout.Emit(c.Element, m, matrix);
       Layout.FlushDecorations();
       Layout.Decorate(c.Element, 0, m.Advance, matrix);
-      lastPoint = (TMatrix::CreateTranslation(half, offset) * Rotation(angle) *
-                   TMatrix::CreateTranslation(p.X, p.Y))
-                      .Transform(TPointF(0, 0));
+      lastPoint = TPointF(p.X + half, p.Y + offset);
     }
     FCharDistance += m.Step * fit[k].Stretch + fit[k].Extra - half;
   }
-  // The text after the path goes on from where its last character ended.
+  // The text after the path goes on from where its last character ended: half its advance on
+  // from its middle, along the line (not turned with the path).
   Layout.Pen = lastPoint;
 }
 

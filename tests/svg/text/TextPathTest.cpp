@@ -168,6 +168,20 @@ TEST(SVGTextPath, TinyUnitsLayOutLikeLargeOnes) {
   EXPECT_NEAR(b.Height() * 100, a.Height(), 0.2);
 }
 
+TEST(SVGTextPath, TextAfterThePathGoesOnFromItsLastCharacter) {
+  // On a path going down at 45 degrees: the next text starts half an advance to the right of
+  // the last drawn character's middle, on the same level; characters past the end don't count.
+  auto doc = Load(R"(<defs><path id="p" d="M0,50 L20,70"/></defs>
+      <text id="t"><textPath id="tp" xlink:href="#p">abcdefgh</textPath><tspan id="s">z</tspan></text>)");
+  const auto& placed = Text(*doc, "tp")->GetPlacedChars();
+  ASSERT_GE(placed.size(), 1u);
+  ASSERT_LT(placed.size(), 8u);
+  const TSVGPlacedChar& last = placed.back();
+  const TPointF next = Text(*doc, "s")->GetPlacedChars().at(0).Matrix.Transform(TPointF(0, 0));
+  EXPECT_NEAR(next.X, MiddleOf(last).X + last.Advance / 2, 0.01);
+  EXPECT_NEAR(next.Y, MiddleOf(last).Y, 0.01);
+}
+
 TEST(SVGTextPath, ThePathsOwnTransformMovesTheText) {
   auto doc = Load(R"svg(<defs><g transform="translate(0,100)"><path id="p" d="M0,50 L200,50" transform="translate(10,0)"/></g></defs>
       <text><textPath id="tp" xlink:href="#p">a</textPath></text>)svg");
