@@ -876,9 +876,21 @@ void TSVGCustomText::BuildChunks(TSVGTextLayout& Layout) {
   BuildChildChunks(Layout);
 }
 
+namespace {
+
+// display: none (attribute or style declaration) takes a content element out of the text: its
+// characters take no place and no entries of the position and rotate lists. Hidden ones
+// (visibility) still do.
+bool IsDisplayNone(const TSVGCustomText* Element) {
+  const TSVGStyle* bag = Element->GetStyle();
+  return bag && bag->HasValue("display") && Lower(Trim(bag->GetValue("display"))) == "none";
+}
+
+}  // namespace
+
 void TSVGCustomText::BuildChildChunks(TSVGTextLayout& Layout) {
   for (TSVGElement* child : *FItems)
-    if (auto* t = dynamic_cast<TSVGCustomText*>(child)) t->BuildChunks(Layout);
+    if (auto* t = dynamic_cast<TSVGCustomText*>(child); t && !IsDisplayNone(t)) t->BuildChunks(Layout);
 }
 
 void TSVGTextPath::BuildChunks(TSVGTextLayout& Layout) {

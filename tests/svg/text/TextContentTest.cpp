@@ -1,0 +1,57 @@
+// Which characters take part in a text's layout: elements taken out by display.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "svg/document/SVGDocument.h"
+#include "svg/text/SVGText.h"
+
+namespace ov {
+namespace {
+
+std::unique_ptr<TSVGDocument> Load(const std::string& Body) {
+  auto doc = std::make_unique<TSVGDocument>();
+  doc->LoadFromText(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200"
+      font-family="DejaVu Sans" font-size="20">)svg" + Body + "</svg>");
+  return doc;
+}
+
+const std::vector<TSVGPlacedChar>& Placed(TSVGDocument& Doc, const std::string& Id) {
+  auto* t = dynamic_cast<TSVGCustomText*>(Doc.FindElement(Id));
+  EXPECT_NE(t, nullptr) << Id;
+  t->UpdateLayout();
+  return t->GetPlacedChars();
+}
+
+float AngleOf(const TSVGPlacedChar& C) { return std::atan2(C.Matrix.m12, C.Matrix.m11) * 180 / 3.14159265f; }
+
+TEST(SVGTextContent, DisplayNoneTakesNoPlaceAndNoListEntries) {
+  // The character after a span that is not displayed follows the one before it directly and
+  // takes the next rotate entry; a hidden span keeps both its place and its entries.
+  struct Case {
+    const char* Span;
+    bool TakesPart;
+  } cases[] = {
+      {R"(<tspan display="none">ex</tspan>)", false},
+      {R"(<tspan style="display: none">ex</tspan>)", false},
+      {R"(<tspan visibility="hidden">ex</tspan>)", true},
+  };
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"(<text id="t" x="10" y="50" rotate="10 30 50 70">T)") + c.Span +
+                    R"(<tspan id="last">t</tspan></text>)");
+    const auto& first = Placed(*doc, "t");
+    ASSERT_EQ(first.size(), 1u) << c.Span;
+    const auto& last = Placed(*doc, "last");
+    ASSERT_EQ(last.size(), 1u) << c.Span;
+    EXPECT_NEAR(AngleOf(last[0]), c.TakesPart ? 70 : 30, 0.01) << c.Span;
+    // A glyph turns about its origin, so the origin is the pen (give or take the pair's kerning).
+    const float x = last[0].Matrix.Transform(TPointF(0, 0)).X;
+    if (c.TakesPart) EXPECT_GT(x, 10 + first[0].Advance + 10) << c.Span;
+    else EXPECT_NEAR(x, 10 + first[0].Advance, 2) << c.Span;
+  }
+}
+
+}  // namespace
+}  // namespace ov
