@@ -865,7 +865,7 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
       FPen->SetURI(uri);
     });
     with(ipFillOpacity,
-         [&](const std::string& t, bool& f) { FBrush->SetOpacity(ParseNumber(t, f, FBrush->GetOpacity())); });
+         [&](const std::string& t, bool& f) { FBrush->SetOpacity(ParseOpacity(t, f, FBrush->GetOpacity())); });
     with(ipFillRule, [&](const std::string& t, bool& f) { FFillRule = ParseFillRule(t, f, FFillRule); });
     with(ipStrokeLinecap, [&](const std::string& t, bool& f) { FPen->SetCap(ParseLineCap(t, f, FPen->GetCap())); });
     with(ipStrokeMiterLimit,
@@ -881,10 +881,10 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     });
     ParseDashArray(text(ipStrokeDasharray), text(ipStrokeDashOffset), *FPen, factors, inh);
     with(ipStrokeOpacity,
-         [&](const std::string& t, bool& f) { FPen->SetOpacity(ParseNumber(t, f, FPen->GetOpacity())); });
+         [&](const std::string& t, bool& f) { FPen->SetOpacity(ParseOpacity(t, f, FPen->GetOpacity())); });
     with(ipVectorEffect, [&](const std::string& t, bool& f) { FVectorEffect = ParseVectorEffect(t, f, FVectorEffect); });
     with(ipOpacity,
-         [&](const std::string& t, bool& f) { FOpacity = std::clamp(ParseNumber(t, f, FOpacity), 0.0f, 1.0f); });
+         [&](const std::string& t, bool& f) { FOpacity = std::clamp(ParseOpacity(t, f, FOpacity), 0.0f, 1.0f); });
     // 26-32: the font.
     with(ipFontFamily, [&](const std::string& t, bool& f) { ParseFontFamilies(t, *FFont->GetFamilies(), f); });
     with(ipFontSize, [&](const std::string& t, bool& f) {

@@ -54,6 +54,16 @@ float ParseNumber(std::string_view Text, bool& IsInherited, float Default) {
   return v;
 }
 
+float ParseOpacity(std::string_view Text, bool& IsInherited, float Default) {
+  const std::string_view t = svgdetail::TrimBlank(Text);
+  float v;
+  if (t.size() > 1 && t.back() == '%' && TryParseSVGFloat(t.substr(0, t.size() - 1), v)) {
+    IsInherited = false;
+    return v / 100;
+  }
+  return ParseNumber(Text, IsInherited, Default);
+}
+
 float ParsePlainNumber(std::string_view Text, bool& IsInherited, float Default) {
   float v = Default;
   if (CheckInherit(Text, IsInherited) && !TryParseSVGFloat(Text, v)) v = Default;

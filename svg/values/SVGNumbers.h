@@ -47,6 +47,8 @@ std::vector<std::string> SplitValueList(std::string_view Text,
 
 // Inheritable numbers; a text that is not a number gives Default, never an exception.
 float ParseNumber(std::string_view Text, bool& IsInherited, float Default);
+// An opacity: ParseNumber, but a percentage (CSS Color 4: "50%") is taken of 1.
+float ParseOpacity(std::string_view Text, bool& IsInherited, float Default);
 // As ParseNumber without the infinity keywords (stroke-miterlimit).
 float ParsePlainNumber(std::string_view Text, bool& IsInherited, float Default);
 

@@ -278,5 +278,14 @@ TEST(SVGCascade, TransformOriginAndCSSTransforms) {
   check(again);
 }
 
+TEST(SVGCascade, PercentageOpacities) {
+  TSVGDocument doc;
+  doc.LoadFromText(R"svg(<svg><rect id="r" opacity="50%" style="fill-opacity: 20%" stroke-opacity="10%"/></svg>)svg");
+  TSVGGraphicElement* r = Find(doc, "r");
+  EXPECT_FLOAT_EQ(r->GetOpacity(), 0.5f);
+  EXPECT_FLOAT_EQ(r->GetBrush()->GetOpacity(), 0.2f);
+  EXPECT_FLOAT_EQ(r->GetPen()->GetOpacity(), 0.1f);
+}
+
 }  // namespace
 }  // namespace ov

@@ -50,6 +50,24 @@ TEST(ParseNumber, FallsBackAndHonoursInherit) {
   EXPECT_EQ(ParsePlainNumber("10", inherited, 4), 10);
 }
 
+TEST(ParseOpacity, PercentagesOfOne) {
+  struct Case {
+    const char* text;
+    bool inheritedBefore;
+    float expected;
+    bool inheritedAfter;
+  } cases[] = {
+      {"50%", true, 0.5f, false}, {" 25.5% ", false, 0.255f, false}, {"0.3", false, 0.3f, false},
+      {"%", false, 7, false},     {"x%", false, 7, false},           {"inherit", false, 7, true},
+      {"", true, 7, true},
+  };
+  for (const auto& c : cases) {
+    bool inherited = c.inheritedBefore;
+    EXPECT_FLOAT_EQ(ParseOpacity(c.text, inherited, 7), c.expected) << c.text;
+    EXPECT_EQ(inherited, c.inheritedAfter) << c.text;
+  }
+}
+
 TEST(ParseNumberList, DefaultsPerItem) {
   EXPECT_EQ(ParseNumberList("1 x 3 y", {9, 8, 7, 6}), (std::vector<float>{1, 8, 3, 6}));
   EXPECT_EQ(ParseNumberList("1 x 3 y", {9}), (std::vector<float>{1, 0, 3, 0}));
