@@ -492,21 +492,30 @@ std::vector<float> TSVGTextLayout::RightToLeftOffsets(const TSVGTextChunk& Chunk
                                                       const std::vector<TFit>& Fit) {
   const size_t n = Chunk.Chars.size();
   std::vector<float> offsets(n, 0);
-  if (Vertical) return offsets;
+  // In a vertical line only the glyphs turned sideways read as on a horizontal one; upright
+  // ones go down in character order.
+  auto rightToLeft = [&](size_t k) {
+    return IsRightToLeftChar(Metrics[k].Shown) &&
+           !(Vertical && IsUprightTurn(Chunk.Chars[k].Element->GetGlyphOrientation(Chunk.Chars[k].Char)));
+  };
+  auto jumps = [&](size_t k) {
+    const TSVGCharChunk& c = Chunk.Chars[k];
+    return Vertical ? c.YIsSpecified || c.DY != 0 : c.XIsSpecified || c.DX != 0;
+  };
   auto neutral = [&](size_t k) {
     const char32_t c = Metrics[k].Shown;
     return IsTextSpace(c) || (c < 0x80 && !IsLetterOrDigit(c)) || (c >= 0x0300 && c <= 0x036F);
   };
   for (size_t first = 0; first < n;) {
-    if (!IsRightToLeftChar(Metrics[first].Shown)) {
+    if (!rightToLeft(first)) {
       ++first;
       continue;
     }
     // The run: up to its last right-to-left character, through the spaces and punctuation
     // between them, while the pen moves on without a jump.
     size_t last = first + 1, end = first + 1;
-    for (; end < n && !Chunk.Chars[end].XIsSpecified && Chunk.Chars[end].DX == 0; ++end) {
-      if (IsRightToLeftChar(Metrics[end].Shown)) last = end + 1;
+    for (; end < n && !jumps(end); ++end) {
+      if (rightToLeft(end)) last = end + 1;
       else if (!neutral(end)) break;
     }
     float total = 0;
@@ -659,19 +668,24 @@ TMatrix TSVGTextLayout::VerticalGlyphMatrix(TSVGGlyphOrientationHorizontal Turn,
     const float top = (f.Ascent + f.Descent - f.Size) / 2;
     TMatrix m = TMatrix::CreateTranslation(-M.Advance / 2, f.Ascent - top);
     if (Turn == oh180Deg) m = m * TMatrix::CreateTranslation(0, -f.Size / 2) * Rotation(180) * TMatrix::CreateTranslation(0, f.Size / 2);
-    return m * Rotation(Rotate);
+    if (Rotate == 0) return m;
+    // A rotate value turns it about the point a sideways glyph would turn about: where the
+    // baseline of the line, turned with it, crosses the top of the glyph's advance.
+    const float c = (f.Ascent - f.Descent) / 2;
+    return m * TMatrix::CreateTranslation(c, 0) * Rotation(Rotate) * TMatrix::CreateTranslation(-c, 0);
   }
   // Sideways: a quarter turn clockwise (270°: anticlockwise, the glyph then runs upwards from
   // the far end of its advance), the middle of the line height on the line.
-  const TMatrix centre = TMatrix::CreateTranslation(0, (f.Ascent - f.Descent) / 2);
-  if (Turn == oh270Deg) return centre * TMatrix::CreateTranslation(-M.Advance, 0) * Rotation(270 + Rotate);
-  return centre * Rotation(90 + Rotate);
+  const TMatrix centre = Rotation(Rotate) * TMatrix::CreateTranslation(0, (f.Ascent - f.Descent) / 2);
+  if (Turn == oh270Deg) return centre * TMatrix::CreateTranslation(-M.Advance, 0) * Rotation(270);
+  return centre * Rotation(90);
 }
 
 void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
   struct TPlaced {
     TMetrics Metrics;
     TMatrix Matrix;
+    TMatrix Line;  // where its part of the decoration lines goes (glyph space of a horizontal glyph)
     TSVGCustomText* Element;
     bool Break;   // starts a new decoration segment
     float Width;  // decorated length along the line, in glyph space: up to the next pen
@@ -710,7 +724,7 @@ void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
       matrix = Rotation(c.Rotate + turn) * stretch * TMatrix::CreateTranslation(Pen.X + visual[k], Pen.Y - shift);
     } else {
       matrix = VerticalGlyphMatrix(e->GetGlyphOrientation(c.Char), m, c.Rotate) * stretch *
-               TMatrix::CreateTranslation(Pen.X + shift, Pen.Y);
+               TMatrix::CreateTranslation(Pen.X + shift, Pen.Y + visual[k]);
     }
     const bool brk = k == 0 || c.XIsSpecified || c.YIsSpecified || (Vertical ? c.DX != 0 : c.DY != 0) ||
                      c.Rotate != 0 || placed.back().Element != e;
@@ -718,7 +732,16 @@ void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
     // Lines run from pen to pen, so that kerning and spacing leave no gaps in them; a turned
     // or vertical glyph keeps its own advance.
     const bool upright = !Vertical && c.Rotate == 0 && e->GetGlyphOrientationHorizontal() == oh0Deg;
-    placed.push_back({m, matrix, e, brk, upright && step > 0 ? step / fit[k].Stretch : m.Advance});
+    TMatrix line = matrix;
+    float width = upright && step > 0 ? step / fit[k].Stretch : m.Advance;
+    if (Vertical) {
+      // Lines of a vertical line run down its side whatever the glyphs' orientation (turned
+      // with the glyph's own rotate value), from pen to pen.
+      line = VerticalGlyphMatrix(oh90Deg, m, c.Rotate) * stretch * TMatrix::CreateTranslation(Pen.X + shift, Pen.Y + visual[k]);
+      if (c.Rotate == 0 && step > 0) width = step / fit[k].Stretch;
+      else if (IsUprightTurn(e->GetGlyphOrientation(c.Char))) width = m.Height;
+    }
+    placed.push_back({m, matrix, line, e, brk, width});
     if (Vertical) Pen.Y += step;
     else Pen.X += step;
   }
@@ -735,11 +758,12 @@ void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
   else Pen.X += move;
   for (TPlaced& p : placed) {
     p.Matrix = p.Matrix * shift;
+    p.Line = p.Line * shift;
     Emit(p.Element, p.Metrics, p.Matrix);
     if (p.Break) FlushDecorations();
     // Decorations of horizontal glyphs run on the baseline of the line, whatever the
     // glyph's own turn; vertical ones follow the glyph.
-    Decorate(p.Element, 0, p.Width, p.Matrix);
+    Decorate(p.Element, 0, p.Width, p.Line);
   }
 }
 
@@ -776,8 +800,11 @@ void TSVGTextLayout::Decorate(TSVGCustomText* Element, float X0, float X1, const
     // Centres below the baseline (positive) or above it, and thicknesses, from the font of the
     // glyphs the line runs under; its paint is the owner's.
     const TFontMetrics& metrics = FontFor(Element, false).Metrics;
+    // A vertical line is underlined along its side, just beyond the descent of its glyphs.
     if (font->GetStyle().Contains(fsUnderline))
-      AddBand(owner, metrics.UnderlinePosition, metrics.UnderlineThickness, X0, X1, Matrix);
+      AddBand(owner,
+              Vertical ? FontFor(Element, false).Descent + metrics.UnderlineThickness / 2 : metrics.UnderlinePosition,
+              metrics.UnderlineThickness, X0, X1, Matrix);
     if (font->GetExtendStyles().Contains(fsOverline))
       AddBand(owner, -metrics.Ascent, metrics.UnderlineThickness, X0, X1, Matrix);
     if (font->GetStyle().Contains(fsStrikeOut))
@@ -1003,7 +1030,7 @@ TSVGGlyphOrientationHorizontal TSVGCustomText::GetGlyphOrientation(char32_t aCha
     case ov180Deg: return oh180Deg;
     case ov270Deg: return oh270Deg;
     // Wide (East Asian) characters stand upright, the others turn with the line.
-    default: return aChar > 0xFE ? oh0Deg : oh90Deg;
+    default: return IsUprightInVerticalLine(aChar) ? oh0Deg : oh90Deg;
   }
 }
 
@@ -1238,11 +1265,15 @@ void TSVGTextPath::PlaceCharsOnPath(TSVGTextLayout& Layout, TSVGTextChunk& Chunk
   for (size_t k = 0; k < Chunk.Chars.size(); ++k) {
     TSVGCharChunk& c = Chunk.Chars[k];
     const TSVGTextLayout::TMetrics& m = metrics[k];
-    const float half = m.Advance * fit[k].Stretch / 2;
+    // A vertical text runs down the path: y and dy act along it, dx across, and an upright
+    // glyph takes its em.
+    const bool vertical = Layout.Vertical;
+    const bool upright = vertical && IsUprightTurn(c.Element->GetGlyphOrientation(c.Char));
+    const float half = (upright ? m.Height : m.Advance) * fit[k].Stretch / 2;
     const float before = FCharDistance;
-    if (c.XIsSpecified) FCharDistance = c.X + c.DX;
-    else FCharDistance += c.DX;
-    offset += c.DY;
+    if (vertical ? c.YIsSpecified : c.XIsSpecified) FCharDistance = (vertical ? c.Y : c.X);
+    FCharDistance += vertical ? c.DY : c.DX;
+    offset += vertical ? c.DX : c.DY;
     FCharDistance += half;
     if (FCharDistance < before + half) FPolygonIndex = FPointIndex = 0;
     if (c.Element == this) FCharDistances.push_back(FCharDistance);
@@ -1253,9 +1284,15 @@ void TSVGTextPath::PlaceCharsOnPath(TSVGTextLayout& Layout, TSVGTextChunk& Chunk
       // The middle of the glyph's baseline sits on the path, turned with it.
       const float shift = Layout.BaselineShift(c.Element);
       // A rotate value turns the glyph about its own origin, on top of the path's direction.
-      const TMatrix matrix = Rotation(c.Rotate) * TMatrix::CreateTranslation(-m.Advance / 2, offset - shift) *
-                             TMatrix::CreateScaling(fit[k].Stretch, 1) * Rotation(angle) *
-                             TMatrix::CreateTranslation(p.X, p.Y);
+      TMatrix matrix = Rotation(c.Rotate) * TMatrix::CreateTranslation(-m.Advance / 2, offset - shift) *
+                       TMatrix::CreateScaling(fit[k].Stretch, 1) * Rotation(angle) * TMatrix::CreateTranslation(p.X, p.Y);
+      if (vertical) {
+        // Laid out as in a vertical line (its pen at the top of the glyph's advance), then
+        // turned so that the line's downward direction follows the path.
+        matrix = Layout.VerticalGlyphMatrix(c.Element->GetGlyphOrientation(c.Char), m, c.Rotate) *
+                 TMatrix::CreateTranslation(offset + shift, -half / fit[k].Stretch) *
+                 TMatrix::CreateScaling(1, fit[k].Stretch) * Rotation(-90 + angle) * TMatrix::CreateTranslation(p.X, p.Y);
+      }
       c.X = p.X;
       c.Y = p.Y;
       c.XIsSpecified = c.YIsSpecified = true;

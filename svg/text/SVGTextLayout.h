@@ -43,6 +43,9 @@ bool UsesFontKerning(TSVGGraphicElement* Element);
 char32_t ApplyFontVariant(char32_t Ch, TSVGFontVariant Variant, bool WordStart, bool& SmallCap);
 
 bool IsTextSpace(char32_t Ch);
+// Whether a character stands upright in a vertical line under glyph-orientation-vertical auto
+// (ideographs, kana, Hangul, fullwidth forms, most symbols) rather than turning with the line.
+bool IsUprightInVerticalLine(char32_t Ch);
 
 class TSVGTextLayout {
  public:
