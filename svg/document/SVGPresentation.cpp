@@ -153,16 +153,16 @@ std::string_view CursorText(TCursor Cursor) {
   return index < 0 ? std::string_view() : SVGCursorNames[size_t(index)];
 }
 
-// The first decoration of the list the font carries, or empty.
-std::string_view DecorationText(const TSVGFont& Font, std::initializer_list<std::string_view> Order) {
-  for (std::string_view d : Order) {
-    if ((d == "overline" && Font.GetExtendStyles().Contains(fsOverline)) ||
-        (d == "blink" && Font.GetExtendStyles().Contains(fsBlink)) ||
-        (d == "underline" && Font.GetStyle().Contains(fsUnderline)) ||
-        (d == "line-through" && Font.GetStyle().Contains(fsStrikeOut)))
-      return d;
-  }
-  return {};
+// Every line the font carries, as a text-decoration list ("blink" reads back with its
+// underline); "none" when it has none.
+std::string DecorationText(const TSVGFont& Font) {
+  std::string s;
+  auto add = [&s](std::string_view Word) { s += (s.empty() ? "" : " ") + std::string(Word); };
+  if (Font.GetExtendStyles().Contains(fsBlink)) add("blink");
+  else if (Font.GetStyle().Contains(fsUnderline)) add("underline");
+  if (Font.GetExtendStyles().Contains(fsOverline)) add("overline");
+  if (Font.GetStyle().Contains(fsStrikeOut)) add("line-through");
+  return s.empty() ? "none" : s;
 }
 
 // Attribute names the element writes from its own fields, never from the remembered bag.
@@ -240,12 +240,7 @@ void TSVGGraphicElement::WritePresentationAttributes(IXMLNode& Node) {
   put(ipFontWeight, SVGFontWeightNames[FFont->GetWeight()]);
   put(ipFontVariant, SVGFontVariantNames[FFont->GetFontVariant()]);
   put(ipTextAnchor, SVGTextAnchorNames[FTextAlign]);
-  {
-    std::string_view decoration = DecorationText(*FFont, {"blink"});
-    if (decoration.empty() && !FFont->IsDecorated()) decoration = "none";
-    if (decoration.empty()) decoration = DecorationText(*FFont, {"overline", "line-through", "underline"});
-    put(ipTextDecoration, decoration);
-  }
+  put(ipTextDecoration, DecorationText(*FFont));
   put(ipCursor, CursorText(FCursor));
   put(ipClipPath, FClipURI.empty() ? std::string() : Url(FClipURI));
   put(ipClipRule, SVGFillRuleNames[FClipRule]);
@@ -408,10 +403,7 @@ void TSVGGraphicElement::CaptureStyle(TSVGStyle& Dest) const {
     set(ipStrokeLineJoin, FormatLineJoin(FPen->GetJoin()));
     set(ipStrokeWidth,
         FPen->GetThicknessIsPercent() ? number(FPen->GetThickness() * 100) + "%" : number(FPen->GetThickness()));
-    {
-      const std::string_view decoration = DecorationText(*FFont, {"overline", "blink", "underline", "line-through"});
-      set(ipTextDecoration, decoration.empty() ? "none" : decoration);
-    }
+    set(ipTextDecoration, DecorationText(*FFont));
   } catch (...) {
     bag.EndUpdate();
     throw;

@@ -510,14 +510,15 @@ TRectF TSVGCustomViewBox::ViewportRect() {
 void TSVGCustomViewBox::Draw(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) {
   if (!ShouldDraw()) return;
   TStateScope scope(Canvas);
-  ClipToViewport(aMatrix, Canvas, aRect);
+  // The viewport's own transform moves its clip along with its content.
+  ClipToViewport(FMatrix * aMatrix, Canvas, aRect);
   Render(ViewportMatrix() * aMatrix, Canvas, aRect);
 }
 
 void TSVGCustomViewBox::ApplyAncestorTransforms(TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) {
   if (TSVGGraphicElement* parent = GetGraphicParent()) parent->ApplyAncestorTransforms(aMatrix, Canvas, aRect);
   if (ShouldDraw()) {
-    ClipToViewport(aMatrix, Canvas, aRect);
+    ClipToViewport(FMatrix * aMatrix, Canvas, aRect);
     // The own transform follows the view matrix, as Render applies it when drawing.
     aMatrix = FMatrix * ViewportMatrix() * aMatrix;
     UpdateShape(aMatrix, Canvas, aRect);

@@ -794,21 +794,28 @@ void TSVGTextLayout::Decorate(TSVGCustomText* Element, float X0, float X1, const
   // Decorations add up (CSS): every text element up the chain that declares its own draws its
   // lines with its own paint, and the text root also those it inherits from outside the text.
   for (TSVGCustomText* owner = Element; owner; owner = owner->GetTextParent()) {
-    if (owner->GetTextParent() && owner->IsInherited(ipTextDecoration)) continue;
-    TSVGFont* font = owner->GetFont();
-    if (!font->IsDecorated()) continue;
+    const bool root = !owner->GetTextParent();
+    if (!root && owner->IsInherited(ipTextDecoration)) continue;
+    bool under = false, over = false, through = false;
+    // The root's own lines and those declared by the groups around it.
+    for (TSVGGraphicElement* e = owner; e; e = root ? e->GetGraphicParent() : nullptr) {
+      if (e != owner && e->IsInherited(ipTextDecoration)) continue;
+      const TSVGFont* font = e->GetFont();
+      under = under || font->GetStyle().Contains(fsUnderline);
+      over = over || font->GetExtendStyles().Contains(fsOverline);
+      through = through || font->GetStyle().Contains(fsStrikeOut);
+    }
+    if (!under && !over && !through) continue;
     // Centres below the baseline (positive) or above it, and thicknesses, from the font of the
     // glyphs the line runs under; its paint is the owner's.
     const TFontMetrics& metrics = FontFor(Element, false).Metrics;
     // A vertical line is underlined along its side, just beyond the descent of its glyphs.
-    if (font->GetStyle().Contains(fsUnderline))
+    if (under)
       AddBand(owner,
               Vertical ? FontFor(Element, false).Descent + metrics.UnderlineThickness / 2 : metrics.UnderlinePosition,
               metrics.UnderlineThickness, X0, X1, Matrix);
-    if (font->GetExtendStyles().Contains(fsOverline))
-      AddBand(owner, -metrics.Ascent, metrics.UnderlineThickness, X0, X1, Matrix);
-    if (font->GetStyle().Contains(fsStrikeOut))
-      AddBand(owner, -metrics.StrikeOutPosition, metrics.StrikeOutThickness, X0, X1, Matrix);
+    if (over) AddBand(owner, -metrics.Ascent, metrics.UnderlineThickness, X0, X1, Matrix);
+    if (through) AddBand(owner, -metrics.StrikeOutPosition, metrics.StrikeOutThickness, X0, X1, Matrix);
   }
 }
 

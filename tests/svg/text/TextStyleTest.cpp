@@ -59,6 +59,10 @@ TEST(SVGTextStyle, DecorationsAddUpAndArePaintedByTheirDeclaringElement) {
   // A list draws every line it names.
   auto doc = Load(R"(<text id="t" x="10" y="50" text-decoration="underline overline line-through">l l</text>)");
   for (float y : {under, through, over}) EXPECT_TRUE(Covers(Text(*doc, "t"), gap, y)) << y;
+  // Groups around the text add theirs, each its own.
+  doc = Load(R"(<g text-decoration="underline"><g text-decoration="overline"><text id="t" x="10" y="50"
+      text-decoration="line-through">l l</text></g></g>)");
+  for (float y : {under, through, over}) EXPECT_TRUE(Covers(Text(*doc, "t"), gap, y)) << y;
   // An unknown word voids the whole value.
   doc = Load(R"(<text id="t" x="10" y="50" text-decoration="underline wavy">l l</text>)");
   EXPECT_FALSE(Covers(Text(*doc, "t"), gap, under));
@@ -73,6 +77,16 @@ TEST(SVGTextStyle, DecorationsAddUpAndArePaintedByTheirDeclaringElement) {
   EXPECT_FALSE(Covers(t, gap, under));
   EXPECT_TRUE(Covers(s, gap, under));
   EXPECT_FALSE(Covers(s, gap, through));
+  // The list is written back whole.
+  for (const char* list : {"underline overline line-through", "blink line-through"}) {
+    auto saved = Load(std::string(R"(<text id="t" x="10" y="50" text-decoration=")") + list + R"(">l l</text>)");
+    TSVGDocument copy;
+    copy.LoadFromText(saved->SaveToText());
+    const TSVGFont* a = Text(*saved, "t")->GetFont();
+    const TSVGFont* b = Text(copy, "t")->GetFont();
+    EXPECT_EQ(a->GetStyle(), b->GetStyle()) << list;
+    EXPECT_EQ(a->GetExtendStyles(), b->GetExtendStyles()) << list;
+  }
   // "none" on a span cannot take its parent's line away.
   doc = Load(R"(<text id="t" x="10" y="50" text-decoration="underline">l<tspan text-decoration="none"> l</tspan></text>)");
   EXPECT_TRUE(Covers(Text(*doc, "t"), gap, under));
