@@ -217,7 +217,8 @@ class TBrush : public TGraphicsObject {
 // ---------------------------------------------------------------------------------------------
 // Stroke brush: a TBrush plus pen geometry. Dash lengths and offset are in units of the thickness.
 
-enum TStrokeCap : uint8_t { scFlat, scRound };
+// Square extends each open end by half the thickness, like SVG's "square" line cap.
+enum TStrokeCap : uint8_t { scFlat, scRound, scSquare };
 enum TStrokeJoin : uint8_t { sjMiter, sjRound, sjBevel };
 enum TStrokeDash : uint8_t { sdSolid, sdDash, sdDot, sdDashDot, sdDashDotDot, sdCustom };
 

@@ -56,7 +56,7 @@ std::string BrushText(const char* label, const TBrush& b) {
 }
 
 std::string StrokeText(const TStrokeBrush& b) {
-  static const char* caps[] = {"flat", "round"};
+  static const char* caps[] = {"flat", "round", "square"};
   static const char* joins[] = {"miter", "round", "bevel"};
   std::string s = BrushText("stroke", b) + " w=" + Num(b.GetThickness()) + " cap=" + caps[b.GetCap()] +
                   " join=" + joins[b.GetJoin()] + " ml=" + Num(b.GetMiterLimit());

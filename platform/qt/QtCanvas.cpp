@@ -405,7 +405,17 @@ void TQtCanvas::DoDrawPath(const TPathData& path, float opacity, const TStrokeBr
   if (!MakeQBrush(stroke, bounds, qb)) return;
   QPen pen(qb, w);
   pen.setCosmetic(false);
-  pen.setCapStyle(stroke.GetCap() == scRound ? Qt::RoundCap : Qt::FlatCap);
+  switch (stroke.GetCap()) {
+    case scFlat:
+      pen.setCapStyle(Qt::FlatCap);
+      break;
+    case scRound:
+      pen.setCapStyle(Qt::RoundCap);
+      break;
+    case scSquare:
+      pen.setCapStyle(Qt::SquareCap);
+      break;
+  }
   switch (stroke.GetJoin()) {
     case sjMiter:
       pen.setJoinStyle(Qt::SvgMiterJoin);
@@ -423,12 +433,14 @@ void TQtCanvas::DoDrawPath(const TPathData& path, float opacity, const TStrokeBr
   bool dashed = false;
   if (stroke.GetDash() != sdSolid && !dash.empty()) {
     bool usable = dash.size() % 2 == 0;
-    float sum = 0;
-    for (float v : dash) {
-      if (!(v >= 0)) usable = false;
-      sum += v;
+    float sum = 0, gaps = 0;
+    for (size_t i = 0; i < dash.size(); ++i) {
+      if (!(dash[i] >= 0)) usable = false;
+      sum += dash[i];
+      if (i % 2) gaps += dash[i];
     }
-    if (usable && sum > 0) {
+    // Without gaps the line is solid, and keeps its joins.
+    if (usable && sum > 0 && gaps > 0) {
       QList<qreal> pattern;
       // Qt cannot draw a dash of exactly 0 (a round-capped dot); a tiny length does the same.
       for (float v : dash) pattern.push_back(std::max<qreal>(v, 1e-4));
@@ -439,8 +451,9 @@ void TQtCanvas::DoDrawPath(const TPathData& path, float opacity, const TStrokeBr
   }
   p->setOpacity(opacity);
   QPainterPath qp = ToQPainterPath(path);
-  if (pen.capStyle() == Qt::RoundCap) {
-    // A round-capped subpath of zero length is a dot (SVG); Qt strokes nothing for it.
+  if (pen.capStyle() != Qt::FlatCap) {
+    // A capped subpath of zero length is a dot or a square (SVG); Qt strokes nothing for it.
+    // Having no direction, the square stands square to the axes.
     const auto& pts = path.Points();
     QPainterPath dots;
     for (size_t i = 0; i < pts.size();) {
@@ -450,7 +463,11 @@ void TQtCanvas::DoDrawPath(const TPathData& path, float opacity, const TStrokeBr
         if (pts[j].Point != pts[i].Point) flat = false;
         ++j;
       }
-      if (flat && j > i + 1) dots.addEllipse(QPointF(pts[i].Point.X, pts[i].Point.Y), w / 2, w / 2);
+      if (flat && j > i + 1) {
+        const QPointF c(pts[i].Point.X, pts[i].Point.Y);
+        if (pen.capStyle() == Qt::RoundCap) dots.addEllipse(c, w / 2, w / 2);
+        else dots.addRect(QRectF(c.x() - w / 2, c.y() - w / 2, w, w));
+      }
       i = j;
     }
     if (!dots.isEmpty()) p->fillPath(dots, qb);

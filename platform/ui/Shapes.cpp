@@ -50,7 +50,7 @@ void TStrokeBrushObject::PublishProperties(TPropertyBuilder<TStrokeBrushObject>&
       "Thickness", [](const TStrokeBrushObject& O) { return O.FBrush.GetThickness(); },
       [](TStrokeBrushObject& O, float V) { O.FBrush.SetThickness(V); }, 1.0);
   B.Integer("Cap", OrdGetter(&TStrokeBrush::GetCap),
-            [](TStrokeBrushObject& O, int V) { O.FBrush.SetCap(TStrokeCap(std::clamp(V, 0, int(scRound)))); }, 0);
+            [](TStrokeBrushObject& O, int V) { O.FBrush.SetCap(TStrokeCap(std::clamp(V, 0, int(scSquare)))); }, 0);
   B.Integer("Join", OrdGetter(&TStrokeBrush::GetJoin),
             [](TStrokeBrushObject& O, int V) { O.FBrush.SetJoin(TStrokeJoin(std::clamp(V, 0, int(sjBevel)))); }, 0);
   B.Integer("Dash", OrdGetter(&TStrokeBrush::GetDash),

@@ -686,7 +686,11 @@ void TSVGGraphicElement::ResolveFont() {
 
 float TSVGGraphicElement::GetAbsoluteOpacity() {
   float opacity = GetOpacity();
-  if (TSVGGraphicElement* parent = GetGraphicParent()) opacity = float(opacity * parent->GetAbsoluteOpacity());
+  TSVGGraphicElement* parent = GetGraphicParent();
+  // A marker's content is part of the shape it is drawn on: that shape's opacity covers it.
+  if (GetSVGType() == etMarker)
+    if (TSVGGraphicElement* referrer = static_cast<TSVGMarker*>(this)->GetReferrer()) parent = referrer;
+  if (parent) opacity = float(opacity * parent->GetAbsoluteOpacity());
   return opacity;
 }
 

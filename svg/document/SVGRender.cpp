@@ -273,11 +273,52 @@ bool TSVGGraphicElement::HasMarkers() const {
     case etLine:
     case etPolyline:
     case etPolygon:
+    case etCircle:
+    case etEllipse:
       return !GetMarkerStartURI().empty() || !GetMarkerMidURI().empty() || !GetMarkerEndURI().empty();
     default:
       return false;
   }
 }
+
+namespace {
+
+// Whether a device stroke of the scaled width serves for M: always when M keeps angles and
+// proportions (a uniform scale, rotation, reflection and shift), and by convention for a plain
+// axis-aligned scale, whose width is the normalised diagonal factor.
+bool DeviceStrokeServes(const TMatrix& M) {
+  if (M.m12 == 0 && M.m21 == 0) return true;
+  const float a = M.m11 * M.m11 + M.m12 * M.m12, b = M.m21 * M.m21 + M.m22 * M.m22;
+  const float dot = M.m11 * M.m21 + M.m12 * M.m22;
+  const float tolerance = 1e-4f * std::max(a, b);
+  return std::fabs(a - b) <= tolerance && std::fabs(dot) <= tolerance;
+}
+
+// Strokes Path (user space) under a skewing or unevenly scaling M the way SVG does: the pen
+// works in user space, so its outline is skewed and stretched with the path. The canvas
+// matrix carries M for the call and the width goes back to user units (dash entries are in
+// units of the width, so they stay). Answers false when the device stroke will do.
+bool StrokeThroughMatrix(const TPathData& Path, const TMatrix& M, float Scale, TCanvas* Canvas, float Opacity) {
+  TStrokeBrush& stroke = Canvas->GetStroke();
+  // Server paint was placed for the device-space path; only a plain colour can move over.
+  if (stroke.GetKind() != bkSolid || DeviceStrokeServes(M) || !(Scale > 0) || M.Determinant() == 0) return false;
+  const float width = stroke.GetThickness();
+  const TMatrix old = Canvas->GetMatrix();
+  stroke.SetThickness(width / Scale);
+  Canvas->SetMatrix(M * old);
+  try {
+    Canvas->DrawPath(Path, Opacity);
+  } catch (...) {
+    Canvas->SetMatrix(old);
+    stroke.SetThickness(width);
+    throw;
+  }
+  Canvas->SetMatrix(old);
+  stroke.SetThickness(width);
+  return true;
+}
+
+}  // namespace
 
 void TSVGGraphicElement::PaintPath(const TOvPathData& Path, const TMatrix& M, const TRectF& aRect, TCanvas* Canvas) {
   PaintParts(Path, M, aRect, Canvas, true);
@@ -337,7 +378,10 @@ void TSVGGraphicElement::PaintParts(const TOvPathData& Path, const TMatrix& M, c
         Canvas->FillPath(target, fillOpacity);
       }
     } else if (parts[i] == sppStroke && strokeOn) {
-      Canvas->DrawPath(p, opacity * GetPen(M, aRect)->GetOpacity());
+      const float strokeOpacity = opacity * GetPen(M, aRect)->GetOpacity();
+      // A non-scaling stroke keeps its device width whatever M does.
+      if (GetVectorEffect() != veNone || !StrokeThroughMatrix(Path, M, StrokeScale(M), Canvas, strokeOpacity))
+        Canvas->DrawPath(p, strokeOpacity);
     }
   }
 }

@@ -43,14 +43,14 @@ class TPathDataReader {
       while (FPos < FText.size() && IsCommand(FText[FPos])) ++FPos;
       if (FPos > run) {
         // A run such as "zm" executes each letter in turn; their arguments follow the run.
-        for (size_t i = run, end = FPos; i < end; ++i) {
+        for (size_t i = run, end = FPos; i < end && !FStop; ++i) {
           previous = FText[i];
           Execute(previous, false);
         }
       } else if (FPos < FText.size() && previous != 0) {
         Execute(previous, true);
       }
-      if (FPos == roundStart) break;
+      if (FStop || FPos == roundStart) break;
     }
   }
 
@@ -108,16 +108,19 @@ class TPathDataReader {
 
   bool ReadPoint(TPointF& P) { return ReadNumber(P.X) && ReadNumber(P.Y); }
 
-  // An arc flag is a single digit, so "a1 1 0 11 2 2" holds the flags 1 and 1.
+  // An arc flag is a single digit, so "a1 1 0 11 2 2" holds the flags 1 and 1. Anything but
+  // 0 or 1 is an error, and SVG draws a path up to its first error only.
   bool ReadFlag(bool& Flag) {
     SkipSpaces();
     if (FPos < Size() && FText[FPos] == ',') {
       ++FPos;
       SkipSpaces();
     }
-    if (FPos < Size() && (FText[FPos] == '-' || FText[FPos] == '.')) ++FPos;
-    if (AtEnd() || !IsDigit(FText[FPos])) return false;
-    Flag = FText[FPos++] != '0';
+    if (AtEnd() || (FText[FPos] != '0' && FText[FPos] != '1')) {
+      FStop = true;
+      return false;
+    }
+    Flag = FText[FPos++] == '1';
     return true;
   }
 
@@ -252,6 +255,7 @@ class TPathDataReader {
   size_t FPos = 0;
   TPointF FQuadControl;
   bool FCubicBefore = false;
+  bool FStop = false;  // an error that ends the path data
 };
 
 }  // namespace

@@ -143,7 +143,7 @@ bool ParseOverflow(std::string_view Text, bool& IsInherited, bool Current) {
 
 TStrokeCap ParseLineCap(std::string_view Text, bool& IsInherited, TStrokeCap Current) {
   if (!CheckInherit(Text, IsInherited)) return Current;
-  return Text == "round" ? scRound : scFlat;
+  return Text == "round" ? scRound : Text == "square" ? scSquare : scFlat;
 }
 
 TStrokeJoin ParseLineJoin(std::string_view Text, bool& IsInherited, TStrokeJoin Current) {
@@ -184,7 +184,7 @@ TSVGTextPathSpacing ParseTextPathSpacing(std::string_view Text) {
   return TSVGTextPathSpacing(std::max(KeywordIndex(TrimBlank(Text), SVGTextPathSpacingNames), 0));
 }
 
-std::string FormatLineCap(TStrokeCap Cap) { return Cap == scRound ? "round" : "butt"; }
+std::string FormatLineCap(TStrokeCap Cap) { return Cap == scRound ? "round" : Cap == scSquare ? "square" : "butt"; }
 
 std::string FormatLineJoin(TStrokeJoin Join) {
   switch (Join) {

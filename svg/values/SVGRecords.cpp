@@ -19,7 +19,7 @@ const TEnumInfo& BrushKindInfo() {
   return FInfo;
 }
 const TEnumInfo& StrokeCapInfo() {
-  static const TEnumInfo FInfo{"TStrokeCap", {"scFlat", "scRound"}};
+  static const TEnumInfo FInfo{"TStrokeCap", {"scFlat", "scRound", "scSquare"}};
   return FInfo;
 }
 const TEnumInfo& StrokeJoinInfo() {
@@ -134,6 +134,10 @@ void TSVGBrush::UpdateColorOpacity() { SetColor(ColorWithOpacity(GetColor(), FOp
 TSVGPen::TSVGPen(TBrushKind ADefaultKind, TAlphaColor ADefaultColor)
     : TStrokeBrush(ADefaultKind, ADefaultColor), FSVGDashOffset(std::make_unique<TSVGLength>()) {
   FSVGDashOffset->OnChange = [this](TObject*) { Changed(); };
+  // An offset in em or ex is of the element's font, which only the pen's owner knows.
+  FSVGDashOffset->OnUnitFactors = [this](TObject*, TSVGUnitFactors& Factors) {
+    if (OnUnitFactors) OnUnitFactors(this, Factors);
+  };
   SetThickness(1);
   SetMiterLimit(4);
 }
@@ -566,7 +570,12 @@ void ParseDashArray(std::string_view DashText, std::string_view OffsetText, TSVG
       TSVGUnits units;
       std::vector<bool> percent;
       const bool ok = ReadDashValues(DashText, Factors, values, units, percent);
-      if (ok && !values.empty() && std::all_of(values.begin(), values.end(), [](float v) { return v > 0; })) {
+      // Zero entries are valid (a zero dash is a dot under a round or square cap); only a
+      // negative entry or a sum of zero turns dashing off.
+      const bool valid = ok && !values.empty() &&
+                         std::all_of(values.begin(), values.end(), [](float v) { return v >= 0; }) &&
+                         std::any_of(values.begin(), values.end(), [](float v) { return v > 0; });
+      if (valid) {
         SetCustomDashIfChanged(Pen, values, Pen.GetSVGDashOffset()->GetValue());
         Pen.SetDashArrayPreferredUnits(units);
         Pen.SetDashArrayIsPercent(percent);

@@ -105,6 +105,24 @@ TEST(RenderPipeline, StrokeThicknessFollowsTheDrawingScale) {
   }
 }
 
+TEST(RenderPipeline, SkewedStrokeIsDrawnInUserSpaceUnderTheMatrix) {
+  // A skew bends the pen with the path: the path goes to the canvas untransformed, in user
+  // units, with the drawing matrix on the canvas.
+  auto doc = Load("", R"~(<g transform="translate(5,0)"><line x1="0" y1="0" x2="0" y2="10" fill="none" stroke="black"
+      stroke-width="4" transform="skewX(45)"/></g>)~");
+  TRecordingCanvas canvas;
+  const auto painted = Painted(Record(*doc, canvas));
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_EQ(painted[0].Kind, crkDrawPath);
+  EXPECT_FLOAT_EQ(painted[0].Stroke.GetThickness(), 4);
+  EXPECT_EQ(painted[0].Points[1].Point, TPointF(0, 10));
+  const TPointF end = TPointF(0, 10) * painted[0].Matrix;
+  EXPECT_NEAR(end.X, 15, 1e-4);
+  EXPECT_NEAR(end.Y, 10, 1e-4);
+  // The matrix is put back for what follows.
+  EXPECT_TRUE(canvas.GetMatrix() == TMatrix::Identity());
+}
+
 TEST(RenderPipeline, DashEntriesAreScaledIntoThicknessUnits) {
   auto doc = Load("", R"~(<path d="M0 0 L10 0" fill="none" stroke="black" stroke-width="2"
       stroke-dasharray="4 2" stroke-dashoffset="1" transform="scale(3)"/>)~");

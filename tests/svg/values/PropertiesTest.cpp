@@ -41,7 +41,8 @@ TEST(Keywords, InheritRuleAndLookups) {
   EXPECT_TRUE(ParseOverflow("auto", inh, false));
   EXPECT_FALSE(ParseOverflow("scroll", inh, true));
   EXPECT_EQ(ParseLineCap("round", inh, scFlat), scRound);
-  EXPECT_EQ(ParseLineCap("square", inh, scRound), scFlat);
+  EXPECT_EQ(ParseLineCap("square", inh, scRound), scSquare);
+  EXPECT_EQ(ParseLineCap("bogus", inh, scRound), scFlat);
   EXPECT_EQ(ParseLineJoin("bevel", inh, sjMiter), sjBevel);
   EXPECT_EQ(ParseLineJoin("arcs", inh, sjRound), sjMiter);
   EXPECT_FALSE(inh);
@@ -65,6 +66,7 @@ TEST(Keywords, InheritRuleAndLookups) {
   EXPECT_EQ(ParseTextPathSpacing("bogus"), tpsNone);
   EXPECT_EQ(FormatLineCap(scRound), "round");
   EXPECT_EQ(FormatLineCap(scFlat), "butt");
+  EXPECT_EQ(FormatLineCap(scSquare), "square");
   EXPECT_EQ(FormatLineJoin(sjBevel), "bevel");
   EXPECT_EQ(FormatLineJoin(sjMiter), "miter");
 }

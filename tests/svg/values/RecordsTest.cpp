@@ -211,9 +211,23 @@ TEST(ParseDashArray, InheritFlagsLiveInTheSet) {
   EXPECT_EQ(pen.GetDash(), sdSolid);
   ParseDashArray("3 -1", "", pen, SVGDefaultUnitFactors, inherits);
   EXPECT_EQ(pen.GetDash(), sdSolid);
+  // Zero dashes are dots under a round cap; only all-zero entries turn dashing off.
+  ParseDashArray("0 4", "", pen, SVGDefaultUnitFactors, inherits);
+  EXPECT_EQ(pen.TStrokeBrush::GetDashArray(), (TDashArray{0, 4}));
+  ParseDashArray("0 0", "", pen, SVGDefaultUnitFactors, inherits);
+  EXPECT_EQ(pen.GetDash(), sdSolid);
   ParseDashArray("10%", "", pen, SVGDefaultUnitFactors, inherits);
   EXPECT_EQ(pen.TStrokeBrush::GetDashArray(), (TDashArray{0.1f, 0.1f}));
   EXPECT_EQ(pen.GetCustomDashArray(), "10% 10%");
+}
+
+TEST(ParseDashArray, OffsetInEmUsesTheOwnersFont) {
+  TSVGPen pen;
+  pen.OnUnitFactors = [](TObject*, TSVGUnitFactors& F) { F[suFontSize] = 20; };
+  TSVGStylePropertiesSet inherits;
+  ParseDashArray("10 20", "1.5em", pen, SVGDefaultUnitFactors, inherits);
+  EXPECT_FLOAT_EQ(pen.GetSVGDashOffset()->GetValue(), 30);
+  EXPECT_FLOAT_EQ(pen.GetDashOffset(), 30);
 }
 
 TEST(SVGFont, FamiliesResolveToAvailableNames) {
