@@ -242,7 +242,8 @@ TSVGTextLayout::TFontInfo& TSVGTextLayout::FontFor(TSVGCustomText* Element, bool
     slot->Size = primary.GetSize();
     // Below a few pixels the glyph services' 1/64 pixel steps distort outlines and advances.
     constexpr float kSmallestMeasured = 16;
-    if (primary.GetSize() > 0 && primary.GetSize() < kSmallestMeasured) {
+    if (primary.GetSize() > 0 && primary.GetSize() < kSmallestMeasured &&
+        std::isnormal(primary.GetSize() / kSmallestMeasured)) {
       slot->Unit = primary.GetSize() / kSmallestMeasured;
       primary.SetSize(kSmallestMeasured);
     }

@@ -182,6 +182,27 @@ TEST(SVGTextPath, TextAfterThePathGoesOnFromItsLastCharacter) {
   EXPECT_NEAR(next.Y, MiddleOf(last).Y, 0.01);
 }
 
+TEST(SVGTextPath, DegenerateSizesDrawOnlyFiniteGeometry) {
+  const char* cases[] = {
+      R"(<defs><path id="p" d="M0,0 L1e-30,1e-30"/></defs><text id="t" font-size="1e-44"><textPath xlink:href="#p">ab</textPath></text>)",
+      R"(<defs><path id="p" d="M0,0 L200,0"/></defs><text id="t" font-size="1e-44"><textPath xlink:href="#p">a b</textPath></text>)",
+      R"(<defs><path id="p" d="M0,0 C1e-20,0 1e-20,1e-20 0,1e-20"/></defs><text id="t"><textPath xlink:href="#p">ab</textPath></text>)",
+  };
+  for (const char* c : cases) {
+    auto doc = Load(c);
+    TSVGCustomText* t = Text(*doc, "t");
+    std::vector<TSVGCustomText*> stack{t};
+    while (!stack.empty()) {
+      TSVGCustomText* e = stack.back();
+      stack.pop_back();
+      for (const TPathPoint& p : e->GetShapeCache()->Points())
+        EXPECT_TRUE(std::isfinite(p.Point.X) && std::isfinite(p.Point.Y)) << c;
+      for (int i = 0; i < e->GetCount(); ++i)
+        if (auto* k = dynamic_cast<TSVGCustomText*>(e->GetItem(i))) stack.push_back(k);
+    }
+  }
+}
+
 TEST(SVGTextPath, ThePathsOwnTransformMovesTheText) {
   auto doc = Load(R"svg(<defs><g transform="translate(0,100)"><path id="p" d="M0,50 L200,50" transform="translate(10,0)"/></g></defs>
       <text><textPath id="tp" xlink:href="#p">a</textPath></text>)svg");
