@@ -258,6 +258,9 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
     double px = std::fmod(double(left) - anchorX, cw), py = std::fmod(double(top) - anchorY, ch);
     if (px < 0) px += cw;
     if (py < 0) py += ch;
+    // The grid starts on a whole pixel: tile content lands as sharp as it would at the origin.
+    px = std::ceil(px - 0.5);
+    py = std::ceil(py - 0.5);
     // Size of the bitmap: one period, cut to the shape when it is far larger, and never more
     // than the cap a side (a larger one is drawn smaller).
     double bw = w, bh = h;

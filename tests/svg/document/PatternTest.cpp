@@ -211,6 +211,16 @@ TEST(SVGPatternTile, FillAndStrokeTilesFollowTheDrawingScale) {
   EXPECT_EQ(contentDraws, 0);
 }
 
+TEST(SVGPatternTile, GridOffByHalfAPixelStaysSharp) {
+  // x = 0.5: the tile grid starts half a pixel in. It starts on the pixel before instead, so
+  // the red quarter covers whole pixels (0..9 of every 20) rather than blurring its edges.
+  auto doc = Load(Quarter(R"svg(patternUnits="userSpaceOnUse" x="0.5" width="20" height="20")svg") +
+                  R"svg(<rect width="100" height="100" fill="url(#p)"/>)svg");
+  const TBitmap b = Render(*doc);
+  for (int x : {0, 9, 20, 29}) EXPECT_TRUE(IsRed(b, x, 5)) << x;
+  for (int x : {10, 19, 30}) EXPECT_TRUE(IsClear(b, x, 5)) << x;
+}
+
 TEST(SVGPatternWriting, AttributesRoundTrip) {
   auto doc = Load(R"svg(<defs><pattern id="p" x="1" y="2" width="30" height="40" patternUnits="userSpaceOnUse"
       patternContentUnits="objectBoundingBox" patternTransform="rotate(30)" viewBox="0 0 3 4" xlink:href="#z">
