@@ -161,10 +161,11 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
     return true;
   }
 
-  std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& text, bool rightToLeft) override {
+  std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& text, bool rightToLeft,
+                                      bool kerning) override {
     EnsureGuiApplication();
     std::lock_guard<std::recursive_mutex> lock(FontMutex());
-    return ShapeRun(font, RawFontFor(font), text, rightToLeft);
+    return ShapeRun(font, RawFontFor(font), text, rightToLeft, kerning);
   }
 
   float FontAscent(const TFont& font) override {

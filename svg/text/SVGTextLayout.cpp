@@ -406,9 +406,22 @@ bool NeedsShaping(char32_t Ch) {
          (Ch >= 0x1780 && Ch <= 0x17FF) || (Ch >= 0xFB1D && Ch <= 0xFDFF) || (Ch >= 0xFE70 && Ch <= 0xFEFF);
 }
 
+// Combining marks: drawn over their base letter, as the font places them.
+bool IsCombiningMark(char32_t Ch) {
+  return (Ch >= 0x0300 && Ch <= 0x036F) || (Ch >= 0x1AB0 && Ch <= 0x1AFF) || (Ch >= 0x1DC0 && Ch <= 0x1DFF) ||
+         (Ch >= 0x20D0 && Ch <= 0x20FF) || (Ch >= 0xFE20 && Ch <= 0xFE2F);
+}
+
 // Hebrew to N'Ko and their presentation forms run right to left.
 bool IsRightToLeftChar(char32_t Ch) {
   return (Ch >= 0x0590 && Ch <= 0x08FF) || (Ch >= 0xFB1D && Ch <= 0xFDFF) || (Ch >= 0xFE70 && Ch <= 0xFEFF);
+}
+
+// Scripts whose letters join: Arabic (with its extensions and presentation forms), Syriac,
+// N'Ko, Mongolian.
+bool IsCursiveChar(char32_t Ch) {
+  return (Ch >= 0x0600 && Ch <= 0x07FF) || (Ch >= 0x0860 && Ch <= 0x08FF) || (Ch >= 0x1800 && Ch <= 0x18AF) ||
+         (Ch >= 0xFB50 && Ch <= 0xFDFF) || (Ch >= 0xFE70 && Ch <= 0xFEFF);
 }
 
 // Shaped glyphs share the process-wide glyph cache under keys past the last code point.
@@ -418,15 +431,20 @@ constexpr char32_t kGlyphIndexKey = 0x40000000;
 
 void TSVGTextLayout::ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics) {
   const size_t n = Chunk.Chars.size();
+  // Complex scripts, and letters with combining marks (a letter and its marks are one cluster).
+  auto shapes = [&](size_t k) {
+    return NeedsShaping(Metrics[k].Shown) || IsCombiningMark(Metrics[k].Shown) ||
+           (k + 1 < n && IsCombiningMark(Metrics[k + 1].Shown));
+  };
   for (size_t first = 0; first < n;) {
-    if (!NeedsShaping(Metrics[first].Shown) || !Metrics[first].Font) {
+    if (!shapes(first) || !Metrics[first].Font) {
       ++first;
       continue;
     }
     // The run: following characters of those scripts in the same font (across elements).
     const TFont& font = Metrics[first].Font->Fonts.front();
     size_t last = first + 1;
-    while (last < n && NeedsShaping(Metrics[last].Shown) && Metrics[last].Font &&
+    while (last < n && shapes(last) && Metrics[last].Font &&
            Metrics[last].Scale == Metrics[first].Scale && Metrics[last].Font->Fonts.front() == font)
       ++last;
     std::u32string text;
@@ -439,10 +457,12 @@ void TSVGTextLayout::ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>
       candidates.push_back(font);
       candidates.back().SetFamily(fallback);
     }
+    // Pairs off under `font-kerning: none` or an explicit kerning length, as for other text.
+    const bool kerning = Metrics[first].Font->PairKerning && Chunk.Chars[first].Element->GetKerning()->GetAutomatic();
     std::vector<TShapedGlyph> shaped;
     const TFont* used = nullptr;
     for (const TFont& f : candidates) {
-      shaped = ShapeText(f, text, rtl);
+      shaped = ShapeText(f, text, rtl, kerning);
       if (!shaped.empty() && std::none_of(shaped.begin(), shaped.end(), [](const TShapedGlyph& g) { return g.Glyph == 0; })) {
         used = &f;
         break;
@@ -478,6 +498,9 @@ void TSVGTextLayout::ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>
         for (size_t k = head; k < end; ++k) {
           TMetrics& m = Metrics[k];
           const float advance = k == head ? FShapedGlyphs.back().Advance : 0;
+          // Letters of cursive scripts stay joined: no letter spacing between them (CSS Text,
+          // cursive tracking).
+          if (IsCursiveChar(m.Shown)) m.Step = m.Advance;
           m.Step += advance - m.Advance;
           m.Advance = advance;
           m.Glyph = k == head ? &FShapedGlyphs.back() : &FNoGlyph;
@@ -524,8 +547,9 @@ std::vector<float> TSVGTextLayout::RightToLeftOffsets(const TSVGTextChunk& Chunk
     float before = 0;
     for (size_t k = first; k < last; ++k) {
       const float step = Metrics[k].Step * Fit[k].Stretch + Fit[k].Extra;
-      // The pen of k stands at `before` into the run; its glyph goes to the mirrored place.
-      offsets[k] = total - 2 * before - step;
+      // The pen of k stands at `before` into the run; its glyph goes to the mirrored place, the
+      // spacing after it (in reading order) on its left.
+      offsets[k] = total - 2 * before - Metrics[k].Advance * Fit[k].Stretch;
       before += step;
     }
     first = last;

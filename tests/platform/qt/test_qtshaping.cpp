@@ -92,6 +92,10 @@ TEST(QtShaping, LigaturesMakeOneClusterOfTwoCharacters) {
   EXPECT_EQ(latin[1].Cluster, 1);
   EXPECT_NEAR(latin[1].Advance, GetGlyphAdvance(DejaVu(40), U'b').Width, 0.01f);
   EXPECT_TRUE(ShapeText(DejaVu(40), U"", false).empty());
+  // The font's pair kerning is in the advances unless it is turned off.
+  const float a = GetGlyphAdvance(DejaVu(40), U'A').Width;
+  EXPECT_LT(ShapeText(DejaVu(40), U"AV", false)[0].Advance, a - 1);
+  EXPECT_NEAR(ShapeText(DejaVu(40), U"AV", false, false)[0].Advance, a, 0.01f);
 }
 
 TEST(QtShaping, MissingGlyphsShapeToGlyphZero) {

@@ -51,6 +51,11 @@ TEST(SVGTextShaping, ArabicCharactersTakeTheShapedGlyphsAndAdvances) {
   EXPECT_NEAR(PenX(placed[2]), 10, 0.01f);
   EXPECT_NEAR(PenX(placed[1]) - PenX(placed[2]), shaped[2].Advance, 0.01f);
   EXPECT_NEAR(PenX(placed[0]) - PenX(placed[1]), shaped[1].Advance, 0.01f);
+  // Joined letters take no letter spacing (they would come apart); the word still moves on.
+  auto spaced = Load("<text id=\"t\" x=\"10\" y=\"50\" letter-spacing=\"10\">\u0628\u0628\u0628</text>");
+  const auto& tracked = Text(*spaced, "t")->GetPlacedChars();
+  ASSERT_EQ(tracked.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(PenX(tracked[k]), PenX(placed[k]), 0.01f) << k;
   // Shaping runs across spans of one font: the span's beh joins the next letter, and its
   // initial form is narrower than the isolated letter.
   auto spans = Load("<text id=\"t\" x=\"10\" y=\"50\"><tspan id=\"s\">\u0628</tspan>\u0628\u0628</text>");
@@ -79,6 +84,20 @@ TEST(SVGTextShaping, LigatureKeepsPositionListsPerCharacter) {
   const auto& ab = Text(*latin, "t")->GetPlacedChars();
   ASSERT_EQ(ab.size(), 2u);
   EXPECT_NEAR(PenX(ab[1]) - PenX(ab[0]), GetGlyphAdvance(DejaVu(), 'a').Width, 0.01f);
+}
+
+TEST(SVGTextShaping, CombiningMarksSitOnTheirLetter) {
+  // e + combining acute: one cluster drawn by the e, the accent above it, no advance for the
+  // mark; the next letter follows the e.
+  auto doc = Load("<text id=\"t\" x=\"10\" y=\"50\">e\u0301e</text>");
+  const auto& placed = Text(*doc, "t")->GetPlacedChars();
+  ASSERT_EQ(placed.size(), 3u);
+  EXPECT_EQ(placed[1].Advance, 0);
+  EXPECT_NEAR(PenX(placed[2]) - PenX(placed[0]), GetGlyphAdvance(DejaVu(), 'e').Width, 0.01f);
+  auto plain = Load(R"(<text id="t" x="10" y="50">ee</text>)");
+  const TRectF accented = Text(*doc, "t")->GetBoundsRect(), bare = Text(*plain, "t")->GetBoundsRect();
+  EXPECT_LT(accented.Top, bare.Top - 3);
+  EXPECT_NEAR(accented.Left, bare.Left, 0.5f);
 }
 
 TEST(SVGTextShaping, VariationSettingsParse) {
