@@ -722,10 +722,11 @@ void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
   bool wordStart = true;
   for (size_t k = 0; k < Chunk.Chars.size(); ++k) metrics.push_back(Measure(Chunk.Chars[k], wordStart));
   ShapeRuns(Chunk, metrics);
-  // Pair kerning belongs to the advance of the left character (nothing to move before an
-  // absolute position); shaped runs have their font's positioning already.
+  // Pair kerning belongs to the advance of the left character; none across an absolute x or y
+  // (each starts a text chunk in SVG 1.1, and pairs are not kerned across chunks). Shaped runs
+  // have their font's positioning already.
   for (size_t k = 1; k < Chunk.Chars.size(); ++k)
-    if (!Chunk.Chars[k].XIsSpecified && !metrics[k - 1].Shaped && !metrics[k].Shaped)
+    if (!Chunk.Chars[k].XIsSpecified && !Chunk.Chars[k].YIsSpecified && !metrics[k - 1].Shaped && !metrics[k].Shaped)
       metrics[k - 1].Step += PairKerning(Chunk.Chars[k - 1], metrics[k - 1], metrics[k]);
   const std::vector<TFit> fit = FitLengths(Chunk, metrics);
   const std::vector<float> visual = RightToLeftOffsets(Chunk, metrics, fit);

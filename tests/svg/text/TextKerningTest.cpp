@@ -70,6 +70,8 @@ TEST(SVGTextKerning, PairsOfOneFontMoveTheNextCharacters) {
       // An explicit kerning length turns the pairs off and is added to every advance.
       {R"(<text id="t" x="10" y="50" kerning="30">AVA</text>)", 10 + a + 30, 10 + a + v + 60},
       {R"(<text id="t" x="10" y="50" kerning="0">AVA</text>)", 10 + a, 10 + a + v},
+      // Nor across an absolute y, which starts a chunk of its own.
+      {R"(<text id="t" x="10" y="50 60">AVA</text>)", 10 + a, 10 + a + v + GetGlyphKerning(Font(40), 'V', 'A')},
       // No pairs between different fonts (the bold span's font is not the text's).
       {R"(<text id="t" x="10" y="50">A<tspan font-weight="bold">V</tspan>A</text>)", 10 + a,
        10 + a + GetGlyphAdvance(Font(40, true), 'V').Width},
