@@ -1162,6 +1162,11 @@ void TSVGGraphicElement::ReadChildren(const IXMLNode& Node) {
   const IXMLNodeList children = Node.GetChildNodes();
   for (int i = 0; i < children.GetCount(); ++i) {
     const IXMLNode child = children[i];
+    // Markup of another XML vocabulary is no SVG, whatever its local name.
+    if (child.GetNodeType() == ntElement) {
+      const std::string ns = child.GetNamespaceURI();
+      if (!ns.empty() && ns != SVGNamespaceURI) continue;
+    }
     const int index = CreateChild(child);
     if (index >= 0) GetItem(index)->LoadFromXML(child);
   }

@@ -110,6 +110,21 @@ TEST(SVGDocumentLoad, UnknownElementsAreSkippedOrReported) {
   EXPECT_EQ(doc.GetCount(), 0);
 }
 
+TEST(SVGDocumentLoad, MarkupOfOtherNamespacesIsNoSVG) {
+  // Only the namespace decides: a "rect" of another vocabulary is skipped with what it holds,
+  // an SVG element under a prefix is read.
+  const char* text = R"svg(<svg xmlns="http://www.w3.org/2000/svg"><s:g id="g" xmlns="http://example.org/x"
+      xmlns:s="http://www.w3.org/2000/svg"><s:rect id="a"/><rect id="b"><s:rect id="c"/></rect></s:g></svg>)svg";
+  TSVGDocument doc;
+  doc.SetOptions(doc.GetOptions() - soSkipUnknownXML);
+  doc.LoadFromText(text);
+  ASSERT_NE(doc.FindElement("g"), nullptr);
+  EXPECT_EQ(doc.FindElement("g")->GetCount(), 1);
+  EXPECT_NE(doc.FindElement("a"), nullptr);
+  EXPECT_EQ(doc.FindElement("b"), nullptr);
+  EXPECT_EQ(doc.FindElement("c"), nullptr);
+}
+
 TEST(SVGDocumentLoad, DescriptiveChildrenAndStyleSheets) {
   TSVGDocument doc;
   std::vector<std::string> added;
