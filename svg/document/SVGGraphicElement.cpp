@@ -465,6 +465,7 @@ void TSVGGraphicElement::Clear() {
   FOverflow = true;
   FMixBlendMode = bmNormal;
   FIsolated = false;
+  FImageRendering = -1;
   FPaintOrder = 0;
   FFillContext = FStrokeContext = scpNone;
   MarkAllCachesStale();
@@ -497,6 +498,7 @@ void TSVGGraphicElement::AssignProperties(const TPersistent* Source) {
     FVectorEffect = src->GetVectorEffect();
     FMixBlendMode = src->FMixBlendMode;
     FIsolated = src->FIsolated;
+    FImageRendering = src->FImageRendering;
     FPaintOrder = src->FPaintOrder;
     FFillContext = src->FFillContext;
     FStrokeContext = src->FStrokeContext;
@@ -1006,6 +1008,12 @@ void TSVGGraphicElement::ApplyPaintingStyle(const TSVGStyle& aStyle) {
   FFillContext = ParseContextPaint(aStyle.GetStyleProp(ipFill), FFillContext);
   FStrokeContext = ParseContextPaint(aStyle.GetStyleProp(ipStroke), FStrokeContext);
   if (aStyle.HasValue("paint-order")) FPaintOrder = ParsePaintOrder(aStyle.GetValue("paint-order"), FPaintOrder);
+  if (aStyle.HasValue("image-rendering")) {
+    const std::string t = Trim(aStyle.GetValue("image-rendering"));
+    if (t == "optimizeSpeed" || t == "pixelated" || t == "crisp-edges") FImageRendering = 1;
+    else if (t == "auto" || t == "optimizeQuality" || t == "smooth" || t == "high-quality") FImageRendering = 0;
+    else if (t == "inherit") FImageRendering = -1;
+  }
   const bool blend = aStyle.HasValue("mix-blend-mode"), isolation = aStyle.HasValue("isolation");
   if (!blend && !isolation) return;
   // The element's own bag mixes attributes with `style` declarations; only the latter count.
@@ -1020,6 +1028,12 @@ void TSVGGraphicElement::ApplyPaintingStyle(const TSVGStyle& aStyle) {
     const std::string t = Trim(bag->GetValue("isolation"));
     if (t == "isolate" || t == "auto") FIsolated = t == "isolate";
   }
+}
+
+bool TSVGGraphicElement::GetPixelatedImages() const {
+  if (FImageRendering >= 0) return FImageRendering == 1;
+  const TSVGGraphicElement* parent = GetGraphicParent();
+  return parent && parent->GetPixelatedImages();
 }
 
 void TSVGGraphicElement::SetMixBlendMode(TBlendMode Value) {

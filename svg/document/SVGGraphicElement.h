@@ -159,6 +159,9 @@ class TSVGGraphicElement : public TSVGElement {
   TBlendMode GetMixBlendMode() const { return FMixBlendMode; }
   void SetMixBlendMode(TBlendMode Value);
   bool GetIsolated() const { return FIsolated; }
+  // CSS image-rendering, inherited: whether images scale by the nearest pixel ("optimizeSpeed",
+  // "pixelated", "crisp-edges") instead of smoothly.
+  bool GetPixelatedImages() const;
   void SetIsolated(bool Value);
   // The effective order (SVGPaintOrderNormal when nothing sets it).
   uint8_t GetPaintOrder() const;
@@ -409,6 +412,7 @@ class TSVGGraphicElement : public TSVGElement {
   std::unique_ptr<TSVGLength> FWidth, FHeight, FX, FY;
   TBlendMode FMixBlendMode = bmNormal;
   bool FIsolated = false;
+  int8_t FImageRendering = -1;  // -1 inherited, 0 smooth, 1 nearest pixel
   uint8_t FPaintOrder = 0;
   TSVGContextPaint FFillContext = scpNone, FStrokeContext = scpNone;
   // The resolved brush or pen took paint from a context element: resolve again on every use,

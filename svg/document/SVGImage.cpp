@@ -385,7 +385,7 @@ bool TSVGImage::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect
   const TMatrix old = Canvas->GetMatrix();
   Canvas->SetMatrix(TMatrix::CreateTranslation(b.Left, b.Top) * M * old);
   Canvas->DrawBitmap(*FBitmap, FBitmap->BoundsF(), PlacementRect(b.Width(), b.Height()),
-                     GetAbsoluteOpacity() * GetBrush()->GetOpacity(), false);
+                     GetAbsoluteOpacity() * GetBrush()->GetOpacity(), GetPixelatedImages());
   Canvas->SetMatrix(old);
   return true;
 }

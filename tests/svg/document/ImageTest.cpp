@@ -119,6 +119,26 @@ TEST(SVGImagePainting, OpacityOfGroupImageAndFillMultiply) {
   EXPECT_FLOAT_EQ(draws[0].Opacity, 0.125f);
 }
 
+TEST(SVGImagePainting, ImageRenderingPicksNearestPixelScaling) {
+  struct Case {
+    std::string Group, Image;
+    bool HighSpeed;
+  } cases[] = {
+      {"", "", false},
+      {"", R"(image-rendering="optimizeSpeed")", true},
+      {R"(image-rendering="pixelated")", "", true},  // inherited
+      {R"(style="image-rendering: crisp-edges")", R"(image-rendering="optimizeQuality")", false},
+      {R"(image-rendering="optimizeSpeed")", R"(image-rendering="inherit")", true},
+  };
+  for (const Case& c : cases) {
+    auto doc = Load("<g " + c.Group + "><image id=\"img\" width=\"10\" height=\"10\" " + c.Image +
+                    " xlink:href=\"" + PngURI(2, 2) + "\"/></g>");
+    const std::vector<TCanvasRecord> draws = BitmapDraws(*doc);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].HighSpeed, c.HighSpeed) << c.Group << " | " << c.Image;
+  }
+}
+
 TEST(SVGImagePainting, EmbeddedPicturesDrawTheirColours) {
   // A PNG (base64) and an SVG given as plain text, both stretched over 40 x 20.
   const std::string svgText =
