@@ -384,8 +384,12 @@ bool TSVGImage::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect
   if (!(b.Width() > 0 && b.Height() > 0) || !FBitmap || FBitmap->IsEmpty()) return false;
   const TMatrix old = Canvas->GetMatrix();
   Canvas->SetMatrix(TMatrix::CreateTranslation(b.Left, b.Top) * M * old);
-  Canvas->DrawBitmap(*FBitmap, FBitmap->BoundsF(), PlacementRect(b.Width(), b.Height()),
-                     GetAbsoluteOpacity() * GetBrush()->GetOpacity(), GetPixelatedImages());
+  const TRectF place = PlacementRect(b.Width(), b.Height());
+  // Nearest-pixel scaling shows the pixels of an enlarged picture; a picture drawn at or below
+  // its own resolution (such as a linked drawing rasterised for the size) stays smooth.
+  const bool pixelated = GetPixelatedImages() && float(FBitmap->GetWidth()) < place.Width() * StrokeScale(M);
+  Canvas->DrawBitmap(*FBitmap, FBitmap->BoundsF(), place, GetAbsoluteOpacity() * GetBrush()->GetOpacity(),
+                     pixelated);
   Canvas->SetMatrix(old);
   return true;
 }
