@@ -361,7 +361,8 @@ void TSVGGraphicElement::SetMatrix(const TMatrix& Value) {
   Changed(this);
 }
 
-std::string TSVGGraphicElement::GetTransformMatrix() const { return FormatTransform(FMatrix); }
+// Streamed as written: the cascade folds the origin in again after reading.
+std::string TSVGGraphicElement::GetTransformMatrix() const { return FormatTransform(WrittenTransform(FMatrix)); }
 
 void TSVGGraphicElement::SetTransformMatrix(const std::string& Value) { SetMatrix(ParseTransform(Value)); }
 

@@ -137,7 +137,10 @@ void TSVGPattern::SetPatternMatrix(const TMatrix& Value) {
   Changed(this);
 }
 
-std::string TSVGPattern::GetPatternTransformMatrix() const { return FormatTransform(FPatternMatrix); }
+// Streamed as written: the cascade folds the origin in again after reading.
+std::string TSVGPattern::GetPatternTransformMatrix() const {
+  return FormatTransform(WrittenTransform(FPatternMatrix));
+}
 
 void TSVGPattern::SetPatternTransformMatrix(const std::string& Value) { SetPatternMatrix(ParseTransform(Value)); }
 

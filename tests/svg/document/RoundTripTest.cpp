@@ -113,6 +113,13 @@ TEST(SVGRoundTrip, ViewBoxAndStrokeServerSurviveTheBinaryForm) {
                    R"svg(fill="url(#p)" stroke="url(#p)")svg");
 }
 
+TEST(SVGRoundTrip, ATransformOriginIsFoldedInOnceAfterEveryForm) {
+  ExpectRoundTrips(R"svg(<svg><pattern id="p" patternTransform="scale(2)" transform-origin="center"/>)svg"
+                   R"svg(<linearGradient id="l" gradientTransform="scale(2)" transform-origin="5 5"/>)svg"
+                   R"svg(<rect transform="rotate(90)" transform-origin="10 10" width="5" height="5"/></svg>)svg",
+                   R"svg(patternTransform="scale(2 2)")svg");
+}
+
 TEST(SVGRoundTrip, DeclarationNamesThatAreNoXMLNamesStayInTheStyle) {
   ExpectRoundTrips(R"(<svg><rect style="--x:1; fill:red; 1a:2" unknown="u" width="5" height="5"/></svg>)",
                    R"(style="fill:red; --x:1; 1a:2" unknown="u")");
