@@ -43,14 +43,14 @@ class TPathDataReader {
       while (FPos < FText.size() && IsCommand(FText[FPos])) ++FPos;
       if (FPos > run) {
         // A run such as "zm" executes each letter in turn; their arguments follow the run.
-        for (size_t i = run, end = FPos; i < end && !FStop; ++i) {
+        for (size_t i = run, end = FPos; i < end; ++i) {
           previous = FText[i];
           Execute(previous, false);
         }
       } else if (FPos < FText.size() && previous != 0) {
         Execute(previous, true);
       }
-      if (FStop || FPos == roundStart) break;
+      if (FPos == roundStart) break;
     }
   }
 
@@ -108,19 +108,16 @@ class TPathDataReader {
 
   bool ReadPoint(TPointF& P) { return ReadNumber(P.X) && ReadNumber(P.Y); }
 
-  // An arc flag is a single digit, so "a1 1 0 11 2 2" holds the flags 1 and 1. Anything but
-  // 0 or 1 is an error, and SVG draws a path up to its first error only.
+  // An arc flag is a single digit, so "a1 1 0 11 2 2" holds the flags 1 and 1.
   bool ReadFlag(bool& Flag) {
     SkipSpaces();
     if (FPos < Size() && FText[FPos] == ',') {
       ++FPos;
       SkipSpaces();
     }
-    if (AtEnd() || (FText[FPos] != '0' && FText[FPos] != '1')) {
-      FStop = true;
-      return false;
-    }
-    Flag = FText[FPos++] == '1';
+    if (FPos < Size() && (FText[FPos] == '-' || FText[FPos] == '.')) ++FPos;
+    if (AtEnd() || !IsDigit(FText[FPos])) return false;
+    Flag = FText[FPos++] != '0';
     return true;
   }
 
@@ -255,7 +252,6 @@ class TPathDataReader {
   size_t FPos = 0;
   TPointF FQuadControl;
   bool FCubicBefore = false;
-  bool FStop = false;  // an error that ends the path data
 };
 
 }  // namespace

@@ -29,16 +29,26 @@ void StorePixels(TSVGLength& Length, float Pixels) {
   else Length.SetPixels(Pixels);
 }
 
+bool IsFinite(const TRectF& R) {
+  return std::isfinite(R.Left) && std::isfinite(R.Top) && std::isfinite(R.Right) && std::isfinite(R.Bottom) &&
+         std::isfinite(R.Width()) && std::isfinite(R.Height());
+}
+
 bool AllFinite(const TPathData& Path) {
   return std::all_of(Path.Points().begin(), Path.Points().end(), [](const TPathPoint& p) {
     return std::isfinite(p.Point.X) && std::isfinite(p.Point.Y);
   });
 }
 
-// Whether a radius attribute gave a usable value. A negative radius is an error in SVG 1.1 and
-// is ignored in SVG 2, where the attribute then counts as "auto", like a missing one.
-bool RadiusGiven(const IXMLNode& Node, const char* Name, TSVGLength& Radius) {
-  return Node.HasAttribute(Name) && Radius.GetValue() >= 0 && svgdetail::TrimBlank(Node.GetAttribute(Name)) != "auto";
+// Draws the ellipse of Bounds when the cached shape could not hold it: radii may be negative
+// (the figure then runs backwards), never zero.
+bool PaintEllipseOf(TSVGGraphicElement& Element, const TRectF& Bounds, const TMatrix& M, const TRectF& aRect,
+                    TCanvas* Canvas) {
+  if (Bounds.Width() == 0 || Bounds.Height() == 0 || !IsFinite(Bounds)) return false;
+  TOvPathData path;
+  path.AddEllipse(Bounds);
+  Element.PaintPath(path, M, aRect, Canvas);
+  return true;
 }
 }  // namespace
 
@@ -101,8 +111,6 @@ void TSVGCircle::SetWidth(float Value) {
 void TSVGCircle::ReadAttributes(const IXMLNode& Node) {
   TSVGShape::ReadAttributes(Node);
   ReadGeometry(Node, "cx", "cy", "r", nullptr);
-  // A negative radius is an error: the circle is not drawn.
-  if (FWidth->GetValue() < 0) FWidth->Clear();
   FHeight->Assign(FWidth.get());
 }
 
@@ -121,12 +129,9 @@ void TSVGCircle::AddShapeGeometry(TOvPathData& Path) {
   if (b.Width() > 0 && b.Height() > 0) Path.AddEllipse(b);
 }
 
-// SVG 2 puts markers on every shape: on an ellipse at the four ends of its axes, the path
-// starting at the rightmost one.
 bool TSVGCircle::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
-  if (!TSVGShape::DrawShape(M, Canvas, aRect)) return false;
-  DrawMarkers(M, Canvas, aRect, GetShape()->Points(), true);
-  return true;
+  // A negative radius leaves the cached shape empty but is still drawn, mirrored.
+  return TSVGShape::DrawShape(M, Canvas, aRect) || PaintEllipseOf(*this, GetBoundsRect(), M, aRect, Canvas);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -142,17 +147,6 @@ void TSVGEllipse::PublishProperties(TPropertyBuilder<TSVGEllipse>& B) {
 void TSVGEllipse::ReadAttributes(const IXMLNode& Node) {
   TSVGShape::ReadAttributes(Node);
   ReadGeometry(Node, "cx", "cy", "rx", "ry");
-  // SVG 2: a missing (or "auto", or negative) radius takes the other one's value, resolved,
-  // since a percentage of the width is not the same percentage of the height.
-  const bool hasRX = RadiusGiven(Node, "rx", *FWidth), hasRY = RadiusGiven(Node, "ry", *FHeight);
-  if (hasRX == hasRY) {
-    if (!hasRX) FWidth->Clear(), FHeight->Clear();
-    return;
-  }
-  TSVGLength* given = hasRX ? FWidth.get() : FHeight.get();
-  TSVGLength* other = hasRX ? FHeight.get() : FWidth.get();
-  if (given->GetIsPercent()) other->SetAsUnit(suNone, given->GetValue());
-  else other->Assign(given);
 }
 
 void TSVGEllipse::WriteAttributes(IXMLNode& Node) {
@@ -171,9 +165,7 @@ void TSVGEllipse::AddShapeGeometry(TOvPathData& Path) {
 }
 
 bool TSVGEllipse::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
-  if (!TSVGShape::DrawShape(M, Canvas, aRect)) return false;
-  DrawMarkers(M, Canvas, aRect, GetShape()->Points(), true);
-  return true;
+  return TSVGShape::DrawShape(M, Canvas, aRect) || PaintEllipseOf(*this, GetBoundsRect(), M, aRect, Canvas);
 }
 
 // ---------------------------------------------------------------------------------------------

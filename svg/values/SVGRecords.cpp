@@ -570,12 +570,7 @@ void ParseDashArray(std::string_view DashText, std::string_view OffsetText, TSVG
       TSVGUnits units;
       std::vector<bool> percent;
       const bool ok = ReadDashValues(DashText, Factors, values, units, percent);
-      // Zero entries are valid (a zero dash is a dot under a round or square cap); only a
-      // negative entry or a sum of zero turns dashing off.
-      const bool valid = ok && !values.empty() &&
-                         std::all_of(values.begin(), values.end(), [](float v) { return v >= 0; }) &&
-                         std::any_of(values.begin(), values.end(), [](float v) { return v > 0; });
-      if (valid) {
+      if (ok && !values.empty() && std::all_of(values.begin(), values.end(), [](float v) { return v > 0; })) {
         SetCustomDashIfChanged(Pen, values, Pen.GetSVGDashOffset()->GetValue());
         Pen.SetDashArrayPreferredUnits(units);
         Pen.SetDashArrayIsPercent(percent);

@@ -101,9 +101,6 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"M5,5 L", "M5,5 Z5,5"},              // no invented point at the end
         ParseCase{"M0,0 C1,1 2,2", "M0,0 Z0,0"},       // truncated curve
         ParseCase{"M0,0 A5,5 0 2", "M0,0 Z0,0"},       // truncated arc
-        // an arc flag other than 0 or 1 ends the path, later commands included
-        ParseCase{"M0,0 h5 a5,5 0 1 -1 5,5 z M9,9 L1,1", "M0,0 L5,0"},
-        ParseCase{"M0,0 h5 a5,5 0 6 0 5,5 L1,1", "M0,0 L5,0"},
         ParseCase{"M0,0 L5,5 NaN 7,7", "M0,0 L5,5"},
         ParseCase{"M0,0 L5,5 X L10,10", "M0,0 L5,5"},
         ParseCase{"M0,0 L1e39,5", "M0,0 Z0,0"},        // beyond float range
