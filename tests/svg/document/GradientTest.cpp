@@ -15,6 +15,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/PathData.h"
 #include "svg/document/SVGDocument.h"
+#include "tests/support/SVGPixels.h"
 #include "svg/document/SVGPaintServers.h"
 
 namespace ov {
@@ -23,21 +24,10 @@ namespace {
 constexpr TAlphaColor kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
 
 std::unique_ptr<TSVGDocument> Load(const std::string& Body, int W = 100, int H = 100) {
-  const std::string w = std::to_string(W), h = std::to_string(H);
-  auto doc = std::make_unique<TSVGDocument>();
-  doc->LoadFromText(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width=")svg" +
-                    w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">" + Body + "</svg>");
-  return doc;
+  return testsupport::LoadSized(Body, W, H);
 }
 
-TBitmap Render(TSVGDocument& Doc) {
-  TBitmap bitmap(int(Doc.GetWidth()), int(Doc.GetHeight()));
-  TCanvas& canvas = bitmap.Canvas();
-  EXPECT_TRUE(canvas.BeginScene());
-  Doc.Draw(&canvas, bitmap.BoundsF());
-  canvas.EndScene();
-  return bitmap;
-}
+TBitmap Render(TSVGDocument& Doc) { return testsupport::RenderAtOwnSize(Doc); }
 
 // Red to blue at fraction T, per channel.
 TAlphaColor Mix(float T) {

@@ -11,27 +11,17 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "svg/document/SVGDocument.h"
+#include "tests/support/SVGPixels.h"
 #include "svg/document/SVGPaintServers.h"
 
 namespace ov {
 namespace {
 
 std::unique_ptr<TSVGDocument> Load(const std::string& Body, int W = 100, int H = 100) {
-  const std::string w = std::to_string(W), h = std::to_string(H);
-  auto doc = std::make_unique<TSVGDocument>();
-  doc->LoadFromText(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width=")svg" +
-                    w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">" + Body + "</svg>");
-  return doc;
+  return testsupport::LoadSized(Body, W, H);
 }
 
-TBitmap Render(TSVGDocument& Doc) {
-  TBitmap bitmap(int(Doc.GetWidth()), int(Doc.GetHeight()));
-  TCanvas& canvas = bitmap.Canvas();
-  EXPECT_TRUE(canvas.BeginScene());
-  Doc.Draw(&canvas, bitmap.BoundsF());
-  canvas.EndScene();
-  return bitmap;
-}
+TBitmap Render(TSVGDocument& Doc) { return testsupport::RenderAtOwnSize(Doc); }
 
 bool IsRed(const TBitmap& B, int X, int Y) { return B.GetPixel(X, Y) == 0xFFFF0000u; }
 bool IsClear(const TBitmap& B, int X, int Y) { return (B.GetPixel(X, Y) >> 24) == 0; }
