@@ -318,11 +318,11 @@ class TSVGGraphicElement : public TSVGElement {
   template <class TRecord>
   void ApplyContextPaint(TRecord& Record, TSVGContextPaint Context, const TMatrix& aMatrix,
                          const TRectF& aRect) const;
+  // The SVG 2 / CSS painting properties of one bag (ApplyStyle).
+  void ApplyPaintingStyle(const TSVGStyle& aStyle);
   // CSS `transform` of one bag (a rule's, or the `style` attribute's declarations) and its
   // `transform-origin` text into Origin (ApplyStyles).
   void ApplyTransformStyle(const TSVGStyle& aStyle, std::string& Origin, bool& OwnOrigin);
-  // The SVG 2 / CSS painting properties of one bag (ApplyStyle).
-  void ApplyPaintingStyle(const TSVGStyle& aStyle);
   // A point list as vertices (every kind ppLineTo after a first ppMoveTo).
   static std::vector<TPathPoint> PointListVertices(std::span<const TPointF> Points);
 

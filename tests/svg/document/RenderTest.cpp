@@ -301,6 +301,13 @@ TEST(RenderViewports, NestedSvgClipsItsContentUnlessOverflowIsVisible) {
     EXPECT_FALSE(Painted(bmp, 5, 5)) << overflow;
     EXPECT_EQ(Painted(bmp, 50, 50), std::string(overflow) == "visible") << overflow;
   }
+  // The viewport's transform moves its clip with its content.
+  auto doc = Load(R"~(width="100" height="100")~", R"~(<svg width="20" height="20" transform="translate(50 50)">
+      <path d="M0 0 H100 V100 H0 Z"/></svg>)~");
+  const TBitmap bmp = Pixels(*doc);
+  EXPECT_TRUE(Painted(bmp, 65, 65));
+  EXPECT_FALSE(Painted(bmp, 75, 75));
+  EXPECT_FALSE(Painted(bmp, 15, 15));
 }
 
 TEST(RenderViewports, ViewBoxScalesItsContentWhateverItsSize) {
@@ -321,13 +328,6 @@ TEST(RenderViewports, ViewBoxScalesItsContentWhateverItsSize) {
     EXPECT_TRUE(s->ViewportMatrix().SameMatrix(c.Expected, 1e-4f))
         << c.ViewBox << " " << c.Aspect;
   }
-  // The viewport's transform moves its clip with its content.
-  auto doc = Load(R"~(width="100" height="100")~", R"~(<svg width="20" height="20" transform="translate(50 50)">
-      <path d="M0 0 H100 V100 H0 Z"/></svg>)~");
-  const TBitmap bmp = Pixels(*doc);
-  EXPECT_TRUE(Painted(bmp, 65, 65));
-  EXPECT_FALSE(Painted(bmp, 75, 75));
-  EXPECT_FALSE(Painted(bmp, 15, 15));
 }
 
 TEST(RenderViewports, UseOfASymbolFitsItsViewBoxIntoTheUseBox) {
