@@ -7,15 +7,13 @@
 
 #include "svg/document/SVGDocument.h"
 #include "svg/text/SVGText.h"
+#include "tests/support/SVGTextFixture.h"
 
 namespace ov {
 namespace {
 
 std::unique_ptr<TSVGDocument> Load(const std::string& Body) {
-  auto doc = std::make_unique<TSVGDocument>();
-  doc->LoadFromText(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200"
-      font-family="DejaVu Sans" font-size="20">)svg" + Body + "</svg>");
-  return doc;
+  return testsupport::LoadText(Body, 200, 200, 20);
 }
 
 const std::vector<TSVGPlacedChar>& Placed(TSVGDocument& Doc, const std::string& Id) {
@@ -25,7 +23,7 @@ const std::vector<TSVGPlacedChar>& Placed(TSVGDocument& Doc, const std::string& 
   return t->GetPlacedChars();
 }
 
-float AngleOf(const TSVGPlacedChar& C) { return std::atan2(C.Matrix.m12, C.Matrix.m11) * 180 / 3.14159265f; }
+using testsupport::AngleOf;
 
 TEST(SVGTextContent, DisplayNoneTakesNoPlaceAndNoListEntries) {
   // The character after a span that is not displayed follows the one before it directly and

@@ -12,16 +12,13 @@
 #include "svg/document/SVGDocument.h"
 #include "svg/text/SVGText.h"
 #include "svg/text/SVGTextLayout.h"
+#include "tests/support/SVGTextFixture.h"
 
 namespace ov {
 namespace {
 
 std::unique_ptr<TSVGDocument> Load(const std::string& Body) {
-  auto doc = std::make_unique<TSVGDocument>();
-  doc->LoadFromText(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
-      width="400" height="100" font-family="DejaVu Sans" font-size="40">)svg" +
-                    Body + "</svg>");
-  return doc;
+  return testsupport::LoadText(Body, 400, 100, 40);
 }
 
 const std::vector<TSVGPlacedChar>& Placed(TSVGDocument& Doc, const std::string& Id) {

@@ -10,6 +10,7 @@
 #include "platform/graphics/RecordingCanvas.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/text/SVGText.h"
+#include "tests/support/SVGTextFixture.h"
 
 namespace ov {
 namespace {
@@ -17,30 +18,16 @@ namespace {
 constexpr const char* kFamily = "DejaVu Sans";
 
 std::unique_ptr<TSVGDocument> Load(const std::string& Body) {
-  auto doc = std::make_unique<TSVGDocument>();
-  doc->LoadFromText(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
-      width="200" height="100" viewBox="0 0 200 100" font-family="DejaVu Sans" font-size="20">)svg" +
-                    Body + "</svg>");
-  return doc;
+  return testsupport::LoadText(Body, 200, 100, 20, true);
 }
 
-TSVGCustomText* Text(TSVGDocument& Doc, const std::string& Id) {
-  auto* t = dynamic_cast<TSVGCustomText*>(Doc.FindElement(Id));
-  EXPECT_NE(t, nullptr) << Id;
-  t->UpdateLayout();
-  return t;
-}
+TSVGCustomText* Text(TSVGDocument& Doc, const std::string& Id) { return testsupport::LaidOutText(Doc, Id); }
 
-float Advance(char32_t Ch, float Size = 20) {
-  TFont f;
-  f.SetFamily(kFamily);
-  f.SetSize(Size);
-  return GetGlyphAdvance(f, Ch).Width;
-}
+float Advance(char32_t Ch, float Size = 20) { return testsupport::TextAdvance(Ch, Size); }
 
 // The pen of a placed character: where its glyph origin went.
 TPointF PenOf(const TSVGPlacedChar& C) { return C.Matrix.Transform(TPointF(0, 0)); }
-float AngleOf(const TSVGPlacedChar& C) { return std::atan2(C.Matrix.m12, C.Matrix.m11) * 180 / 3.14159265f; }
+using testsupport::AngleOf;
 
 std::vector<TCanvasRecord> Fills(TSVGDocument& Doc) {
   TRecordingCanvas canvas;

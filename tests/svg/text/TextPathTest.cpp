@@ -12,35 +12,22 @@
 #include "svg/document/SVGDocument.h"
 #include "svg/document/SVGStructure.h"
 #include "svg/text/SVGText.h"
+#include "tests/support/SVGTextFixture.h"
 
 namespace ov {
 namespace {
 
 std::unique_ptr<TSVGDocument> Load(const std::string& Body) {
-  auto doc = std::make_unique<TSVGDocument>();
-  doc->LoadFromText(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
-      width="200" height="200" viewBox="0 0 200 200" font-family="DejaVu Sans" font-size="20">)svg" +
-                    Body + "</svg>");
-  return doc;
+  return testsupport::LoadText(Body, 200, 200, 20, true);
 }
 
-TSVGCustomText* Text(TSVGDocument& Doc, const std::string& Id) {
-  auto* t = dynamic_cast<TSVGCustomText*>(Doc.FindElement(Id));
-  EXPECT_NE(t, nullptr) << Id;
-  t->UpdateLayout();
-  return t;
-}
+TSVGCustomText* Text(TSVGDocument& Doc, const std::string& Id) { return testsupport::LaidOutText(Doc, Id); }
 
-float Advance(char32_t Ch) {
-  TFont f;
-  f.SetFamily("DejaVu Sans");
-  f.SetSize(20);
-  return GetGlyphAdvance(f, Ch).Width;
-}
+float Advance(char32_t Ch) { return testsupport::TextAdvance(Ch); }
 
 // The middle of a placed character's baseline, and its angle in degrees.
 TPointF MiddleOf(const TSVGPlacedChar& C) { return C.Matrix.Transform(TPointF(C.Advance / 2, 0)); }
-float AngleOf(const TSVGPlacedChar& C) { return std::atan2(C.Matrix.m12, C.Matrix.m11) * 180 / 3.14159265f; }
+using testsupport::AngleOf;
 
 size_t DrawnCount(TSVGCustomText* T) {
   size_t n = T->GetShapeCache()->IsEmpty() ? 0 : T->GetPlacedChars().size();

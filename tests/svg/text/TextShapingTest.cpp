@@ -10,23 +10,16 @@
 #include "svg/document/SVGDocument.h"
 #include "svg/text/SVGText.h"
 #include "svg/text/SVGTextLayout.h"
+#include "tests/support/SVGTextFixture.h"
 
 namespace ov {
 namespace {
 
 std::unique_ptr<TSVGDocument> Load(const std::string& Body) {
-  auto doc = std::make_unique<TSVGDocument>();
-  doc->LoadFromText(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="100"
-      font-family="DejaVu Sans" font-size="40">)svg" + Body + "</svg>");
-  return doc;
+  return testsupport::LoadText(Body, 400, 100, 40);
 }
 
-TSVGCustomText* Text(TSVGDocument& Doc, const std::string& Id) {
-  auto* t = dynamic_cast<TSVGCustomText*>(Doc.FindElement(Id));
-  EXPECT_NE(t, nullptr) << Id;
-  if (t) t->UpdateLayout();
-  return t;
-}
+TSVGCustomText* Text(TSVGDocument& Doc, const std::string& Id) { return testsupport::LaidOutText(Doc, Id); }
 
 TFont DejaVu() {
   TFont f;

@@ -9,24 +9,16 @@
 #include "svg/document/SVGDocument.h"
 #include "svg/text/SVGText.h"
 #include "svg/text/SVGTextLayout.h"
+#include "tests/support/SVGTextFixture.h"
 
 namespace ov {
 namespace {
 
 std::unique_ptr<TSVGDocument> Load(const std::string& Body) {
-  auto doc = std::make_unique<TSVGDocument>();
-  doc->LoadFromText(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100"
-      font-family="DejaVu Sans" font-size="20">)svg" +
-                    Body + "</svg>");
-  return doc;
+  return testsupport::LoadText(Body, 200, 100, 20);
 }
 
-TSVGCustomText* Text(TSVGDocument& Doc, const std::string& Id) {
-  auto* t = dynamic_cast<TSVGCustomText*>(Doc.FindElement(Id));
-  EXPECT_NE(t, nullptr) << Id;
-  t->UpdateLayout();
-  return t;
-}
+TSVGCustomText* Text(TSVGDocument& Doc, const std::string& Id) { return testsupport::LaidOutText(Doc, Id); }
 
 bool Covers(TSVGCustomText* T, float X, float Y) {
   TPathData shape(*T->GetShapeCache());
@@ -41,12 +33,7 @@ TFontMetrics Metrics() {
   return GetFontMetrics(f);
 }
 
-float Advance(char32_t Ch) {
-  TFont f;
-  f.SetFamily("DejaVu Sans");
-  f.SetSize(20);
-  return GetGlyphAdvance(f, Ch).Width;
-}
+float Advance(char32_t Ch) { return testsupport::TextAdvance(Ch); }
 
 }  // namespace
 

@@ -9,26 +9,18 @@
 #include "platform/graphics/Glyphs.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/text/SVGText.h"
+#include "tests/support/SVGTextFixture.h"
 
 namespace ov {
 namespace {
 
 std::unique_ptr<TSVGDocument> Load(const std::string& Body) {
-  auto doc = std::make_unique<TSVGDocument>();
-  doc->LoadFromText(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
-      width="200" height="200" font-family="DejaVu Sans" font-size="20">)svg" +
-                    Body + "</svg>");
-  return doc;
+  return testsupport::LoadText(Body, 200, 200, 20);
 }
 
-TSVGCustomText* Text(TSVGDocument& Doc, const std::string& Id) {
-  auto* t = dynamic_cast<TSVGCustomText*>(Doc.FindElement(Id));
-  EXPECT_NE(t, nullptr) << Id;
-  if (t) t->UpdateLayout();
-  return t;
-}
+TSVGCustomText* Text(TSVGDocument& Doc, const std::string& Id) { return testsupport::LaidOutText(Doc, Id); }
 
-float AngleOf(const TSVGPlacedChar& C) { return std::atan2(C.Matrix.m12, C.Matrix.m11) * 180 / 3.14159265f; }
+using testsupport::AngleOf;
 
 // The box a placed character's font line takes (ascent to descent over its advance).
 TRectF CellOf(const TSVGPlacedChar& C) {
