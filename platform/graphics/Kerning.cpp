@@ -56,6 +56,18 @@ const TRange* FindRange(const std::vector<TRange>& Ranges, uint16_t G) {
   return G <= it->Last ? &*it : nullptr;
 }
 
+// Format 2 of both tables: a count at offset 2, then records of first glyph, last glyph, value.
+bool ReadRangeRecords(TBytes T, std::vector<TRange>& Out) {
+  const uint16_t count = T.U16(2);
+  if (!T.Has(4, size_t(count) * 6)) return false;
+  for (uint16_t i = 0; i < count; ++i) {
+    const size_t r = 4 + size_t(i) * 6;
+    const uint16_t first = T.U16(r), last = T.U16(r + 2);
+    if (last >= first) Out.push_back({first, last, T.U16(r + 4)});
+  }
+  return true;
+}
+
 // Coverage table: glyph -> coverage index (range value + distance from its first glyph).
 bool ReadCoverage(TBytes T, std::vector<TRange>& Out) {
   const uint16_t format = T.U16(0), count = T.U16(2);
@@ -63,12 +75,7 @@ bool ReadCoverage(TBytes T, std::vector<TRange>& Out) {
     if (!T.Has(4, size_t(count) * 2)) return false;
     for (uint16_t i = 0; i < count; ++i) AddGlyph(Out, T.U16(4 + size_t(i) * 2), i, true);
   } else if (format == 2) {
-    if (!T.Has(4, size_t(count) * 6)) return false;
-    for (uint16_t i = 0; i < count; ++i) {
-      const size_t r = 4 + size_t(i) * 6;
-      const uint16_t first = T.U16(r), last = T.U16(r + 2);
-      if (last >= first) Out.push_back({first, last, T.U16(r + 4)});
-    }
+    if (!ReadRangeRecords(T, Out)) return false;
   } else {
     return false;
   }
@@ -87,13 +94,7 @@ bool ReadClassDef(TBytes T, std::vector<TRange>& Out) {
       if (cls != 0) AddGlyph(Out, uint16_t(start + i), cls, false);
     }
   } else if (format == 2) {
-    const uint16_t count = T.U16(2);
-    if (!T.Has(4, size_t(count) * 6)) return false;
-    for (uint16_t i = 0; i < count; ++i) {
-      const size_t r = 4 + size_t(i) * 6;
-      const uint16_t first = T.U16(r), last = T.U16(r + 2);
-      if (last >= first) Out.push_back({first, last, T.U16(r + 4)});
-    }
+    if (!ReadRangeRecords(T, Out)) return false;
   } else {
     return false;
   }
