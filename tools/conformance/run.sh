@@ -6,8 +6,9 @@
 #   tools/conformance/run.sh SUITE_DIR [--jobs N] [--out DIR] [--filter REGEX]
 #                            [--cmd 'TEMPLATE'] [--ovsvg PATH] [--timeout SECONDS]
 #
-# TEMPLATE fields: {svg} {out} {ref} {width} {height}. The default renders with ovsvg; the
-# template 'cp {ref} {out}' checks the harness itself and passes everything.
+# TEMPLATE fields: {svg} {out} {ref} {width} {height}. The default renders with ovsvg (linked
+# local files allowed); the template 'cp {ref} {out}' checks the harness itself and passes
+# everything.
 # Results: DIR/results.csv (one line per test; status passed, failed, error, crash or timeout)
 # and, for each failure, DIR/strips/<test>.png (reference | ours | difference). The table counts
 # crashes among the errors; the closing "summary:" line counts them apart.
@@ -43,7 +44,9 @@ done
 [[ -n "$suite" && -d "$suite" ]] || { echo "run.sh: no suite folder given (or not found)" >&2; usage; }
 suite=$(cd "$suite" && pwd)
 [[ -x "$ovsvg" ]] || { echo "run.sh: $ovsvg not found; build first (./test.sh) or pass --ovsvg" >&2; exit 1; }
-[[ -n "$cmd" ]] || cmd="\"$ovsvg\" render {svg} {out} --width {width} --height {height}"
+# The suite is our own trusted data, and its image tests link pictures kept in the suite's
+# resources folder, outside each test's folder: the safe default would leave them blank.
+[[ -n "$cmd" ]] || cmd="\"$ovsvg\" render {svg} {out} --width {width} --height {height} --allow-local-files"
 [[ -n "$out" ]] || out="${TMPDIR:-/tmp}/ovsvg-conformance/$(basename "$suite")"
 mkdir -p "$out/render" "$out/strips"
 rm -f "$out/strips/"*.png
