@@ -392,7 +392,9 @@ void TSVGGraphicElement::Changed(TObject* Sender) {
 }
 
 void TSVGGraphicElement::PropertyChanged(TObject* Sender) {
-  if (Sender == FInherits.get()) {
+  // An ancestor's inherited set is the usual sender (the cascade tells every descendant), so
+  // it is asked first; the record types do not derive from one another.
+  if (Sender == FInherits.get() || dynamic_cast<TSVGStylePropertiesSet*>(Sender)) {
     FBrushChanged = FPenChanged = FFontChanged = true;
   } else if (dynamic_cast<TSVGBrush*>(Sender)) {
     FBrushChanged = true;
@@ -400,9 +402,6 @@ void TSVGGraphicElement::PropertyChanged(TObject* Sender) {
     FPenChanged = true;
   } else if (dynamic_cast<TSVGFont*>(Sender)) {
     FFontChanged = true;
-  } else if (dynamic_cast<TSVGStylePropertiesSet*>(Sender)) {
-    // An ancestor's inherited set changed: what this element inherits may have changed too.
-    FBrushChanged = FPenChanged = FFontChanged = true;
   }
   TSVGElement::PropertyChanged(Sender);
 }
@@ -811,9 +810,20 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
                           std::pair{ipFontWeight, &font.Weight}, std::pair{ipFontSize, &font.Size},
                           std::pair{ipFontFamily, &font.Family}})
         if (!values[p]) values[p] = v;
-    auto text = [&](TSVGStyleProperty P) { return values[P] ? *values[P] : std::string(); };
-    // Runs Parse with the property's inherit flag and stores the flag back.
+    static const std::string kAbsent;
+    auto text = [&](TSVGStyleProperty P) -> const std::string& { return values[P] ? *values[P] : kAbsent; };
+    // Runs Parse with the property's inherit flag and stores the flag back. The parsers keep
+    // value and flag for an empty text, so a property the bag does not name is skipped: most
+    // bags name a few of the forty-odd properties.
     auto with = [&](TSVGStyleProperty P, auto Parse) {
+      if (!values[P]) return;
+      bool flag = inh.Contains(P);
+      Parse(*values[P], flag);
+      inh.SetProperty(P, flag);
+    };
+    // The same for the steps that store more than the parsed value (a paint's kind, a width's
+    // unit flags) and so run for an absent value too.
+    auto always = [&](TSVGStyleProperty P, auto Parse) {
       bool flag = inh.Contains(P);
       Parse(text(P), flag);
       inh.SetProperty(P, flag);
@@ -821,9 +831,9 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     const TSVGUnitFactors factors = GetUnitFactors();
 
     // 1-3: paint-server references.
-    {
+    if (values[ipColor] || values[ipFill] || values[ipStroke]) {
       bool local = false;
-      const std::string color = text(ipColor);
+      const std::string& color = text(ipColor);
       FBrush->SetURI(ParseInheritableLocalReference(color, FBrush->GetURI(), local));
       FPen->SetURI(ParseInheritableLocalReference(color, FPen->GetURI(), local));
       local = false;
@@ -836,7 +846,7 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     with(ipDisplay, [&](const std::string& t, bool& f) { FVisible = ParseDisplay(t, f, FVisible); });
     with(ipAlignmentBaseline,
          [&](const std::string& t, bool& f) { FAlignmentBaseline = ParseAlignmentBaseline(t, f, FAlignmentBaseline); });
-    if (const std::string t = text(ipBaselineShift); !t.empty()) ParseBaselineShift(t, *GetBaselineShift());
+    if (const std::string& t = text(ipBaselineShift); !t.empty()) ParseBaselineShift(t, *GetBaselineShift());
     with(ipDominantBaseline,
          [&](const std::string& t, bool& f) { FDominantBaseline = ParseDominantBaseline(t, f, FDominantBaseline); });
     with(ipColorInterpolation, [&](const std::string& t, bool& f) {
@@ -855,7 +865,7 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
       FColor = none ? 0 : c;
     });
     // 14-15: fill and stroke colours; the references found above stay.
-    with(ipFill, [&](const std::string& t, bool& f) {
+    always(ipFill, [&](const std::string& t, bool& f) {
       bool none = FBrush->GetKind() == bkNone;
       const TAlphaColor c = ParseColor(t, FBrush->GetColor(), none, GetColor(), f);
       const std::string uri = FBrush->GetURI();
@@ -863,7 +873,7 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
       FBrush->SetKind(none ? bkNone : bkSolid);
       FBrush->SetURI(uri);
     });
-    with(ipStroke, [&](const std::string& t, bool& f) {
+    always(ipStroke, [&](const std::string& t, bool& f) {
       bool none = FPen->GetKind() == bkNone;
       const TAlphaColor c = ParseColor(t, FPen->GetColor(), none, GetColor(), f);
       const std::string uri = FPen->GetURI();
@@ -879,14 +889,15 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
          [&](const std::string& t, bool& f) { FPen->SetMiterLimit(ParsePlainNumber(t, f, FPen->GetMiterLimit())); });
     with(ipStrokeLineJoin,
          [&](const std::string& t, bool& f) { FPen->SetJoin(ParseLineJoin(t, f, FPen->GetJoin())); });
-    with(ipStrokeWidth, [&](const std::string& t, bool& f) {
+    always(ipStrokeWidth, [&](const std::string& t, bool& f) {
       TSVGUnit unit = FPen->GetThicknessPreferredUnit();
       const float w = ParseStrokeWidth(t, f, unit, 0, 1, factors, FPen->GetThickness());
       FPen->SetThickness(w);
       FPen->SetThicknessPreferredUnit(unit);
       FPen->SetThicknessIsPercent(unit == suPercent);
     });
-    ParseDashArray(text(ipStrokeDasharray), text(ipStrokeDashOffset), *FPen, factors, inh);
+    if (values[ipStrokeDasharray] || values[ipStrokeDashOffset])
+      ParseDashArray(text(ipStrokeDasharray), text(ipStrokeDashOffset), *FPen, factors, inh);
     with(ipStrokeOpacity,
          [&](const std::string& t, bool& f) { FPen->SetOpacity(ParseOpacity(t, f, FPen->GetOpacity())); });
     with(ipVectorEffect, [&](const std::string& t, bool& f) { FVectorEffect = ParseVectorEffect(t, f, FVectorEffect); });
@@ -911,9 +922,9 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     with(ipTextDecoration, [&](const std::string& t, bool& f) { ParseTextDecoration(t, *FFont, f); });
     // 33-35: spacing lengths keep their inherit flags themselves.
     // An absent value changes neither the length nor its flag, so no length is made for it.
-    if (const std::string t = text(ipLetterSpacing); !t.empty()) ParseSpacing(t, *GetLetterSpacing());
-    if (const std::string t = text(ipKerning); !t.empty()) ParseKerning(t, *GetKerning());
-    if (const std::string t = text(ipWordSpacing); !t.empty()) ParseSpacing(t, *GetWordSpacing());
+    if (const std::string& t = text(ipLetterSpacing); !t.empty()) ParseSpacing(t, *GetLetterSpacing());
+    if (const std::string& t = text(ipKerning); !t.empty()) ParseKerning(t, *GetKerning());
+    if (const std::string& t = text(ipWordSpacing); !t.empty()) ParseSpacing(t, *GetWordSpacing());
     with(ipDirection, [&](const std::string& t, bool& f) { FDirection = ParseDirection(t, f, FDirection); });
     with(ipGlyphOrientationHorizontal, [&](const std::string& t, bool& f) {
       FGlyphOrientationHorizontal = ParseGlyphOrientationHorizontal(t, f, FGlyphOrientationHorizontal);
