@@ -90,7 +90,9 @@ TSVGDocument::TSVGDocument(TSVGDocument* aOwner) : TSVGCustomViewBox(aOwner) {
 
 TSVGDocument::~TSVGDocument() {
   FElementState.Include(esDestroying);
-  // The children leave the id table while it still exists.
+  // The id table is emptied in one go first: every element would otherwise take its own entry
+  // out (a look-up and a removal each).
+  FAllItems->Clear();
   FItems->Clear();
   FPrefLanguages->SetOnChange(nullptr);
   FDefaultAspectRatio->OnChange = nullptr;

@@ -145,7 +145,7 @@ TSVGElement::~TSVGElement() {
     FParent = nullptr;
   }
   NotifyListeners();
-  if (FOwner) {
+  if (FOwner && FOwner->FAllItems->GetCount() > 0) {
     TSVGElement* mapped = nullptr;
     if (FOwner->FAllItems->TryGetValue(FID, mapped) && mapped == this) FOwner->FAllItems->Remove(FID);
   }
