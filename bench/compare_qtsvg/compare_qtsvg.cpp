@@ -8,7 +8,8 @@
 //
 // Corpus: the conformance suite's shapes, structure, painting and paint-servers folders
 // (--corpus=DIR or OV_CONFORMANCE_TESTS, default ../shared/conformance/resvg/tests next to the
-// repository; skipped with a message when absent), then four generated documents.
+// repository; skipped with a message when absent), then four generated documents. --only=TEXT
+// keeps the documents whose name holds TEXT (to profile one of them).
 // Google Benchmark prints a line per file and renderer; a table at the end gives per-file
 // times, the ratio ours / QtSvg, and the totals.
 
@@ -168,14 +169,24 @@ bool BothLoad(TSubject& S, std::string& Why) {
   return true;
 }
 
+// --only=TEXT: only the documents whose name holds TEXT are read and compared (for profiling one
+// of them without the others' loading in the profile).
+std::string& OnlyNamesWith() {
+  static std::string text;
+  return text;
+}
+
+bool Wanted(const std::string& Name) { return Name.find(OnlyNamesWith()) != std::string::npos; }
+
 std::string CorpusFolder(int& Argc, char** Argv) {
   std::string folder;
   if (const char* env = std::getenv("OV_CONFORMANCE_TESTS")) folder = env;
-  // Our own option is taken out before Google Benchmark sees the arguments.
+  // Our own options are taken out before Google Benchmark sees the arguments.
   int out = 1;
   for (int i = 1; i < Argc; ++i) {
     const std::string a = Argv[i];
     if (a.rfind("--corpus=", 0) == 0) folder = a.substr(9);
+    else if (a.rfind("--only=", 0) == 0) OnlyNamesWith() = a.substr(7);
     else Argv[out++] = Argv[i];
   }
   Argc = out;
@@ -191,7 +202,9 @@ void CollectSubjects(const std::string& Corpus, const char* Self) {
       const fs::path dir = fs::path(Corpus) / sub;
       if (!fs::is_directory(dir)) continue;
       for (const auto& entry : fs::recursive_directory_iterator(dir))
-        if (entry.is_regular_file() && entry.path().extension() == ".svg") files.push_back(entry.path());
+        if (entry.is_regular_file() && entry.path().extension() == ".svg" &&
+            Wanted(fs::relative(entry.path(), Corpus).generic_string()))
+          files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     const std::set<std::string> crashing = FilesQtSvgCrashesOn(files, Self);
@@ -222,6 +235,7 @@ void CollectSubjects(const std::string& Corpus, const char* Self) {
       {"10000-text-runs", bench::TextRunsDocument(10000)},
   };
   for (const auto& [label, text] : generated) {
+    if (!Wanted(label)) continue;
     TSubject s{label, label, "", text, 1000, 1000};
     std::string why;
     if (BothLoad(s, why)) Subjects().push_back(std::move(s));
