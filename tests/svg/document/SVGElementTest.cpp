@@ -92,6 +92,20 @@ TEST(SVGElementIds, ThousandsOfEqualIdsStayDistinctAndShort) {
   EXPECT_EQ(doc.GetAllItems().GetCount(), 2999);
 }
 
+TEST(SVGElementIds, RemovingANestedSvgTakesOnlyItsOwnIdOutOfTheOuterTable) {
+  // A nested svg keeps its content's ids in a table of its own, emptied when it goes.
+  TSVGDocument doc;
+  doc.LoadFromText(R"svg(<svg><g id="keep"/><svg id="inner"><rect id="r"/><g id="g"/></svg><rect id="last"/></svg>)svg");
+  TSVGElement* inner = doc.FindElement("inner");
+  ASSERT_NE(inner, nullptr);
+  const int before = doc.GetAllItems().GetCount();
+  doc.GetItems().Remove(inner);
+  EXPECT_EQ(doc.FindElement("inner"), nullptr);
+  EXPECT_EQ(doc.GetAllItems().GetCount(), before - 1);
+  EXPECT_EQ(doc.FindElement("keep"), doc.GetItem(0));
+  EXPECT_EQ(doc.FindElement("last"), doc.GetItem(1));
+}
+
 TEST(SVGElementTree, ContentModelRefusesWithTheDocumentedMessage) {
   TSVGDocument doc;
   auto* path = AddNew<TSVGPath>(&doc);
