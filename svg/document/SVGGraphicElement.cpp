@@ -794,6 +794,8 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
   TEventSuspension<TSVGBrush> quietBrush(*FBrush);
   TEventSuspension<TSVGPen> quietPen(*FPen);
   TEventSuspension<TSVGFont> quietFont(*FFont);
+  // Whether the bag names anything the painting step reads (most bags do not).
+  bool painting = false;
   {
     TSetSuspension quietInherits(*FInherits);
     TSVGStylePropertiesSet& inh = *FInherits;
@@ -802,6 +804,9 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     for (const auto& item : aStyle.GetStyleValues()) {
       const TSVGStyleProperty p = StylePropertyFromName(item.Key);
       if (p != ipNone) values[p] = &item.Value;
+      if (!painting)
+        for (std::string_view name : {"fill", "stroke", "paint-order", "image-rendering", "mix-blend-mode", "isolation"})
+          if (SameText(item.Key, name)) painting = true;
     }
     // The `font` shorthand stands for the font longhands this bag does not name itself.
     TSVGFontShorthand font;
@@ -957,7 +962,7 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
            [&](const std::string& t, bool& f) { FMarkerEndURI = ParseInheritableLocalReference(t, FMarkerEndURI, f); });
     }
   }
-  ApplyPaintingStyle(aStyle);
+  if (painting) ApplyPaintingStyle(aStyle);
   MarkAllCachesStale();
   // Descendants that inherit resolve again on their next read.
   for (TSVGElement* child : *FItems) child->PropertyChanged(FInherits.get());
