@@ -352,6 +352,36 @@ bool TSVGCustomTextContentChild::ShouldDrawTextAllAtOnce() {
   return TSVGCustomText::ShouldDrawTextAllAtOnce() && (!parent || parent->ShouldDrawTextAllAtOnce());
 }
 
+void TSVGCustomTextContentChild::Clear() {
+  FUnusedTransform = TMatrix::Identity();
+  TSVGCustomText::Clear();
+}
+
+void TSVGCustomTextContentChild::AssignProperties(const TPersistent* Source) {
+  if (auto* src = dynamic_cast<const TSVGCustomTextContentChild*>(Source)) FUnusedTransform = src->FUnusedTransform;
+  TSVGCustomText::AssignProperties(Source);
+}
+
+void TSVGCustomTextContentChild::ReadAttributes(const IXMLNode& Node) {
+  TSVGCustomText::ReadAttributes(Node);
+  // The transform attribute is no attribute of a span: browsers leave the glyphs in place.
+  FUnusedTransform = FMatrix;
+  FMatrix = TMatrix::Identity();
+}
+
+void TSVGCustomTextContentChild::WriteAttributes(IXMLNode& Node) {
+  // Written back as read (with any transform set from code on top).
+  const TMatrix own = FMatrix;
+  FMatrix = FUnusedTransform * own;
+  try {
+    TSVGCustomText::WriteAttributes(Node);
+  } catch (...) {
+    FMatrix = own;
+    throw;
+  }
+  FMatrix = own;
+}
+
 // ---------------------------------------------------------------------------------------------
 // TSVGTextPath
 

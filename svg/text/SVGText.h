@@ -258,6 +258,19 @@ class TSVGCustomTextContentChild : public TSVGCustomText {
   // A content child writes with the writing mode of its graphic parent.
   TSVGWritingMode GetWritingMode() const override;
   bool ShouldDrawTextAllAtOnce() override;
+  // Content children take no transform: one given by the file (attribute or style) is kept
+  // here, to be written back, while the glyphs stay where the text puts them.
+  TMatrix& OriginTransform() override { return FUnusedTransform; }
+  const TMatrix& GetUnusedTransform() const { return FUnusedTransform; }
+  void Clear() override;
+  void AssignProperties(const TPersistent* Source) override;
+
+ protected:
+  void ReadAttributes(const IXMLNode& Node) override;
+  void WriteAttributes(IXMLNode& Node) override;
+
+ private:
+  TMatrix FUnusedTransform;
 };
 
 class TSVGTextSpan : public TSVGCustomTextContentChild {

@@ -383,6 +383,31 @@ TEST(SVGTextLayout, EachElementPaintsItsOwnGlyphs) {
   EXPECT_LT(BoundsOf(fills[0]).Right, BoundsOf(fills[1]).Left + 1);
 }
 
+TEST(SVGTextLayout, SpansTakeNoTransformButWriteItBack) {
+  const std::string plain = R"(<text x="10" y="50">a<tspan id="s">bc</tspan></text>)";
+  const std::string turned = R"svg(<text x="10" y="50">a<tspan id="s" transform="translate(40 0) skewX(30)">bc</tspan></text>)svg";
+  auto expected = Load(plain);
+  auto doc = Load(turned);
+  const auto want = Fills(*expected), got = Fills(*doc);
+  ASSERT_EQ(got.size(), 2u);
+  ASSERT_EQ(want.size(), 2u);
+  for (size_t i = 0; i < got.size(); ++i) {
+    const TRectF a = BoundsOf(want[i]), b = BoundsOf(got[i]);
+    EXPECT_NEAR(b.Left, a.Left, 0.01) << i;
+    EXPECT_NEAR(b.Right, a.Right, 0.01) << i;
+    EXPECT_NEAR(b.Top, a.Top, 0.01) << i;
+  }
+  // Hit-testing finds the span where it is drawn.
+  TRecordingCanvas canvas;
+  const TRectF span = BoundsOf(got[1]);
+  EXPECT_EQ(doc->ElementAtPos(&canvas, span.CenterPoint(), TRectF(0, 0, 200, 100), {}), doc->FindElement("s"));
+  const std::string saved = doc->SaveToText();
+  EXPECT_NE(saved.find("transform="), std::string::npos) << saved;
+  auto again = std::make_unique<TSVGDocument>();
+  again->LoadFromText(saved);
+  EXPECT_EQ(again->SaveToText(), saved);
+}
+
 TEST(SVGTextLayout, TextIsFoundOnItsCharacterCells) {
   auto doc = Load(R"(<text id="t" x="10" y="50">o<tspan id="s">o</tspan></text>)");
   TRecordingCanvas canvas;
