@@ -169,6 +169,10 @@ class TSVGCustomText : public TSVGGraphicElement {
   virtual bool IsCharYSpecified(int i);
   virtual bool IsCharClipped(int i);
 
+  // The pixels of a list entry: units with this element's factors, a percentage of the
+  // nearest view box's width (Horizontal) or height.
+  float ListPixels(TSVGLength* Length, bool Horizontal);
+
  protected:
   friend class TSVGTextLayout;
   friend class TSVGTextPath;
@@ -197,9 +201,6 @@ class TSVGCustomText : public TSVGGraphicElement {
                                   const TRectF& aRect, const TPointF& Pt) override;
   // Draws this element's placed characters with the canvas's text drawing.
   void DrawCanvasText(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
-  // The pixels of a list entry: units with this element's factors, a percentage of the
-  // nearest view box's width (Horizontal) or height.
-  float ListPixels(TSVGLength* Length, bool Horizontal);
 
   // References (text paths and text references): the element this one listens to, so that
   // changes there lay the text out again. Kept as a pointer because the referenced element's

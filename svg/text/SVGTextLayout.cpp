@@ -81,7 +81,33 @@ bool IsVerticalMode(TSVGWritingMode Mode) { return Mode == wmTopBottom_RightLeft
 // Whether an element fits its characters to a textLength (a negative or zero one is ignored).
 bool FitsLength(const TSVGCustomText* Element) { return Element->GetTextLength()->GetRaw() > 0; }
 
+// The length that gives an inheriting style length its value: the nearest declared one.
+TSVGStylePropertyLength* DeclaredLength(TSVGStylePropertyLength* Length) {
+  for (int depth = 0; Length && Length->GetParentValue() && depth < 1000; ++depth) {
+    TSVGStylePropertyLength* parent = Length->GetParentLength();
+    if (!parent) break;
+    Length = parent;
+  }
+  return Length;
+}
+
+bool IsPercentLength(TSVGLength* Length) { return Length->GetIsPercent() || Length->GetaUnit() == suPercent; }
+
 }  // namespace
+
+bool UsesKerningLength(TSVGCustomText* Element) {
+  TSVGStylePropertyAutoLength* kerning = Element->GetKerning();
+  // `kerning` takes a length only: a percentage is no valid value and leaves it automatic.
+  return !kerning->GetAutomatic() && !IsPercentLength(DeclaredLength(kerning));
+}
+
+float SpacingPixels(TSVGCustomText* Element, TSVGStylePropertyAutoLength* Spacing, bool Horizontal) {
+  TSVGStylePropertyLength* declared = DeclaredLength(Spacing);
+  // A percentage is of the viewport's size along the line, as other lengths on that axis. The
+  // property holds the number as written (5 for 5 %), the lists a fraction.
+  if (IsPercentLength(declared)) return Element->ListPixels(declared, Horizontal) / 100;
+  return Spacing->GetValue();
+}
 
 bool IsTextSpace(char32_t Ch) { return Ch == ' ' || Ch == '\t' || Ch == '\n' || Ch == '\r' || Ch == 0xA0; }
 
@@ -364,15 +390,16 @@ TSVGTextLayout::TMetrics TSVGTextLayout::Measure(const TSVGCharChunk& Char, bool
   if (Vertical && IsUprightTurn(e->GetGlyphOrientation(Char.Char))) m.Height = m.Font->Size;
   const bool space = Char.Char == ' ';
   TSVGStylePropertyAutoLength* spacing = space ? e->GetWordSpacing() : e->GetLetterSpacing();
-  const TPointF next = e->NextTextPosition(TPointF(0, 0), TSizeF(m.Advance, m.Height), Char.Char,
-                                           spacing->GetAutomatic(), spacing->GetValue());
+  const bool automatic = spacing->GetAutomatic();
+  const float pixels = automatic ? 0 : SpacingPixels(e, spacing, !Vertical);
+  const TPointF next = e->NextTextPosition(TPointF(0, 0), TSizeF(m.Advance, m.Height), Char.Char, automatic, pixels);
   m.Step = Vertical ? next.Y : next.X;
   return m;
 }
 
 float TSVGTextLayout::PairKerning(const TSVGCharChunk& Left, const TMetrics& LeftMetrics, const TMetrics& RightMetrics) {
   TSVGCustomText* e = Left.Element;
-  if (!LeftMetrics.Font || !RightMetrics.Font || !e->GetKerning()->GetAutomatic() || !LeftMetrics.Font->PairKerning)
+  if (!LeftMetrics.Font || !RightMetrics.Font || UsesKerningLength(e) || !LeftMetrics.Font->PairKerning)
     return 0;
   // Glyphs turned sideways in a vertical line kern as they would on a horizontal one.
   if (Vertical ? e->GetGlyphOrientation(Left.Char) != oh90Deg || e->GetGlyphOrientation(RightMetrics.Shown) != oh90Deg
@@ -458,7 +485,7 @@ void TSVGTextLayout::ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>
       candidates.back().SetFamily(fallback);
     }
     // Pairs off under `font-kerning: none` or an explicit kerning length, as for other text.
-    const bool kerning = Metrics[first].Font->PairKerning && Chunk.Chars[first].Element->GetKerning()->GetAutomatic();
+    const bool kerning = Metrics[first].Font->PairKerning && !UsesKerningLength(Chunk.Chars[first].Element);
     std::vector<TShapedGlyph> shaped;
     const TFont* used = nullptr;
     for (const TFont& f : candidates) {
@@ -1039,8 +1066,7 @@ TPointF TSVGCustomText::NextTextPosition(const TPointF& OldPosition, const TSize
   TPointF r = OldPosition;
   // An explicit kerning length turns the font's pair kerning off and is added to every advance
   // (SVG 1.1: it acts like letter-spacing); kerning="0" is plain unkerned text.
-  TSVGStylePropertyAutoLength* kerning = GetKerning();
-  const float extra = kerning->GetAutomatic() ? 0 : kerning->GetValue();
+  const float extra = UsesKerningLength(this) ? GetKerning()->GetValue() : 0;
   if (IsVerticalMode(GetTextRoot()->GetWritingMode())) {
     const TSVGGlyphOrientationHorizontal o = GetGlyphOrientation(aChar);
     r.Y += (o == oh0Deg || o == oh180Deg ? aKerning.Height : aKerning.Width) + extra;
@@ -1355,7 +1381,7 @@ bool TSVGCustomText::ShouldDrawTextAllAtOnce() {
          FRotate.empty() && GetGlyphOrientationVertical() == ovAuto &&
          (v == fvNone || v == fvNormal || v == fvUpperCase || v == fvLowerCase) &&
          !IsVerticalMode(GetTextRoot()->GetWritingMode()) && GetLetterSpacing()->GetAutomatic() &&
-         GetWordSpacing()->GetAutomatic() && GetKerning()->GetAutomatic();
+         GetWordSpacing()->GetAutomatic() && !UsesKerningLength(this);
 }
 
 bool TSVGCustomText::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {

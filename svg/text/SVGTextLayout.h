@@ -42,6 +42,11 @@ bool UsesFontKerning(TSVGGraphicElement* Element);
 // A character whose case the font variant changes; WordStart tells titlecase where words begin.
 char32_t ApplyFontVariant(char32_t Ch, TSVGFontVariant Variant, bool WordStart, bool& SmallCap);
 
+// Whether an element's `kerning` is an explicit length (which replaces the font's pair kerning).
+bool UsesKerningLength(TSVGCustomText* Element);
+// letter-spacing or word-spacing of an element in pixels (its value when not automatic).
+float SpacingPixels(TSVGCustomText* Element, TSVGStylePropertyAutoLength* Spacing, bool Horizontal);
+
 bool IsTextSpace(char32_t Ch);
 // Whether a character stands upright in a vertical line under glyph-orientation-vertical auto
 // (ideographs, kana, Hangul, fullwidth forms, most symbols) rather than turning with the line.

@@ -200,6 +200,10 @@ TEST(SVGTextLayout, SpacingAddsToTheAdvances) {
       {R"(letter-spacing="2")", 10 + a + 2, 10 + a + 2 + space},
       {R"(word-spacing="5")", 10 + a, 10 + a + space + 5},
       {R"(kerning="10")", 10 + a + 10, 10 + a + 10 + space + 10},
+      // Percentages of spacing are of the view box width (200); kerning takes no percentage.
+      {R"(word-spacing="5%")", 10 + a, 10 + a + space + 10},
+      {R"(letter-spacing="1%")", 10 + a + 2, 10 + a + 2 + space},
+      {R"(kerning="10%")", 10 + a, 10 + a + space},
   };
   for (const Case& c : cases) {
     auto doc = Load(std::string(R"(<text id="t" x="10" y="50" )") + c.Style + ">a a</text>");
