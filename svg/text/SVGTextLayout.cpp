@@ -406,15 +406,14 @@ float TSVGTextLayout::PairKerning(const TSVGCharChunk& Left, const TMetrics& Lef
                : HorizontalOrientation90(e->GetGlyphOrientationHorizontal()) ||
                      e->GetGlyphOrientationHorizontal() == oh180Deg)
     return 0;
-  // Pairs of one face, whatever their sizes: the first character's size scales the pair. Small
-  // capitals are shrunk capitals, not glyphs the font kerns against full-size ones.
+  // Pairs of one family and style, whatever their sizes and weights: the text is shaped as one
+  // run, so a bold span still kerns with its neighbours, by the first character's face and size.
+  // Small capitals are shrunk capitals, not glyphs the font kerns against full-size ones.
   if (LeftMetrics.Scale != RightMetrics.Scale) return 0;
   TFontInfo& font = *LeftMetrics.Font;
   const TFont& a = font.Fonts.front();
   const TFont& b = RightMetrics.Font->Fonts.front();
-  if (a.GetFamily() != b.GetFamily() || a.GetStyle() != b.GetStyle() || a.GetFontWeight() != b.GetFontWeight() ||
-      a.GetVariations() != b.GetVariations())
-    return 0;
+  if (a.GetFamily() != b.GetFamily() || a.GetStyle() != b.GetStyle()) return 0;
   const uint64_t key = uint64_t(LeftMetrics.Shown) << 32 | RightMetrics.Shown;
   auto it = font.Kerning.find(key);
   if (it == font.Kerning.end())

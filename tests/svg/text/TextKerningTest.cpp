@@ -1,4 +1,4 @@
-// Pair kerning in the text layout: the font's pairs pull adjacent characters of one font
+// Pair kerning in the text layout: the font's pairs pull adjacent characters of one family
 // together, in a chunk and along a path, unless `kerning` gives an explicit length or
 // `font-kerning` is none.
 #include <gtest/gtest.h>
@@ -36,6 +36,12 @@ TFont Font(float Size, bool Bold = false) {
   return f;
 }
 
+TFont Serif(float Size) {
+  TFont f = Font(Size);
+  f.SetFamily("DejaVu Serif");
+  return f;
+}
+
 float PenX(const TSVGPlacedChar& C) { return C.Matrix.Transform(TPointF(0, 0)).X; }
 
 // Pens of the characters of Element and its content children (text after a child has an
@@ -69,9 +75,12 @@ TEST(SVGTextKerning, PairsOfOneFontMoveTheNextCharacters) {
       {R"(<text id="t" x="10" y="50" kerning="0">AVA</text>)", 10 + a, 10 + a + v},
       // Nor across an absolute y, which starts a chunk of its own.
       {R"(<text id="t" x="10" y="50 60">AVA</text>)", 10 + a, 10 + a + v + GetGlyphKerning(Font(40), 'V', 'A')},
-      // No pairs between different fonts (the bold span's font is not the text's).
-      {R"(<text id="t" x="10" y="50">A<tspan font-weight="bold">V</tspan>A</text>)", 10 + a,
-       10 + a + GetGlyphAdvance(Font(40, true), 'V').Width},
+      // Across weights of one family: each pair by the face of its first character.
+      {R"(<text id="t" x="10" y="50">A<tspan font-weight="bold">V</tspan>A</text>)", 10 + a + kern,
+       10 + a + kern + GetGlyphAdvance(Font(40, true), 'V').Width + GetGlyphKerning(Font(40, true), 'V', 'A')},
+      // Not between families: the pair belongs to no one font.
+      {R"(<text id="t" x="10" y="50">A<tspan font-family="DejaVu Serif">V</tspan>A</text>)", 10 + a,
+       10 + a + GetGlyphAdvance(Serif(40), 'V').Width},
   };
   for (const TCase& c : cases) {
     auto doc = Load(c.Markup);
