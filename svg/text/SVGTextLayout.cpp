@@ -164,6 +164,9 @@ TFont ResolveTextFont(TSVGCustomText* Element, float Scale) {
     else if (IsGenericFamily(name)) family = Lower(name);
   }
   if (family.empty() && families->GetCount() == 0 && installed.Contains(Font.GetFamily())) family = Font.GetFamily();
+  // A list naming only families that are not installed falls back as in browsers, to their
+  // default face, a serif one.
+  if (family.empty() && families->GetCount() > 0) family = "serif";
   if (family.empty()) family = installed.Contains(TFont::DefaultFamily()) ? TFont::DefaultFamily() : "sans-serif";
   f.SetFamily(family);
   f.SetVariations(ResolveFontVariations(Element));

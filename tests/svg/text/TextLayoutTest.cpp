@@ -448,6 +448,22 @@ TEST(SVGTextLayout, MissingFontsFallBackAndStillDraw) {
   }
 }
 
+TEST(SVGTextLayout, UnknownFamiliesFallBackToTheSerifFace) {
+  auto advances = [](const char* Family) {
+    auto doc = Load(std::string(R"(<text id="t" x="10" y="50" font-family=")") + Family + R"(">Tim</text>)");
+    std::vector<float> out;
+    for (const TSVGPlacedChar& c : Text(*doc, "t")->GetPlacedChars()) out.push_back(c.Advance);
+    return out;
+  };
+  const std::vector<float> serif = advances("serif"), sans = advances("sans-serif");
+  ASSERT_EQ(serif.size(), 3u);
+  ASSERT_NE(serif, sans);  // the test needs faces that tell the two apart
+  EXPECT_EQ(advances("'No Such Font'"), serif);
+  EXPECT_EQ(advances("'No Such Font', 'Another Missing'"), serif);
+  // A missing family before an installed one gives way to it.
+  EXPECT_EQ(advances("'No Such Font', sans-serif"), sans);
+}
+
 TEST(SVGTextLayout, ExtremeValuesDrawOnlyFiniteGeometry) {
   const char* cases[] = {
       R"(<text x="1e39" y="50">ab</text>)",
