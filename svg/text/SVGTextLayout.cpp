@@ -1323,6 +1323,10 @@ void TSVGTextPath::PlaceCharsOnPath(TSVGTextLayout& Layout, TSVGTextChunk& Chunk
   FPolygonIndex = FPointIndex = 0;
   float offset = 0;  // across the path, from the descendants' dy
   TPointF lastPoint = Layout.Pen;
+  // White space ending the path's text takes no place on it: it is set after the path, along
+  // the line, as the text that follows.
+  size_t trailing = Chunk.Chars.size();
+  while (trailing > 0 && IsTextSpace(Chunk.Chars[trailing - 1].Char)) --trailing;
   for (size_t k = 0; k < Chunk.Chars.size(); ++k) {
     TSVGCharChunk& c = Chunk.Chars[k];
     const TSVGTextLayout::TMetrics& m = metrics[k];
@@ -1361,12 +1365,17 @@ void TSVGTextPath::PlaceCharsOnPath(TSVGTextLayout& Layout, TSVGTextChunk& Chunk
       Layout.Emit(c.Element, m, matrix);
       Layout.FlushDecorations();
       Layout.Decorate(c.Element, 0, m.Advance, matrix);
-      lastPoint = TPointF(p.X + half, p.Y + offset);
+      if (vertical) lastPoint = TPointF(p.X + half, p.Y + offset);
+      // The pen moves on from the middle of the glyph by its whole advance, as for a glyph set
+      // at its own x (the middle of a glyph on a path is its x).
+      else if (k < trailing) lastPoint = TPointF(p.X + m.Step * fit[k].Stretch + fit[k].Extra, p.Y + offset);
     }
     FCharDistance += m.Step * fit[k].Stretch + fit[k].Extra - half;
   }
-  // The text after the path goes on from where its last character ended: half its advance on
-  // from its middle, along the line (not turned with the path).
+  // The text after the path goes on from the last glyph drawn on it, along the line (not
+  // turned with the path), after the white space that ends the path's text.
+  if (!Layout.Vertical)
+    for (size_t k = trailing; k < Chunk.Chars.size(); ++k) lastPoint.X += metrics[k].Step * fit[k].Stretch + fit[k].Extra;
   Layout.Pen = lastPoint;
 }
 

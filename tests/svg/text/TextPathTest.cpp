@@ -156,17 +156,29 @@ TEST(SVGTextPath, TinyUnitsLayOutLikeLargeOnes) {
 }
 
 TEST(SVGTextPath, TextAfterThePathGoesOnFromItsLastCharacter) {
-  // On a path going down at 45 degrees: the next text starts half an advance to the right of
-  // the last drawn character's middle, on the same level; characters past the end don't count.
-  auto doc = Load(R"(<defs><path id="p" d="M0,50 L20,70"/></defs>
-      <text id="t"><textPath id="tp" xlink:href="#p">abcdefgh</textPath><tspan id="s">z</tspan></text>)");
-  const auto& placed = Text(*doc, "tp")->GetPlacedChars();
-  ASSERT_GE(placed.size(), 1u);
-  ASSERT_LT(placed.size(), 8u);
-  const TSVGPlacedChar& last = placed.back();
-  const TPointF next = Text(*doc, "s")->GetPlacedChars().at(0).Matrix.Transform(TPointF(0, 0));
-  EXPECT_NEAR(next.X, MiddleOf(last).X + last.Advance / 2, 0.01);
-  EXPECT_NEAR(next.Y, MiddleOf(last).Y, 0.01);
+  // On a path going down at 45 degrees: the next text starts a whole advance to the right of
+  // the last drawn character's middle (the middle is the x of a glyph on a path), on the same
+  // level; characters past the end don't count. White space ending the path's text is set
+  // after the path, along the line.
+  struct TCase {
+    const char* Content;
+    size_t FromEnd;  // the last drawn glyph, counted from the end of the placed characters
+    float Space;     // advance of the white space after it
+  } cases[] = {
+      {"abcdefgh", 1, 0},
+      {"ab ", 2, Advance(' ')},
+  };
+  for (const TCase& c : cases) {
+    auto doc = Load(std::string(R"(<defs><path id="p" d="M0,50 L20,70"/></defs><text id="t"><textPath id="tp" xlink:href="#p" xml:space="preserve">)") +
+                    c.Content + R"(</textPath><tspan id="s">z</tspan></text>)");
+    const auto& placed = Text(*doc, "tp")->GetPlacedChars();
+    ASSERT_GE(placed.size(), c.FromEnd) << c.Content;
+    ASSERT_LT(placed.size(), 8u) << c.Content;
+    const TSVGPlacedChar& last = placed[placed.size() - c.FromEnd];
+    const TPointF next = Text(*doc, "s")->GetPlacedChars().at(0).Matrix.Transform(TPointF(0, 0));
+    EXPECT_NEAR(next.X, MiddleOf(last).X + last.Advance + c.Space, 0.01) << c.Content;
+    EXPECT_NEAR(next.Y, MiddleOf(last).Y, 0.01) << c.Content;
+  }
 }
 
 TEST(SVGTextPath, DegenerateSizesDrawOnlyFiniteGeometry) {
