@@ -352,6 +352,19 @@ bool TSVGCustomTextContentChild::ShouldDrawTextAllAtOnce() {
   return TSVGCustomText::ShouldDrawTextAllAtOnce() && (!parent || parent->ShouldDrawTextAllAtOnce());
 }
 
+void TSVGCustomTextContentChild::PublishProperties(TPropertyBuilder<TSVGCustomTextContentChild>& B) {
+  B.String("SpanTransformMatrix", &TSVGCustomTextContentChild::GetUnusedTransformText,
+           &TSVGCustomTextContentChild::SetUnusedTransformText, std::string());
+}
+
+std::string TSVGCustomTextContentChild::GetUnusedTransformText() const {
+  return FormatTransform(WrittenTransform(FUnusedTransform));
+}
+
+void TSVGCustomTextContentChild::SetUnusedTransformText(const std::string& Value) {
+  FUnusedTransform = ParseTransform(Value);
+}
+
 void TSVGCustomTextContentChild::Clear() {
   FUnusedTransform = TMatrix::Identity();
   TSVGCustomText::Clear();

@@ -253,6 +253,7 @@ class TSVGCustomTextContentChild : public TSVGCustomText {
   OV_CLASS(TSVGCustomTextContentChild, TSVGCustomText)
 
  public:
+  static void PublishProperties(TPropertyBuilder<TSVGCustomTextContentChild>& B);
   explicit TSVGCustomTextContentChild(TSVGDocument* aOwner) : TSVGCustomText(aOwner) {}
   static TSVGElementTypes ChildSVGTypes() { return SVGDescriptiveTypes + TSVGElementTypes{etTSpan, etTRef}; }
   TSVGElementTypes GetChildSVGTypes() const override { return ChildSVGTypes(); }
@@ -263,6 +264,9 @@ class TSVGCustomTextContentChild : public TSVGCustomText {
   // here, to be written back, while the glyphs stay where the text puts them.
   TMatrix& OriginTransform() override { return FUnusedTransform; }
   const TMatrix& GetUnusedTransform() const { return FUnusedTransform; }
+  // The kept transform as text, for the binary form (as TransformMatrix is for others).
+  std::string GetUnusedTransformText() const;
+  void SetUnusedTransformText(const std::string& Value);
   void Clear() override;
   void AssignProperties(const TPersistent* Source) override;
 

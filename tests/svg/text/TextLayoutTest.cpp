@@ -410,6 +410,16 @@ TEST(SVGTextLayout, SpansTakeNoTransformButWriteItBack) {
   auto again = std::make_unique<TSVGDocument>();
   again->LoadFromText(saved);
   EXPECT_EQ(again->SaveToText(), saved);
+  // The binary form keeps it too, and the glyphs stay in place after reading it.
+  TMemoryStream stream;
+  doc->SaveToBinaryStream(stream);
+  stream.SetPosition(0);
+  TSVGDocument binary;
+  binary.LoadFromBinaryStream(stream);
+  EXPECT_EQ(binary.SaveToText(), saved);
+  const auto fromBinary = Fills(binary);
+  ASSERT_EQ(fromBinary.size(), 2u);
+  EXPECT_NEAR(BoundsOf(fromBinary[1]).Left, BoundsOf(want[1]).Left, 0.01);
 }
 
 TEST(SVGTextLayout, TextIsFoundOnItsCharacterCells) {
