@@ -22,10 +22,7 @@ std::unique_ptr<TSVGDocument> Load(const std::string& Body) {
 }
 
 const std::vector<TSVGPlacedChar>& Placed(TSVGDocument& Doc, const std::string& Id) {
-  auto* t = dynamic_cast<TSVGCustomText*>(Doc.FindElement(Id));
-  EXPECT_NE(t, nullptr) << Id;
-  t->UpdateLayout();
-  return t->GetPlacedChars();
+  return testsupport::LaidOutText(Doc, Id)->GetPlacedChars();
 }
 
 TFont Font(float Size, bool Bold = false) {
