@@ -427,8 +427,9 @@ void TQtCanvas::DoDrawPath(const TPathData& path, float opacity, const TStrokeBr
       pen.setJoinStyle(Qt::BevelJoin);
       break;
   }
-  // Qt measures the miter from the join point (half the SVG miter length).
-  pen.setMiterLimit(stroke.GetMiterLimit() / 2);
+  // Qt bevels a join once the distance from the join point to the miter tip passes half the
+  // width times its limit, which is SVG's test of the miter length against limit times width.
+  pen.setMiterLimit(stroke.GetMiterLimit());
   const TDashArray& dash = stroke.GetDashArray();
   bool dashed = false;
   if (stroke.GetDash() != sdSolid && !dash.empty()) {

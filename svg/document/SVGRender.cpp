@@ -283,11 +283,10 @@ bool TSVGGraphicElement::HasMarkers() const {
 
 namespace {
 
-// Whether a device stroke of the scaled width serves for M: always when M keeps angles and
-// proportions (a uniform scale, rotation, reflection and shift), and by convention for a plain
-// axis-aligned scale, whose width is the normalised diagonal factor.
+// Whether a device stroke of the scaled width serves for M: only when M keeps angles and
+// proportions (a uniform scale, rotation, reflection and shift). Any other matrix, a plain
+// uneven scale included, stretches the pen's outline with the shape.
 bool DeviceStrokeServes(const TMatrix& M) {
-  if (M.m12 == 0 && M.m21 == 0) return true;
   const float a = M.m11 * M.m11 + M.m12 * M.m12, b = M.m21 * M.m21 + M.m22 * M.m22;
   const float dot = M.m11 * M.m21 + M.m12 * M.m22;
   const float tolerance = 1e-4f * std::max(a, b);
@@ -300,8 +299,12 @@ bool DeviceStrokeServes(const TMatrix& M) {
 // units of the width, so they stay). Answers false when the device stroke will do.
 bool StrokeThroughMatrix(const TPathData& Path, const TMatrix& M, float Scale, TCanvas* Canvas, float Opacity) {
   TStrokeBrush& stroke = Canvas->GetStroke();
-  // Server paint was placed for the device-space path; only a plain colour can move over.
-  if (stroke.GetKind() != bkSolid || DeviceStrokeServes(M) || !(Scale > 0) || M.Determinant() == 0) return false;
+  // Server paint was placed in fractions of the device-space path's bounds. Under an
+  // axis-aligned M the user-space bounds map onto those, so a gradient moves over; a tile
+  // (device pixels) and a gradient under a turning M do not.
+  const bool axisAligned = M.m12 == 0 && M.m21 == 0;
+  const bool paintMoves = stroke.GetKind() == bkSolid || (stroke.GetKind() == bkGradient && axisAligned);
+  if (!paintMoves || DeviceStrokeServes(M) || !(Scale > 0) || M.Determinant() == 0) return false;
   const float width = stroke.GetThickness();
   const TMatrix old = Canvas->GetMatrix();
   stroke.SetThickness(width / Scale);

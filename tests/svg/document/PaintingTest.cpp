@@ -253,5 +253,61 @@ TEST(Strokes, PercentDashOffsetIsOfTheViewportDiagonal) {
   EXPECT_EQ(strokes, 1);
 }
 
+// The pen works in user space: under an uneven scale its outline is stretched with the shape, so
+// a horizontal line scaled 1 x 3 is three times as thick and a vertical one keeps its width,
+// with caps stretched along it.
+TEST(Strokes, OutlineIsTransformedWithTheShape) {
+  struct Probe {
+    int X, Y;
+    bool Painted;
+  };
+  struct Case {
+    const char* Shape;
+    std::vector<Probe> Probes;
+  } cases[] = {
+      // Width 4 at y = 10 becomes y 24..36.
+      {R"~(<line x1="10" y1="10" x2="90" y2="10" stroke-width="4" transform="scale(1 3)"/>)~",
+       {{50, 24, true}, {50, 35, true}, {50, 37, false}, {50, 22, false}}},
+      // Width 4 about x = 50 stays 48..52; the square caps reach 2 user units = 6 pixels.
+      {R"~(<line x1="50" y1="5" x2="50" y2="25" stroke-width="4" stroke-linecap="square" transform="scale(1 3)"/>)~",
+       {{51, 50, true}, {48, 50, true}, {53, 50, false}, {46, 50, false}, {50, 10, true}, {50, 8, false},
+        {50, 80, true}, {50, 82, false}}},
+      // The same under a turned frame: scale(3 1) after a quarter turn is the first case again.
+      {R"~(<line x1="10" y1="-10" x2="10" y2="-90" stroke-width="4" transform="rotate(90) scale(3 1)"/>)~",
+       {{50, 24, true}, {50, 35, true}, {50, 37, false}, {50, 22, false}}},
+  };
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"~(<g stroke="#000000" fill="none">)~") + c.Shape + "</g>");
+    TBitmap bmp(100, 100);
+    bmp.Canvas().BeginScene();
+    doc->Draw(TMatrix::Identity(), &bmp.Canvas(), TRectF(0, 0, 100, 100));
+    bmp.Canvas().EndScene();
+    for (const Probe& p : c.Probes) {
+      const unsigned alpha = bmp.GetPixel(p.X, p.Y) >> 24;
+      if (p.Painted) EXPECT_GT(alpha, 200u) << c.Shape << " at " << p.X << "," << p.Y;
+      else EXPECT_LT(alpha, 40u) << c.Shape << " at " << p.X << "," << p.Y;
+    }
+  }
+}
+
+// stroke-miterlimit bounds the ratio of the miter length to the stroke width. Legs meeting at
+// 60 degrees have a ratio of 1 / sin(30) = 2: a limit below 2 bevels the join, one above keeps
+// the miter, whose tip lies 10 units above the apex for a width of 10 (the bevel 2.5).
+TEST(Strokes, MiterLimitIsTheRatioOfMiterLengthToWidth) {
+  struct Case {
+    const char* Limit;
+    bool Miter;
+  } cases[] = {{"1.8", false}, {"2.2", true}, {"4", true}, {"1", false}};
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"~(<path d="M20 71.96 L50 20 L80 71.96" fill="none" stroke="#000000" )~") +
+                    R"~(stroke-width="10" stroke-miterlimit=")~" + c.Limit + R"~("/>)~");
+    const unsigned tip = PixelAt(*doc, 50, 13) >> 24;
+    if (c.Miter) EXPECT_GT(tip, 200u) << c.Limit;
+    else EXPECT_LT(tip, 40u) << c.Limit;
+    // The bevel is there either way.
+    EXPECT_GT(PixelAt(*doc, 50, 18) >> 24, 200u) << c.Limit;
+  }
+}
+
 }  // namespace
 }  // namespace ov
