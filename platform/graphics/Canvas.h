@@ -18,6 +18,8 @@
 //   surface's size; EndLayer composites it onto what lies below with a blend mode (W3C
 //   Compositing and Blending, in sRGB) and an opacity. Layers nest; the state (matrix, clip,
 //   brushes) carries over unchanged. Canvases without pixels just draw through.
+// - Gradient geometry is in fractions of the painted path's bounds, or, for a gradient marked
+//   InCanvasSpace, in canvas coordinates (under the matrix like the path).
 // - A canvas may refuse a gradient fill with EInvalidCallingConditions; the engine then
 //   retries with a solid fill of the first gradient colour. The raster canvas never refuses.
 

@@ -49,6 +49,7 @@ std::string BrushText(const char* label, const TBrush& b) {
         const TRadialTransform& t = g.GetRadialTransform();
         s += " c=" + Pt(t.RotationCenter) + " f=" + Pt(t.Position) + " s=" + Pt(t.Scale);
       }
+      if (g.GetInCanvasSpace()) s += " canvas";
       return s;
     }
   }

@@ -163,7 +163,7 @@ QGradientStops SortedStops(const TGradient& g, bool reverse) {
 
 // The Qt brush for one of our brushes, placed relative to bounds b of the painted path.
 // Answers false when the brush paints nothing.
-bool MakeQBrush(const TBrush& brush, const TRectF& b, QBrush& out) {
+bool MakeQBrush(const TBrush& brush, const TRectF& bounds, QBrush& out) {
   switch (brush.GetKind()) {
     case bkNone:
       return false;
@@ -172,6 +172,7 @@ bool MakeQBrush(const TBrush& brush, const TRectF& b, QBrush& out) {
       return true;
     case bkGradient: {
       const TGradient& g = brush.GetGradient();
+      const TRectF b = g.GetInCanvasSpace() ? TRectF(0, 0, 1, 1) : bounds;
       if (g.Points().Count() == 0) return false;
       if (g.Points().Count() == 1) {  // one stop paints its colour everywhere
         out = QBrush(ToQColor(g.Points()[0].Color));
@@ -220,6 +221,7 @@ bool MakeQBrush(const TBrush& brush, const TRectF& b, QBrush& out) {
       return true;
     }
     case bkBitmap: {
+      const TRectF& b = bounds;
       const TBitmap& bmp = brush.GetBitmap().GetBitmap();
       if (bmp.IsEmpty()) return false;
       // A deep copy: the brush may outlive this call inside Qt's paint engine caches.

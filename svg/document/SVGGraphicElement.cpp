@@ -1120,7 +1120,8 @@ void TSVGGraphicElement::ApplyContextPaint(TRecord& Record, TSVGContextPaint Con
   if (aRect.IsEmpty() || contextRect.IsEmpty()) return;
   if (auto* gradient = dynamic_cast<TSVGCustomGradient*>(server)) {
     if (std::unique_ptr<TGradient> g = gradient->GetGradient(contextMatrix, contextRect))
-      Record.SetGradient(RebaseGradient(*g, TransformRect(contextRect, contextMatrix), to));
+      // Placed in canvas coordinates it is already where the context has it.
+      Record.SetGradient(g->GetInCanvasSpace() ? *g : RebaseGradient(*g, TransformRect(contextRect, contextMatrix), to));
   } else if (auto* pattern = dynamic_cast<TSVGPattern*>(server)) {
     if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(context, contextMatrix, contextRect, &to))
       Record.GetBitmap().SetBitmap(*tile);

@@ -208,6 +208,9 @@ class TSVGGraphicElement : public TSVGElement {
   TSVGLength* GetHeightU() const { return FHeight.get(); }
   using TSVGElement::GetBoundsRect;
   TRectF GetBoundsRect(const TMatrix& aMatrix) override;
+  // The box paint servers in bounding-box units refer to: the geometry's own, which may lack
+  // width or height (a straight line), where GetBoundsRect keeps an area.
+  virtual TRectF GetPaintBox() { return GetBoundsRect(); }
 
   // --- caches (read by the drawing code and by tests)
   bool IsBrushChanged() const { return FBrushChanged; }

@@ -155,7 +155,7 @@ void TSVGGraphicElement::Render(const TMatrix& aMatrix, TCanvas* Canvas, const T
 bool TSVGGraphicElement::BeginDraw(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
   // The bounds matter only when the brush must be resolved again (bounding-box gradients).
   RefreshServerPaint(M);
-  const TRectF bounds = FBrushChanged || FBrushFromContext ? GetBoundsRect() : TRectF();
+  const TRectF bounds = FBrushChanged || FBrushFromContext ? GetPaintBox() : TRectF();
   FCanvasState = SaveCanvas(Canvas);
   Canvas->SetFill(*GetBrush(M, bounds));
   ApplyStroke(Canvas, M, GetVectorEffect() == veNone);
@@ -175,13 +175,14 @@ float TSVGGraphicElement::StrokeScale(const TMatrix& M) {
 namespace {
 
 // Whether server paint resolved under matrix A still serves for B. A gradient is placed in
-// fractions of the shape's box on the device, so only the linear part counts; a tile bitmap is
-// also aligned to the device pixels, so the translation must agree up to whole pixels.
+// canvas coordinates, so the whole matrix counts; a tile bitmap is placed at the corner of the
+// shape's bounds and aligned to the device pixels, so the translation must agree up to whole
+// pixels.
 bool PaintServesMatrix(const TMatrix& A, const TMatrix& B, bool Tile) {
   auto near = [](float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max({1.0f, std::fabs(a), std::fabs(b)}); };
   if (!near(A.m11, B.m11) || !near(A.m12, B.m12) || !near(A.m21, B.m21) || !near(A.m22, B.m22)) return false;
-  if (!Tile) return true;
   const float dx = A.m31 - B.m31, dy = A.m32 - B.m32;
+  if (!Tile) return std::fabs(dx) < 1e-4f && std::fabs(dy) < 1e-4f;
   return std::fabs(dx - std::round(dx)) < 1e-3f && std::fabs(dy - std::round(dy)) < 1e-3f;
 }
 
@@ -198,7 +199,7 @@ void TSVGGraphicElement::RefreshServerPaint(const TMatrix& M) {
 
 void TSVGGraphicElement::ApplyStroke(TCanvas* Canvas, const TMatrix& M, bool Scaling) {
   // Server paint is resolved for the device, like the fill: a tile at device resolution.
-  TSVGPen* pen = GetPen(M, FPenChanged || FPenFromContext ? GetBoundsRect() : TRectF());
+  TSVGPen* pen = GetPen(M, FPenChanged || FPenFromContext ? GetPaintBox() : TRectF());
   TStrokeBrush& stroke = Canvas->GetStroke();
   stroke.Assign(*pen);
   float diagonal = -1;
@@ -299,12 +300,8 @@ bool DeviceStrokeServes(const TMatrix& M) {
 // units of the width, so they stay). Answers false when the device stroke will do.
 bool StrokeThroughMatrix(const TPathData& Path, const TMatrix& M, float Scale, TCanvas* Canvas, float Opacity) {
   TStrokeBrush& stroke = Canvas->GetStroke();
-  // Server paint was placed in fractions of the device-space path's bounds. Under an
-  // axis-aligned M the user-space bounds map onto those, so a gradient moves over; a tile
-  // (device pixels) and a gradient under a turning M do not.
-  const bool axisAligned = M.m12 == 0 && M.m21 == 0;
-  const bool paintMoves = stroke.GetKind() == bkSolid || (stroke.GetKind() == bkGradient && axisAligned);
-  if (!paintMoves || DeviceStrokeServes(M) || !(Scale > 0) || M.Determinant() == 0) return false;
+  // Server paint was placed for the device; only a plain colour can move over.
+  if (stroke.GetKind() != bkSolid || DeviceStrokeServes(M) || !(Scale > 0) || M.Determinant() == 0) return false;
   const float width = stroke.GetThickness();
   const TMatrix old = Canvas->GetMatrix();
   stroke.SetThickness(width / Scale);

@@ -210,6 +210,13 @@ TRectF TSVGLine::GetBoundsRect() {
   return TRectF(a.X, a.Y, b.X - a.X == 0 ? b.X + 1 : b.X, b.Y - a.Y == 0 ? b.Y + 1 : b.Y);
 }
 
+// Bounding-box paint on a straight line has no box to span (W3C SVG 1.1, 7.11): the true
+// extents, without the unit GetBoundsRect adds.
+TRectF TSVGLine::GetPaintBox() {
+  const TPointF a = GetStartPoint(), b = GetEndPoint();
+  return TRectF(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y));
+}
+
 void TSVGLine::AddShapeGeometry(TOvPathData& Path) {
   const TPointF a = GetStartPoint(), b = GetEndPoint();
   if (a == b) return;
