@@ -737,18 +737,33 @@ void TSVGGraphicElement::ApplyStyles() {
       ApplyStyle(*FStyle);
       ApplyTransformStyle(*FStyle, origin, ownOrigin);
     } else {
+      // The author style sheet's rules beat the element's presentation attributes, and only its
+      // `style` attribute beats the rules (CSS 2, 6.4.4; SVG 1.1, 6.4). The own bag holds both
+      // the attributes and the style declarations: it goes first, and the declarations are
+      // applied once more after the rules.
       TPriorityList bags;
-      bags.Add(FStyle.get(), 999);
       for (const auto& item : doc->GetStyles()) {
         TSVGStyle* rule = item.Value;
         if (!rule->GetEnabled()) continue;
         const int p = Matches(rule->GetSelectorTokens());
         if (p >= 0) bags.Add(rule, p);
       }
+      ApplyStyle(*FStyle);
+      ApplyTransformStyle(*FStyle, origin, ownOrigin);
       for (int i = 0; i < bags.GetCount(); ++i) {
         const TSVGStyle& bag = *static_cast<TSVGStyle*>(bags.GetItem(i));
         ApplyStyle(bag);
         ApplyTransformStyle(bag, origin, ownOrigin);
+      }
+      if (bags.GetCount() > 0 && FStyle->HasValue("style")) {
+        TSVGStyle declared;
+        declared.SetStyle(FStyle->GetValue("style"));
+        ApplyStyle(declared);
+        if (declared.HasValue("transform")) ParseCSSTransform(declared.GetValue("transform"), OriginTransform());
+        if (declared.HasValue("transform-origin")) {
+          origin = declared.GetValue("transform-origin");
+          ownOrigin = true;
+        }
       }
     }
     if (!origin.empty()) {

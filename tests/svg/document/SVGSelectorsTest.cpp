@@ -69,10 +69,10 @@ TEST(SVGSelectors, RulesEnterTheCascade) {
     return static_cast<TSVGGraphicElement*>(doc.FindElement(Id))->GetBrush()->GetColor();
   };
   EXPECT_EQ(fill("early"), claGreen);    // rules apply before the style element too
-  EXPECT_EQ(fill("attr"), claRed);       // the element's own bag comes last
+  EXPECT_EQ(fill("attr"), claGreen);     // a rule beats a presentation attribute
   EXPECT_EQ(fill("classed"), claBlue);   // 10 beats 1
-  EXPECT_EQ(fill("styled"), claRed);
-  EXPECT_EQ(fill("strong"), claYellow);  // more than 999 beats the element's own values
+  EXPECT_EQ(fill("styled"), claRed);     // the style attribute beats every rule
+  EXPECT_EQ(fill("strong"), claYellow);
 
   TSVGStyle* rule = nullptr;
   ASSERT_TRUE(doc.GetStyles().TryGetValue(".blue", rule));

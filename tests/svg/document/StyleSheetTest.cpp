@@ -126,8 +126,10 @@ TEST(StyleSheet, CascadeOrder) {
   struct Case {
     const char* Id;
     TAlphaColor Fill;
-  } cases[] = {{"type", claRed},   {"class", claGreen}, {"id", claBlue},     {"attr", claYellow},
-               {"style", claNavy}, {"strong", claTeal}, {"other", claBlack}};
+  } cases[] = {// Rules beat presentation attributes; only the style attribute beats the rules,
+               // however specific they are.
+               {"type", claRed},   {"class", claGreen}, {"id", claBlue},     {"attr", claBlue},
+               {"style", claNavy}, {"strong", claNavy}, {"other", claBlack}};
   for (const Case& c : cases) EXPECT_EQ(Graphic(doc, c.Id)->GetBrush()->GetColor(), c.Fill) << c.Id;
 }
 
