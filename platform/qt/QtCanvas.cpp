@@ -340,6 +340,42 @@ void TQtCanvas::DoBeginLayer() {
   DoStateChanged();
 }
 
+void TQtCanvas::DoEndMaskLayer(TMaskMode mode) {
+  TImpl& d = *FImpl;
+  if (d.Layers.empty()) return;
+  TImpl::TLayer mask = std::move(d.Layers.back());
+  d.Layers.pop_back();
+  d.Painter = mask.Below;
+  d.InvalidateClip();
+  DoStateChanged();
+  if (!mask.Painter) return;
+  mask.Painter->end();
+  // The layer below takes the mask; without one (a mask over the surface itself) it is dropped.
+  if (d.Layers.empty() || !d.Layers.back().Image) return;
+  QImage& target = *d.Layers.back().Image;
+  const QImage& m = *mask.Image;
+  if (target.size() != m.size()) return;
+  const int w = target.width(), h = target.height();
+  for (int y = 0; y < h; ++y) {
+    auto* t = reinterpret_cast<QRgb*>(target.scanLine(y));
+    const auto* s = reinterpret_cast<const QRgb*>(m.constScanLine(y));
+    for (int x = 0; x < w; ++x) {
+      if (!t[x]) continue;
+      // Premultiplied: the weighted sum of the channels is luminance times alpha already.
+      const int k = mode == mmLuminance
+                        ? int(std::lround(0.2125 * qRed(s[x]) + 0.7154 * qGreen(s[x]) + 0.0721 * qBlue(s[x])))
+                        : qAlpha(s[x]);
+      if (k >= 255) continue;
+      if (k <= 0) {
+        t[x] = 0;
+        continue;
+      }
+      auto scale = [k](int c) { return (c * k + 127) / 255; };
+      t[x] = qRgba(scale(qRed(t[x])), scale(qGreen(t[x])), scale(qBlue(t[x])), scale(qAlpha(t[x])));
+    }
+  }
+}
+
 void TQtCanvas::DoEndLayer(TBlendMode mode, float opacity) {
   TImpl& d = *FImpl;
   if (d.Layers.empty()) return;

@@ -9,6 +9,7 @@
 #include "platform/core/OSServices.h"
 #include "platform/core/StrUtils.h"
 #include "platform/core/Streaming.h"
+#include "svg/document/SVGCompositing.h"
 #include "svg/document/SVGImage.h"
 #include "svg/document/SVGMarkers.h"
 #include "svg/document/SVGPaintServers.h"
@@ -36,6 +37,7 @@ void RegisterDocumentElementClasses() {
   RegisterSVGElementClass<TSVGSymbol>(etSymbol);
   RegisterSVGElementClass<TSVGPattern>(etPattern);
   RegisterSVGElementTag<TSVGAnchor>("a");
+  RegisterSVGElementTag<TSVGMask>("mask");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -46,14 +46,23 @@ enum TSVGOption : uint8_t {
   // Lets image references name any local file (absolute paths, file: URLs, paths leaving the
   // document's folder). Off by default: a document is outside input and must not read the
   // machine's files.
-  soAllowLocalFiles
+  soAllowLocalFiles,
+  // Beyond the library's default drawing (off in SVGDefaultOptions, on in `ovsvg render`):
+  // group opacity composited in one layer per group where it can differ from fading each
+  // leaf, clip-path applied, and mask elements drawn.
+  soCompositeGroupOpacity,
+  soApplyClipPaths,
+  soMasks
 };
 OV_ENUM_INFO(TSVGOption, "soSkipUnknownXML", "soUseLocaleForLanguage", "soEnforceUniqueID", "soApplyClipping",
              "soCompactExport", "soExportUnknownXML", "soExportDisabled", "soExportOptimizedBinaryStyleProperties",
-             "soFMXRadialGradientPatch", "soUseFillText", "soApplyFillRule", "soAllowLocalFiles")
+             "soFMXRadialGradientPatch", "soUseFillText", "soApplyFillRule", "soAllowLocalFiles",
+             "soCompositeGroupOpacity", "soApplyClipPaths", "soMasks")
 using TSVGOptions = TSet<TSVGOption, 16>;
 // Every option marked as a default: 1467.
 inline constexpr TSVGOptions SVGDefaultOptions = TSVGOptions::FromBits(1467);
+// What SVG 1.1 asks beyond the defaults: compositing, clip paths and masks.
+inline constexpr TSVGOptions SVGCompositingOptions{soCompositeGroupOpacity, soApplyClipPaths, soMasks};
 
 enum TSVGElementState : uint8_t { esReading, esWriting, esDestroying };
 using TSVGElementStates = TSet<TSVGElementState>;

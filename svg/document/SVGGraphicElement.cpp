@@ -687,7 +687,7 @@ void TSVGGraphicElement::ResolveFont() {
 }
 
 float TSVGGraphicElement::GetAbsoluteOpacity() {
-  float opacity = GetOpacity();
+  float opacity = FOpacityComposited ? 1.0f : GetOpacity();
   TSVGGraphicElement* parent = GetGraphicParent();
   // A marker's content is part of the shape it is drawn on: that shape's opacity covers it.
   if (GetSVGType() == etMarker)

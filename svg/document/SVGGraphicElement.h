@@ -81,6 +81,8 @@ class TSVGGraphicElement : public TSVGElement {
   float GetAbsoluteOpacity();
   TOvPathData* GetClipPath(TCanvas* Canvas);
   TSVGClipPath* GetClipURIElement();
+  // The clip path named on this element itself ("" when it only inherits one).
+  std::string GetOwnClipURI() const { return FInherits->Contains(ipClipPath) ? std::string() : FClipURI; }
   // The element with that id in this element's document, else in the documents that enclose
   // it (the content of a nested svg may name what stands outside it); nil when none.
   TSVGElement* FindReferencedElement(const std::string& Id) const;
@@ -357,6 +359,7 @@ class TSVGGraphicElement : public TSVGElement {
   // Sets the rule's entry of every presentation property the element does not inherit.
   void CaptureStyle(TSVGStyle& Dest) const;
   friend class TSVGDocument;
+  friend class TSVGCompositeScope;
   // Lengths as attributes: compact export leaves out a zero length, unless zero is not the
   // attribute's default (ZeroIsDefault false: a root's width, a marker's size), where leaving
   // it out would read back as the default.
@@ -415,6 +418,9 @@ class TSVGGraphicElement : public TSVGElement {
   std::unique_ptr<TSVGLength> FWidth, FHeight, FX, FY;
   TBlendMode FMixBlendMode = bmNormal;
   bool FIsolated = false;
+  // Set while the element's opacity is composited in its own layer: its content is then drawn
+  // at full opacity.
+  bool FOpacityComposited = false;
   int8_t FImageRendering = -1;  // -1 inherited, 0 smooth, 1 nearest pixel
   uint8_t FPaintOrder = 0;
   TSVGContextPaint FFillContext = scpNone, FStrokeContext = scpNone;

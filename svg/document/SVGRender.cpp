@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/core/Exceptions.h"
+#include "svg/document/SVGCompositing.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/document/SVGMarkers.h"
 #include "svg/values/SVGColors.h"
@@ -102,33 +103,11 @@ void TSVGGraphicElement::Draw(const TMatrix& aMatrix, TCanvas* Canvas, const TRe
   if (ShouldDraw()) Render(aMatrix, Canvas, aRect);
 }
 
-namespace {
-
-// Draws an element's subtree into an offscreen layer when it blends with its backdrop or is
-// isolated from it (CSS mix-blend-mode and isolation); the layer is composited when the scope
-// ends, also by an exception. Nothing happens for the common element.
-class TLayerScope {
- public:
-  TLayerScope(TCanvas* Canvas, TBlendMode Mode, bool Isolated)
-      : FCanvas(Mode != bmNormal || Isolated ? Canvas : nullptr), FMode(Mode) {
-    if (FCanvas) FCanvas->BeginLayer();
-  }
-  ~TLayerScope() {
-    if (FCanvas) FCanvas->EndLayer(FMode);
-  }
-  TLayerScope(const TLayerScope&) = delete;
-  TLayerScope& operator=(const TLayerScope&) = delete;
-
- private:
-  TCanvas* FCanvas;
-  TBlendMode FMode;
-};
-
-}  // namespace
-
 void TSVGGraphicElement::Render(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) {
   const TMatrix m = FMatrix * aMatrix;
-  TLayerScope layer(Canvas, FMixBlendMode, FIsolated);
+  // Opacity, blending, clip path and mask are composited in this one place, around everything
+  // the element draws.
+  TSVGCompositeScope composite(*this, Canvas, m, aRect);
   bool paint;
   try {
     paint = BeginDraw(m, Canvas, aRect);
@@ -160,7 +139,14 @@ bool TSVGGraphicElement::BeginDraw(const TMatrix& M, TCanvas* Canvas, const TRec
   Canvas->SetFill(*GetBrush(M, bounds));
   ApplyStroke(Canvas, M, GetVectorEffect() == veNone);
   Canvas->SetFont(*GetFont());
-  if (!IsEnabled()) ApplyDisabledAppearance(M, Canvas, aRect);
+  if (SVGDrawingClipContent()) {
+    // A clip path's shapes count by their geometry alone.
+    Canvas->GetFill().SetKind(bkSolid);
+    Canvas->GetFill().SetColor(0xFF000000);
+    Canvas->GetStroke().SetKind(bkNone);
+  } else if (!IsEnabled()) {
+    ApplyDisabledAppearance(M, Canvas, aRect);
+  }
   UpdateShape(M, Canvas, aRect);
   return DoDrawing(M, Canvas, aRect);
 }
@@ -350,17 +336,18 @@ void TSVGGraphicElement::PaintParts(const TOvPathData& Path, const TMatrix& M, c
   const bool fillOn = Canvas->GetFill().GetKind() != bkNone, strokeOn = Canvas->GetStroke().GetKind() != bkNone;
   if (!fillOn && !strokeOn) return;
   TPathData p(Path);
-  switch (GetFillRule()) {
+  const bool clipping = SVGDrawingClipContent();
+  switch (clipping ? GetClipRule() : GetFillRule()) {
     case frNonZero: p.SetFillMode(fmNonZero); break;
     case frEvenOdd: p.SetFillMode(fmEvenOdd); break;
     default: break;
   }
   p.ApplyMatrix(M);
-  const float opacity = GetAbsoluteOpacity();
+  const float opacity = clipping ? 1 : GetAbsoluteOpacity();
   for (int i = 0; i < count; ++i) {
     if (parts[i] == sppFill && fillOn) {
       TBrush& fill = Canvas->GetFill();
-      const float fillOpacity = opacity * GetBrush(M, aRect)->GetOpacity();
+      const float fillOpacity = clipping ? 1 : opacity * GetBrush(M, aRect)->GetOpacity();
       // An open figure is filled as if closed; its stroke stays open.
       TPathData closed;
       const bool open = !p.IsEmpty() && p.Points().back().Kind != ppClose;

@@ -23,6 +23,7 @@ struct TRenderOptions {
   TAlphaColor Background = 0;
   int DPI = 0;  // 0: the document's default
   bool AllowLocalFiles = false;  // images may link any local file, not only beside the document
+  bool SpecDefaults = false;  // the library's default options, without the SVG compositing
 };
 
 int PositiveInt(const std::string& Text, const char* Option) {
@@ -59,6 +60,9 @@ void RenderOne(const std::string& In, const std::string& Out, const TRenderOptio
   try {
     if (Options.DPI > 0) doc.SetDPI(Options.DPI);
     if (Options.AllowLocalFiles) doc.SetOptions(doc.GetOptions() + soAllowLocalFiles);
+    // A picture of its own is drawn the way SVG asks: group opacity composited, clip paths and
+    // masks applied (the library leaves them off by default, so forms read as before).
+    if (!Options.SpecDefaults) doc.SetOptions(doc.GetOptions() + SVGCompositingOptions);
     doc.LoadFromFile(In);
   } catch (const std::exception& e) {
     throw FileError{In, OneLine(e.what())};
@@ -168,6 +172,10 @@ int RunRender(const std::vector<std::string>& Args) {
     }
     if (a == "--allow-local-files") {
       options.AllowLocalFiles = true;
+      continue;
+    }
+    if (a == "--spec-defaults") {
+      options.SpecDefaults = true;
       continue;
     }
     if (a != "--width" && a != "--height" && a != "--wrap" && a != "--background" && a != "--dpi" &&
