@@ -77,6 +77,13 @@ TRectF ObjectBox(TSVGGraphicElement& Element) {
   return Element.GetPaintBox();
 }
 
+// The element an id names, seen from Element (the outermost document finds its own).
+TSVGElement* Find(TSVGGraphicElement& Element, const std::string& Id) {
+  if (Id.empty()) return nullptr;
+  if (auto* doc = dynamic_cast<TSVGDocument*>(&Element); doc && !Element.GetOwnerDocument()) return doc->FindElement(Id);
+  return Element.FindReferencedElement(Id);
+}
+
 bool HasArea(const TRectF& R) { return R.Width() > 0 && R.Height() > 0; }
 
 // The id a bag entry such as "url(#m)" names, or "".
@@ -106,6 +113,25 @@ bool MayOverlapItself(TSVGGraphicElement& Element) {
 
 // A length of a region in bounding-box units: a percentage or a plain number, both fractions.
 float BoxFraction(TSVGLength& L) { return L.GetIsPercent() ? L.GetRaw() : L.GetValue(); }
+
+// Whether a clip path or mask is being drawn further out: a reference back to it is ignored,
+// which breaks the loop where it closes.
+bool IsActive(const TSVGElement* Server) { return std::find(tActive.begin(), tActive.end(), Server) != tActive.end(); }
+
+// What a mask layer contributes: luminance, or alpha for mask-type="alpha" (CSS Masking).
+TMaskMode MaskMode(const TSVGMask& Mask) {
+  const TSVGStyle* bag = Mask.GetStyle();
+  return bag && bag->HasValue("mask-type") && Trim(bag->GetValue("mask-type")) == "alpha" ? mmAlpha : mmLuminance;
+}
+
+// A use inside a clip path counts only when it shows a shape or text directly.
+bool IsClipChild(TSVGGraphicElement& Child) {
+  auto* use = dynamic_cast<TSVGUse*>(&Child);
+  if (!use) return true;
+  TSVGGraphicElement* ref = use->GetReferencedElement();
+  if (!ref) return false;
+  return SVGShapeTypes.Contains(ref->GetSVGType()) || ref->GetSVGType() == etText;
+}
 
 void DrawClipContent(TSVGClipPath& Clip, TCanvas* Canvas, const TMatrix& M, TSVGGraphicElement& Target,
                      const TRectF& aRect);
@@ -157,11 +183,13 @@ void DrawClipContent(TSVGClipPath& Clip, TCanvas* Canvas, const TMatrix& M, TSVG
   TSVGClipPath* outer = nullptr;
   if (const std::string id = Clip.GetOwnClipURI(); !id.empty())
     outer = dynamic_cast<TSVGClipPath*>(Clip.FindReferencedElement(id));
+  if (outer && IsActive(outer)) outer = nullptr;
   if (outer) Canvas->BeginLayer();
   {
     TClipContentScope clipping;
     for (int i = 0; i < Clip.GetCount(); ++i)
-      if (auto* g = dynamic_cast<TSVGGraphicElement*>(Clip.GetItem(i))) g->Draw(content, Canvas, aRect);
+      if (auto* g = dynamic_cast<TSVGGraphicElement*>(Clip.GetItem(i)); g && IsClipChild(*g))
+        g->Draw(content, Canvas, aRect);
   }
   if (outer) {
     Canvas->BeginLayer();
@@ -192,6 +220,7 @@ void DrawMaskContent(TSVGMask& Mask, TCanvas* Canvas, const TMatrix& M, TSVGGrap
   TSVGMask* outer = nullptr;
   if (const std::string id = BagReference(Mask, "mask"); !id.empty())
     outer = dynamic_cast<TSVGMask*>(Mask.FindReferencedElement(id));
+  if (outer && IsActive(outer)) outer = nullptr;
   if (outer) Canvas->BeginLayer();
   {
     std::unique_ptr<TCanvasSaveState> state = Canvas->SaveState();
@@ -212,7 +241,7 @@ void DrawMaskContent(TSVGMask& Mask, TCanvas* Canvas, const TMatrix& M, TSVGGrap
   if (outer) {
     Canvas->BeginLayer();
     DrawMaskContent(*outer, Canvas, M, Target, aRect);
-    Canvas->EndMaskLayer(mmLuminance);
+    Canvas->EndMaskLayer(MaskMode(*outer));
     Canvas->EndLayer(bmNormal, 1);
   }
 }
@@ -231,14 +260,16 @@ TSVGCompositeScope::TSVGCompositeScope(TSVGGraphicElement& Element, TCanvas* Can
   // SVG does not: a group's clip is applied once, to the group).
   if (options.Contains(soApplyClipPaths))
     if (const std::string id = Element.GetOwnClipURI(); !id.empty())
-      FClip = dynamic_cast<TSVGClipPath*>(Element.FindReferencedElement(id));
+      FClip = dynamic_cast<TSVGClipPath*>(Find(Element, id));
   if (!clipContent && options.Contains(soMasks))
     if (const std::string id = BagReference(Element, "mask"); !id.empty())
-      FMask = dynamic_cast<TSVGMask*>(Element.FindReferencedElement(id));
+      FMask = dynamic_cast<TSVGMask*>(Find(Element, id));
   const bool blends = !clipContent && (Element.FMixBlendMode != bmNormal || Element.FIsolated);
   const float opacity = Element.GetOpacity();
   if (!clipContent && options.Contains(soCompositeGroupOpacity) && opacity < 1)
     FOpacityInLayer = FClip || FMask || blends || MayOverlapItself(Element);
+  if (FClip && IsActive(FClip)) FClip = nullptr;
+  if (FMask && IsActive(FMask)) FMask = nullptr;
   FLayer = FClip || FMask || blends || FOpacityInLayer;
   if (!FLayer) return;
   FLayerCount = Canvas->GetLayerCount();
@@ -258,7 +289,7 @@ TSVGCompositeScope::~TSVGCompositeScope() {
     if (FMask) {
       FCanvas->BeginLayer();
       DrawMaskContent(*FMask, FCanvas, FMatrix, FElement, FRect);
-      FCanvas->EndMaskLayer(mmLuminance);
+      FCanvas->EndMaskLayer(MaskMode(*FMask));
     }
   } catch (...) {
     // Whatever the failed content left open goes; the element's own layer is composited below.

@@ -37,7 +37,8 @@ class TSVGMask : public TSVGCustomGroup {
 bool SVGDrawingClipContent();
 
 // What an element's drawing composites, decided when the scope opens. A clip path or mask that
-// gives nothing (bounding-box units on an element without a box, a loop) hides the element.
+// gives nothing (bounding-box units on an element without a box) hides the element; a
+// reference back to a clip path or mask being drawn is ignored.
 class TSVGCompositeScope {
  public:
   TSVGCompositeScope(TSVGGraphicElement& Element, TCanvas* Canvas, const TMatrix& M, const TRectF& aRect);
