@@ -10,9 +10,6 @@
 
 namespace ov {
 
-// Streams and clones find the control classes by name from the start.
-[[maybe_unused]] static const bool gUIClassesRegistered = (RegisterUIClasses(), true);
-
 // --- TBounds / TPosition ------------------------------------------------------------------------------
 
 void TBounds::PublishProperties(TPropertyBuilder<TBounds>& B) {

@@ -106,8 +106,10 @@ class TSVGElementCountGuard {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Element class registry: one class per element type, or none. The document module fills its
-// own entries on first use; the shape and text modules add theirs when they initialise.
+// Element class registry: one class per element type, or none. Each library registers its own
+// classes with one idempotent function, its initialiser (INIT in its CMakeLists.txt, called
+// before main in every program that links it): RegisterDocumentElementClasses() here (also run
+// on the registry's first use), RegisterShapeElements() and RegisterTextElements() above.
 
 using TSVGElementFactory = TSVGElement* (*)(TSVGDocument* aOwner);
 
@@ -117,6 +119,8 @@ struct TSVGElementClassEntry {
   explicit operator bool() const { return Class != nullptr; }
 };
 
+// The classes of this folder (document, groups, paths, paint servers, markers, ...).
+void RegisterDocumentElementClasses();
 // The registry entry of a type (empty when no class makes that element).
 const TSVGElementClassEntry& SVGElementClasses(TSVGElementType Type);
 void RegisterSVGElementClass(TSVGElementType Type, TClass Class, TSVGElementFactory Create);

@@ -9,14 +9,17 @@
 namespace ov {
 
 void RegisterTextElements() {
-  RegisterSVGElementClass<TSVGText>(etText);
-  RegisterSVGElementClass<TSVGTextSpan>(etTSpan);
-  RegisterSVGElementClass<TSVGTextPath>(etTextPath);
-  RegisterSVGElementClass<TSVGTextRef>(etTRef);
+  static const bool FDone = [] {
+    RegisterSVGElementClass<TSVGText>(etText);
+    RegisterSVGElementClass<TSVGTextSpan>(etTSpan);
+    RegisterSVGElementClass<TSVGTextPath>(etTextPath);
+    RegisterSVGElementClass<TSVGTextRef>(etTRef);
+    return true;
+  }();
+  (void)FDone;
 }
 
 namespace {
-const bool FTextRegistered = (RegisterTextElements(), true);
 
 // xml:space of a node: its own attribute or the nearest ancestor's.
 bool PreservesSpaces(IXMLNode Node) {
