@@ -639,29 +639,26 @@ void TControl::PaintTree(TCanvas& Canvas, const TMatrix& BaseMatrix) { DoPaintTr
 
 void TControl::DoPaintTree(TCanvas& Canvas, const TMatrix& BaseMatrix) {
   if (!FVisible) return;
-  auto Saved = Canvas.SaveState();
+  TCanvasStateGuard Saved(Canvas);
+  // FPaintCanvas names the canvas only while this control paints, also when a paint raises.
+  struct TPaintCanvas {
+    TCanvas*& Field;
+    ~TPaintCanvas() { Field = nullptr; }
+  } PaintCanvas{FPaintCanvas};
   FPaintCanvas = &Canvas;
-  try {
-    Canvas.SetMatrix(GetAbsoluteMatrix() * BaseMatrix);
-    Painting();
-    Paint();
-    if (!FControls.empty()) {
-      if (FClipChildren) {
-        Canvas.SetMatrix(GetAbsoluteMatrix() * BaseMatrix);
-        Canvas.IntersectClipRect(GetClipRect());
-      }
-      std::vector<TControl*> Items = FControls;
-      for (TControl* C : Items) C->DoPaintTree(Canvas, BaseMatrix);
+  Canvas.SetMatrix(GetAbsoluteMatrix() * BaseMatrix);
+  Painting();
+  Paint();
+  if (!FControls.empty()) {
+    if (FClipChildren) {
       Canvas.SetMatrix(GetAbsoluteMatrix() * BaseMatrix);
+      Canvas.IntersectClipRect(GetClipRect());
     }
-    AfterPaint();
-  } catch (...) {
-    FPaintCanvas = nullptr;
-    Canvas.RestoreState(*Saved);
-    throw;
+    std::vector<TControl*> Items = FControls;
+    for (TControl* C : Items) C->DoPaintTree(Canvas, BaseMatrix);
+    Canvas.SetMatrix(GetAbsoluteMatrix() * BaseMatrix);
   }
-  FPaintCanvas = nullptr;
-  Canvas.RestoreState(*Saved);
+  AfterPaint();
 }
 
 void TControl::SetInPaintTo(bool Value) {

@@ -1129,11 +1129,12 @@ void TSVGCustomText::UpdateLayout() {
       stack.pop_back();
       TSVGTextLayout::TOutput& out = layout.Output(e);
       TOvPathData* shape = e->GetShapeCache();
-      shape->BeginUpdate();
-      shape->Clear();
-      shape->AddPath(out.Glyphs);
-      shape->SetFillMode(fmNonZero);
-      shape->EndUpdate();
+      {
+        TUpdateGuard update(shape);
+        shape->Clear();
+        shape->AddPath(out.Glyphs);
+        shape->SetFillMode(fmNonZero);
+      }
       e->FCells = std::move(out.Cells);
       e->FPlacedChars = std::move(out.Placed);
       e->FLayoutGeneration = FRootGeneration;
@@ -1413,23 +1414,17 @@ void TSVGCustomText::FillText(const TMatrix& aMatrix, TCanvas* Canvas, const TRe
                               float X, float Y, TSVGTextAlign TextAlign) {
   (void)aRect;
   if (Text.empty()) return;
-  std::unique_ptr<TCanvasSaveState> state = Canvas->SaveState();
-  try {
-    TMatrix m = aMatrix;
-    if (X != 0 || Y != 0) m = TMatrix::CreateTranslation(X, Y) * m;
-    Canvas->SetMatrix(m * Canvas->GetMatrix());
-    const float ascent = GetFontAscent(Canvas->GetFont());
-    const float height = Canvas->TextHeight(Text);
-    const float w = Canvas->TextWidth(Text);
-    const float left = TextAlign == staCenter ? -w / 2 : TextAlign == staTrailing ? -w : 0;
-    const TTextAlign align = TextAlign == staCenter ? taCenter : TextAlign == staTrailing ? taTrailing : taLeading;
-    const float opacity = GetAbsoluteOpacity() * GetBrush()->GetOpacity();
-    Canvas->FillText(TRectF(left, -ascent, left + w, height - ascent), Text, false, opacity, {}, align, taLeading);
-  } catch (...) {
-    if (state) Canvas->RestoreState(*state);
-    throw;
-  }
-  if (state) Canvas->RestoreState(*state);
+  TCanvasStateGuard state(Canvas);
+  TMatrix m = aMatrix;
+  if (X != 0 || Y != 0) m = TMatrix::CreateTranslation(X, Y) * m;
+  Canvas->SetMatrix(m * Canvas->GetMatrix());
+  const float ascent = GetFontAscent(Canvas->GetFont());
+  const float height = Canvas->TextHeight(Text);
+  const float w = Canvas->TextWidth(Text);
+  const float left = TextAlign == staCenter ? -w / 2 : TextAlign == staTrailing ? -w : 0;
+  const TTextAlign align = TextAlign == staCenter ? taCenter : TextAlign == staTrailing ? taTrailing : taLeading;
+  const float opacity = GetAbsoluteOpacity() * GetBrush()->GetOpacity();
+  Canvas->FillText(TRectF(left, -ascent, left + w, height - ascent), Text, false, opacity, {}, align, taLeading);
 }
 
 void TSVGCustomText::DrawCanvasText(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
@@ -1439,30 +1434,24 @@ void TSVGCustomText::DrawCanvasText(const TMatrix& M, TCanvas* Canvas, const TRe
   if (font->GetStyle().Contains(fsUnderline)) style.Include(fsUnderline);
   if (font->GetStyle().Contains(fsStrikeOut)) style.Include(fsStrikeOut);
   canvasFont.SetStyle(style);
-  std::unique_ptr<TCanvasSaveState> state = Canvas->SaveState();
-  try {
-    Canvas->SetFont(canvasFont);
-    if (ShouldDrawTextAllAtOnce()) {
-      // One run, from the first character's place: the layout already anchored it.
+  TCanvasStateGuard state(Canvas);
+  Canvas->SetFont(canvasFont);
+  if (ShouldDrawTextAllAtOnce()) {
+    // One run, from the first character's place: the layout already anchored it.
+    std::string text;
+    for (const TSVGPlacedChar& c : FPlacedChars) AppendUtf8(text, c.Char);
+    FillText(FPlacedChars.front().Matrix * M, Canvas, aRect, text, 0, 0, staLeading);
+  } else {
+    TFont scaled = canvasFont;
+    for (const TSVGPlacedChar& c : FPlacedChars) {
+      if (c.Char == ' ') continue;
+      scaled.SetSize(canvasFont.GetSize() * c.FontScale);
+      Canvas->SetFont(scaled);
       std::string text;
-      for (const TSVGPlacedChar& c : FPlacedChars) AppendUtf8(text, c.Char);
-      FillText(FPlacedChars.front().Matrix * M, Canvas, aRect, text, 0, 0, staLeading);
-    } else {
-      TFont scaled = canvasFont;
-      for (const TSVGPlacedChar& c : FPlacedChars) {
-        if (c.Char == ' ') continue;
-        scaled.SetSize(canvasFont.GetSize() * c.FontScale);
-        Canvas->SetFont(scaled);
-        std::string text;
-        AppendUtf8(text, c.Char);
-        FillText(c.Matrix * M, Canvas, aRect, text, 0, 0, staLeading);
-      }
+      AppendUtf8(text, c.Char);
+      FillText(c.Matrix * M, Canvas, aRect, text, 0, 0, staLeading);
     }
-  } catch (...) {
-    if (state) Canvas->RestoreState(*state);
-    throw;
   }
-  if (state) Canvas->RestoreState(*state);
 }
 
 TSVGGraphicElement* TSVGCustomText::HitTestSelf(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options,
