@@ -61,14 +61,15 @@ using TSVGElementStates = TSet<TSVGElementState>;
 // ---------------------------------------------------------------------------------------------
 // Content model
 
-inline constexpr TSVGElementTypes SVGDescriptiveTypes{etDesc, etTitle, etMetadata};
-inline constexpr TSVGElementTypes SVGShapeTypes{etCircle, etEllipse, etRectangle, etLine,
-                                                etPolyline, etPolygon, etPath};
-inline constexpr TSVGElementTypes SVGStructuralTypes{etDoc, etGroup, etDefs, etUse, etSymbol};
-inline constexpr TSVGElementTypes SVGGradientTypes{etLinearGradient, etRadialGradient};
+// The groups of the element table (SVGTypes.h).
+inline constexpr TSVGElementTypes SVGDescriptiveTypes = SVGElementTypesIn(egDescriptive);
+inline constexpr TSVGElementTypes SVGShapeTypes = SVGElementTypesIn(egShape);
+inline constexpr TSVGElementTypes SVGStructuralTypes = SVGElementTypesIn(egStructural);
+inline constexpr TSVGElementTypes SVGGradientTypes = SVGElementTypesIn(egGradient);
 inline constexpr TSVGElementTypes SVGContainerTypes =
-    SVGDescriptiveTypes + SVGShapeTypes + SVGStructuralTypes + SVGGradientTypes +
-    TSVGElementTypes{etImage, etText, etSwitch, etStyle, etClipPath, etMarker, etScript, etPattern};
+    SVGElementTypesIn(egDescriptive | egShape | egStructural | egGradient | egContent);
+// Kinds reached only by reference: never drawn in the tree walk.
+inline constexpr TSVGElementTypes SVGNeverDrawnTypes = SVGElementTypesIn(egNeverDrawn);
 inline constexpr TSVGElementTypes SVGAllTypes = TSVGElementTypes::FromBits((uint64_t(1) << kSVGElementTypeCount) - 1);
 
 // Element trees are limited to this many levels below the root. The XML parser stops at 256

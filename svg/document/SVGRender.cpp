@@ -25,20 +25,7 @@ TSVGDocument* EventDocument(TSVGElement* Element) {
 }
 
 // Elements that are only ever reached by reference: hidden-element searches skip them too.
-bool IsNonRendering(const TSVGElement* Element) {
-  switch (Element->GetSVGType()) {
-    case etDefs:
-    case etMarker:
-    case etClipPath:
-    case etLinearGradient:
-    case etRadialGradient:
-    case etGradientStop:
-    case etPattern:
-      return true;
-    default:
-      return false;
-  }
-}
+bool IsNonRendering(const TSVGElement* Element) { return SVGNeverDrawnTypes.Contains(Element->GetSVGType()); }
 
 // The diagonal factor percentages of a stroke refer to: sqrt(w² + h²) / sqrt(2) of the
 // nearest view box, else of the outermost document's size.

@@ -26,7 +26,7 @@ std::string MessageOf(const std::function<void()>& Action) {
 }
 
 TEST(SVGElementRegistry, EveryTagHasItsClass) {
-  for (int t = etDoc; t <= etPattern; ++t) {
+  for (int t = etDoc; t < kSVGElementTypeCount; ++t) {
     const auto type = TSVGElementType(t);
     const bool none = type == etDesc || type == etTitle || type == etStyle || type == etComment;
     const TSVGElementClassEntry& entry = SVGElementClasses(type);
