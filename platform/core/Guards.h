@@ -1,6 +1,7 @@
 #pragma once
-// Scope guards of the core: an update bracket and a silenced change event, each undone when the
-// scope ends, normally or by an exception. (The canvas guards live beside TCanvas.)
+// Scope guards of the core: an update bracket, a silenced change event and a value set for a
+// scope, each undone when the scope ends, normally or by an exception. (The canvas guards live
+// beside TCanvas.)
 
 #include <utility>
 
@@ -44,6 +45,21 @@ class TChangeEventSilencer {
  private:
   E& FEvent;
   E FSaved;
+};
+
+// Gives Variable a value for a scope and puts the old one back when the scope ends, also by an
+// exception: re-entrancy flags (realigning, laying out) and temporarily changed fields.
+template <class T>
+class TScopedValue {
+ public:
+  TScopedValue(T& Variable, T Value) : FVariable(Variable), FSaved(std::move(Variable)) { FVariable = std::move(Value); }
+  ~TScopedValue() { FVariable = std::move(FSaved); }
+  TScopedValue(const TScopedValue&) = delete;
+  TScopedValue& operator=(const TScopedValue&) = delete;
+
+ private:
+  T& FVariable;
+  T FSaved;
 };
 
 }  // namespace ov

@@ -358,27 +358,16 @@ void TControl::Realign() {
     FNeedRealign = true;
     return;
   }
-  FRealigning = true;
-  try {
+  {
+    TScopedValue Realigning(FRealigning, true);
     DoRealign();
-  } catch (...) {
-    FRealigning = false;
-    throw;
   }
-  FRealigning = false;
   FNeedRealign = false;
 }
 
 void TControl::PlaceChild(TControl* Child, const TRectF& R) {
-  bool Was = Child->FAligning;
-  Child->FAligning = true;
-  try {
-    Child->SetBounds(R.Left, R.Top, R.Width(), R.Height());
-  } catch (...) {
-    Child->FAligning = Was;
-    throw;
-  }
-  Child->FAligning = Was;
+  TScopedValue Aligning(Child->FAligning, true);
+  Child->SetBounds(R.Left, R.Top, R.Width(), R.Height());
 }
 
 void TControl::DoRealign() {
@@ -641,11 +630,7 @@ void TControl::DoPaintTree(TCanvas& Canvas, const TMatrix& BaseMatrix) {
   if (!FVisible) return;
   TCanvasStateGuard Saved(Canvas);
   // FPaintCanvas names the canvas only while this control paints, also when a paint raises.
-  struct TPaintCanvas {
-    TCanvas*& Field;
-    ~TPaintCanvas() { Field = nullptr; }
-  } PaintCanvas{FPaintCanvas};
-  FPaintCanvas = &Canvas;
+  TScopedValue<TCanvas*> PaintCanvas(FPaintCanvas, &Canvas);
   Canvas.SetMatrix(GetAbsoluteMatrix() * BaseMatrix);
   Painting();
   Paint();

@@ -1115,45 +1115,39 @@ void TSVGCustomText::UpdateLayout() {
       }
     if (!edited) return;
   }
-  FInLayout = true;
+  TScopedValue inLayout(FInLayout, true);
   FTextPaths.clear();
-  try {
-    TSVGTextLayout layout(this);
-    layout.Run();
-    // Every element of the text gets its results, also those that drew nothing this time.
-    std::vector<TSVGCustomText*> stack{this};
-    TRectF bounds;
-    bool any = false;
-    while (!stack.empty()) {
-      TSVGCustomText* e = stack.back();
-      stack.pop_back();
-      TSVGTextLayout::TOutput& out = layout.Output(e);
-      TOvPathData* shape = e->GetShapeCache();
-      {
-        TUpdateGuard update(shape);
-        shape->Clear();
-        shape->AddPath(out.Glyphs);
-        shape->SetFillMode(fmNonZero);
-      }
-      e->FCells = std::move(out.Cells);
-      e->FPlacedChars = std::move(out.Placed);
-      e->FLayoutGeneration = FRootGeneration;
-      if (!shape->IsEmpty()) {
-        const TRectF r = shape->GetBounds();
-        bounds = any ? TRectF::Union(bounds, r) : r;
-        any = true;
-      }
-      for (int i = e->GetCount() - 1; i >= 0; --i)
-        if (auto* t = dynamic_cast<TSVGCustomText*>(e->GetItem(i))) stack.push_back(t);
+  TSVGTextLayout layout(this);
+  layout.Run();
+  // Every element of the text gets its results, also those that drew nothing this time.
+  std::vector<TSVGCustomText*> stack{this};
+  TRectF bounds;
+  bool any = false;
+  while (!stack.empty()) {
+    TSVGCustomText* e = stack.back();
+    stack.pop_back();
+    TSVGTextLayout::TOutput& out = layout.Output(e);
+    TOvPathData* shape = e->GetShapeCache();
+    {
+      TUpdateGuard update(shape);
+      shape->Clear();
+      shape->AddPath(out.Glyphs);
+      shape->SetFillMode(fmNonZero);
     }
-    FTextBounds = any ? bounds : TRectF(GetX(), GetY(), GetX(), GetY());
-    FTextWidth = FTextBounds.Width();
-    FTextHeight = FTextBounds.Height();
-  } catch (...) {
-    FInLayout = false;
-    throw;
+    e->FCells = std::move(out.Cells);
+    e->FPlacedChars = std::move(out.Placed);
+    e->FLayoutGeneration = FRootGeneration;
+    if (!shape->IsEmpty()) {
+      const TRectF r = shape->GetBounds();
+      bounds = any ? TRectF::Union(bounds, r) : r;
+      any = true;
+    }
+    for (int i = e->GetCount() - 1; i >= 0; --i)
+      if (auto* t = dynamic_cast<TSVGCustomText*>(e->GetItem(i))) stack.push_back(t);
   }
-  FInLayout = false;
+  FTextBounds = any ? bounds : TRectF(GetX(), GetY(), GetX(), GetY());
+  FTextWidth = FTextBounds.Width();
+  FTextHeight = FTextBounds.Height();
 }
 
 void TSVGCustomText::UpdateShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
