@@ -33,6 +33,8 @@ void CheckCubeLight(TContract& c) {
 
   // Paint the code switches: the overlay's URI, the body's gradient or flat colour.
   c.FillURI("RedLightShine", "GradientShine");
+  c.TranslucentOverlay("GradientShine");
+  c.TranslucentOverlay("GradientDim");
   c.FillURI("Frame", "linearGradientFrame");
 
   // The lamp assembly is the active element's content and moves nothing, but whatever the code
@@ -59,23 +61,6 @@ TEST(CubeLightTemplate, MeetsTheContract) {
   EXPECT_TRUE(c.Problems.empty()) << Lines(c.Problems);
 }
 
-TEST(CubeLightTemplate, OverlayGradientsAreTranslucentWhiteOrBlack) {
-  // The overlay lies on the lamp colour: it may only lighten or darken it, never tint it.
-  auto doc = LoadTemplateText(ReadTemplateText(kName));
-  TContract c(*doc);
-  for (const char* id : {"GradientShine", "GradientDim"}) {
-    auto stops = c.Stops(c.Gradient(id));
-    ASSERT_GE(stops.size(), 2u) << id;
-    bool clearSomewhere = false;
-    for (TSVGGradientStop* s : stops) {
-      const TAlphaColor rgb = s->GetStopBrush()->GetColor() & 0xFFFFFF;
-      EXPECT_TRUE(rgb == 0xFFFFFF || rgb == 0) << id << " stop " << Hex(s->GetStopBrush()->GetColor());
-      clearSomewhere = clearSomewhere || (s->GetStopBrush()->GetColor() >> 24) < 0xFF;
-    }
-    EXPECT_TRUE(clearSomewhere) << id << " must let the lamp show through";
-  }
-}
-
 TEST(CubeLightTemplate, EditsThatBreakTheContractAreCaught) {
   ExpectEditsCaught(kName,
                     {
@@ -84,6 +69,8 @@ TEST(CubeLightTemplate, EditsThatBreakTheContractAreCaught) {
                         {R"~(<stop offset="0.8" stop-color="#2a2a2a"/>)~", R"~(<stop offset="0.8" stop-color="#2b2a2a"/>)~",
                          "linearGradientFrame: stop 3"},
                         {R"~(<g id="AssemblyRed">)~", R"~(<g id="AssemblyRedX">)~", "AssemblyRed: missing"},
+                        {R"~(<stop offset="0.4" stop-color="#ffffff" stop-opacity="0.05"/>)~",
+                         R"~(<stop offset="0.4" stop-color="#ffeeee" stop-opacity="0.05"/>)~", "GradientDim: a stop is tinted"},
                         {R"~(fill="url(#GradientShine)")~", R"~(fill="url(#GradientDim)")~", "expected GradientShine"},
                         {R"~(<path id="DecorationRed")~", R"~(<rect id="DecorationRed")~", "DecorationRed: not a path"},
                         {R"~(<g id="Frame" fill="url(#linearGradientFrame)">)~", R"~(<g id="Frame">)~",

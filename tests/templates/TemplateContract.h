@@ -167,6 +167,18 @@ class TContract {
       if ((s->GetStopBrush()->GetColor() & 0xFFFFFF) != (C & 0xFFFFFF))
         Fail(Id + ": a stop is " + Hex(s->GetStopBrush()->GetColor()) + ", all must be " + Hex(C) + " (any opacity)");
   }
+  // An overlay laid on a colour the code changes: only white or black stops, so it lightens or
+  // darkens the colour under it without tinting it, and translucent somewhere.
+  void TranslucentOverlay(const std::string& Id) {
+    auto stops = Stops(Gradient(Id));
+    bool clear = false;
+    for (TSVGGradientStop* s : stops) {
+      const TAlphaColor color = s->GetStopBrush()->GetColor();
+      if ((color & 0xFFFFFF) != 0xFFFFFF && (color & 0xFFFFFF) != 0) Fail(Id + ": a stop is tinted (" + Hex(color) + ")");
+      clear = clear || (color >> 24) < 0xFF;
+    }
+    if (!stops.empty() && !clear) Fail(Id + ": opaque everywhere, it would hide the lamp");
+  }
   // A gradient that borrows its stops: no stops of its own, a reference to the owner.
   void Borrows(const std::string& Id, const std::string& OwnerId) {
     auto* g = Gradient(Id);

@@ -52,6 +52,8 @@ void CheckTrafficLight(TContract& c) {
   c.FillURI("RedLightShine", "GradientShine");
   c.FillURI("YellowLightShine", "GradientDim");
   c.FillURI("GreenLightShine", "GradientDim");
+  c.TranslucentOverlay("GradientShine");
+  c.TranslucentOverlay("GradientDim");
 
   c.Before("Frame", "Lights");
   c.Before("TopDome", "Lights");
