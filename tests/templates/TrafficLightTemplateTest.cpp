@@ -141,7 +141,7 @@ TEST(TrafficLightTemplate, EditsThatBreakTheContractAreCaught) {
           {R"~(<use id="useYellowRightHousing" xlink:href="#RightHousing")~",
            R"~(<use id="useYellowRightHousing" xlink:href="#LeftHousing")~", "useYellowRightHousing: does not show"},
           {R"~(<circle id="GreenLightShine" r="19" fill="url(#GradientDim)"/>)~", "", "GreenLightShine: missing"},
-          {R"~(<path id="TopDome")~", R"~(<path id="TopDomeX")~", "TopDome: missing"},
+          {R"~(<g id="TopDome")~", R"~(<g id="TopDomeX")~", "TopDome: missing"},
       },
       CheckTrafficLight);
 }
