@@ -93,6 +93,8 @@ TEST(BatteryModernTemplate, MeetsTheContract) {
   TContract c(*doc);
   CheckBatteryModern(c);
   EXPECT_TRUE(c.Problems.empty()) << Lines(c.Problems);
+  const auto artwork = ArtworkRuleProblems(ReadTemplateText(kName));
+  EXPECT_TRUE(artwork.empty()) << Lines(artwork);
 }
 
 TEST(BatteryModernTemplate, SurfaceFollowsTheLiquidFromFullToEmpty) {

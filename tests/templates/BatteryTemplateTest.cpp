@@ -75,6 +75,8 @@ TEST(BatteryTemplate, MeetsTheContract) {
   TContract c(*doc);
   CheckBattery(c);
   EXPECT_TRUE(c.Problems.empty()) << Lines(c.Problems);
+  const auto artwork = ArtworkRuleProblems(ReadTemplateText(kName));
+  EXPECT_TRUE(artwork.empty()) << Lines(artwork);
 }
 
 TEST(BatteryTemplate, LevelIsDrawnFullAndTheMarksSitAtItsQuarters) {

@@ -59,6 +59,8 @@ TEST(CubeLightTemplate, MeetsTheContract) {
   TContract c(*doc);
   CheckCubeLight(c);
   EXPECT_TRUE(c.Problems.empty()) << Lines(c.Problems);
+  const auto artwork = ArtworkRuleProblems(ReadTemplateText(kName));
+  EXPECT_TRUE(artwork.empty()) << Lines(artwork);
 }
 
 TEST(CubeLightTemplate, EditsThatBreakTheContractAreCaught) {
@@ -81,6 +83,28 @@ TEST(CubeLightTemplate, EditsThatBreakTheContractAreCaught) {
                          "useRedFrontHousing: missing"},
                     },
                     CheckCubeLight);
+}
+
+// The text rules every template test applies (shown here once, on small fragments).
+TEST(TemplateArtworkRules, CatchWhatTheEngineDrawsDifferently) {
+  struct Case {
+    const char* Text;
+    const char* Expected;
+  } cases[] = {
+      {R"~(<g opacity="0.5"><rect/></g>)~", "group opacity"},
+      {R"~(<rect filter="url(#f)"/>)~", "uses  filter="},
+      {R"~(<path clip-path="url(#c)" d="M 0,0 H 1"/>)~", "uses  clip-path="},
+      {R"~(<style>rect { fill: red }</style>)~", "uses <style"},
+      {R"~(<path d="M 0,0 L 1e+1,0"/>)~", "a + sign"},
+      {R"~(<path d="M 0,0 .5,1"/>)~", "leading 0"},
+  };
+  for (const Case& c : cases) {
+    const auto problems = ArtworkRuleProblems(c.Text);
+    bool found = false;
+    for (const std::string& p : problems) found = found || p.find(c.Expected) != std::string::npos;
+    EXPECT_TRUE(found) << c.Text << "\n" << Lines(problems);
+  }
+  EXPECT_TRUE(ArtworkRuleProblems(R"~(<g fill-opacity="0.5"><path d="M 0.5,1 L 2,0.25 Z" opacity="0.4"/></g>)~").empty());
 }
 
 }  // namespace

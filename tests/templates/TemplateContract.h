@@ -4,6 +4,7 @@
 // deliberate edits can check that each edit is caught by the rule it breaks.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -252,6 +253,28 @@ class TContract {
   }
   std::map<const TSVGElement*, int> FOrder;
 };
+
+// What the engine draws differently or not at all, and path text its parser reads otherwise:
+// filters, masks, clip paths, group opacity (multiplied into each leaf), style sheets, and `+`
+// signs or a bare `.5` after a command in path data.
+inline std::vector<std::string> ArtworkRuleProblems(const std::string& Text) {
+  std::vector<std::string> problems;
+  for (const char* banned : {"<filter", "<mask", "<clipPath", "<style", " filter=", " mask=", " clip-path=", " style="})
+    if (Text.find(banned) != std::string::npos) problems.push_back(std::string("uses ") + banned);
+  for (size_t at = Text.find("<g"); at != std::string::npos; at = Text.find("<g", at + 1)) {
+    const std::string tag = Text.substr(at, Text.find('>', at) - at);
+    if (tag.find(" opacity=") != std::string::npos) problems.push_back("group opacity in " + tag);
+  }
+  for (size_t at = Text.find(" d=\""); at != std::string::npos; at = Text.find(" d=\"", at + 1)) {
+    const size_t end = Text.find('"', at + 4);
+    const std::string data = Text.substr(at + 4, end - at - 4);
+    if (data.find('+') != std::string::npos) problems.push_back("a + sign in path data " + data);
+    for (size_t i = 1; i < data.size(); ++i)
+      if (data[i] == '.' && !std::isdigit(static_cast<unsigned char>(data[i - 1])))
+        problems.push_back("a number without its leading 0 in path data " + data);
+  }
+  return problems;
+}
 
 inline std::string Lines(const std::vector<std::string>& Problems) {
   std::string all;

@@ -106,6 +106,8 @@ TEST(ThermometerTemplate, MeetsTheContract) {
   TContract c(*doc);
   CheckThermometer(c);
   EXPECT_TRUE(c.Problems.empty()) << Lines(c.Problems);
+  const auto artwork = ArtworkRuleProblems(ReadTemplateText(kName));
+  EXPECT_TRUE(artwork.empty()) << Lines(artwork);
 }
 
 // Where the top of the column stands for value V.

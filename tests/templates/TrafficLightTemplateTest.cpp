@@ -95,6 +95,8 @@ TEST(TrafficLightTemplate, MeetsTheContract) {
   TContract c(*doc);
   CheckTrafficLight(c);
   EXPECT_TRUE(c.Problems.empty()) << Lines(c.Problems);
+  const auto artwork = ArtworkRuleProblems(ReadTemplateText(kName));
+  EXPECT_TRUE(artwork.empty()) << Lines(artwork);
 }
 
 TEST(TrafficLightTemplate, EachLampSitsInItsOwnHousing) {
