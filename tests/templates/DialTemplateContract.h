@@ -285,14 +285,15 @@ inline std::string Joined(const std::vector<std::string>& Lines) {
   return text;
 }
 
-// Whether the contract check of the edited template (From replaced by To) reports a breach
-// starting with Breach.
-inline ::testing::AssertionResult Catches(const std::string& Text, const TContract& C, const std::string& From,
-                                          const std::string& To, const std::string& Breach) {
+// Whether Check (a callable answering the breaches of a document) reports, for the edited
+// template (From replaced by To), a breach starting with Breach.
+template <class TCheck>
+::testing::AssertionResult Catches(const std::string& Text, TCheck Check, const std::string& From, const std::string& To,
+                                   const std::string& Breach) {
   const std::string broken = Edited(Text, From, To);
   if (broken.empty()) return ::testing::AssertionFailure() << "the edit no longer applies: " << From;
   auto doc = LoadTemplateText(broken);
-  const auto bad = CheckContract(*doc, C);
+  const std::vector<std::string> bad = Check(*doc);
   for (const std::string& l : bad)
     if (l.rfind(Breach, 0) == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "not caught: " << Breach << "\n" << Joined(bad);

@@ -70,6 +70,8 @@ TContract SpeedometerContract() {
   return c;
 }
 
+std::vector<std::string> CheckSpeedometer(TSVGDocument& Doc) { return CheckContract(Doc, SpeedometerContract()); }
+
 // The needle angle of the instrument for the default 0..240 scale (needle range -10..250).
 double NeedleAngle(double Value) { return (Value + 10) / 260 * 200.2 - 100.05; }
 
@@ -156,11 +158,11 @@ TEST(SpeedometerTemplate, BrokenCopiesAreCaught) {
       {"id=\"Glass\"", "id=\"Glas\"", "missing id Glass"},
       {"<text ", "<text font-size=\"3\" ", "a child of Labels has paint or a font size of its own"},
   };
-  for (const Case& k : cases) EXPECT_TRUE(Catches(text, SpeedometerContract(), k.From, k.To, k.Breach));
+  for (const Case& k : cases) EXPECT_TRUE(Catches(text, CheckSpeedometer, k.From, k.To, k.Breach));
   // Glass moved under the needle: the cover no longer lies over it.
   const size_t glass = text.find("<path id=\"Glass\"");
   const size_t glassEnd = text.find("/>", glass) + 2;
-  EXPECT_TRUE(Catches(text.substr(0, glass) + text.substr(glassEnd), SpeedometerContract(), "<g id=\"NeedleGroup\">",
+  EXPECT_TRUE(Catches(text.substr(0, glass) + text.substr(glassEnd), CheckSpeedometer, "<g id=\"NeedleGroup\">",
                       text.substr(glass, glassEnd - glass) + "<g id=\"NeedleGroup\">", "KnobGroup does not come before Glass"));
 }
 
