@@ -1,0 +1,561 @@
+"""Builds the decoration shapes: python3 shapes.py [NAME...] writes ../NAME.svg (all by default)."""
+import math
+import os
+import sys
+
+from geom import (Circle, Ellipse, Segment, Loop, bezier_loop, polygon, trace, fit, path_data, bounds,
+                  in_ellipse, transform)
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.dirname(HERE)
+
+GIVEN = {
+    "dcStar": "M49.9 0 47.2 44.6 25.2 25.3 44.5 47.2 0 49.9 44.6 52.8 25.2 74.7 47.2 55.4 49.9 100 52.8 55.4 "
+              "74.7 74.8 55.3 52.8 100 49.9 55.4 47.2 74.7 25.2 52.8 44.6 49.9 0Z",
+    "dcBolt": "m 50,0 0,43 24,0 -24,57 0,-43 -24,0 24,-57 z",
+    "gauge/dcStar": "M 49.839794,-12.239232 46.416284,43.516755 18.423291,19.379157 43.068155,46.717068 "
+                    "-13.579729,50.065949 43.10033,53.696163 18.42559,81.063877 46.418582,56.926278 "
+                    "49.842092,112.68227 53.537258,56.984985 81.364314,81.211089 56.780126,53.710161 "
+                    "113.57969,50.065045 56.826089,46.701263 81.365233,19.230136 53.538176,43.456243 "
+                    "49.843012,-12.24104 Z",
+}
+
+
+# --- building blocks: (inside predicate, boundary primitives) ------------------------------
+
+class Shape:
+    def __init__(self, test, prims, touch=()):
+        self.test, self.prims, self.touch = test, prims, list(touch)
+
+    def __contains__(self, p):
+        return self.test(p)
+
+
+def disc(cx, cy, r):
+    c = Circle(cx, cy, r)
+    return Shape(lambda p: (p[0] - cx) ** 2 + (p[1] - cy) ** 2 < r * r, [c])
+
+
+def ellipse(cx, cy, rx, ry, rot=0.0):
+    e = Ellipse(cx, cy, rx, ry, rot)
+    return Shape(lambda p: in_ellipse(e, p), [e])
+
+
+def poly(points):
+    prims = polygon(points)
+    loop = Loop(prims)
+    return Shape(lambda p: p in loop, prims)
+
+
+def outline(start, cmds):
+    prims = bezier_loop(start, cmds)
+    loop = Loop(prims)
+    return Shape(lambda p: p in loop, prims)
+
+
+def _seg_dist(p, a, b):
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    l2 = dx * dx + dy * dy
+    t = 0 if l2 == 0 else max(0, min(1, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / l2))
+    return math.hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy)
+
+
+def stroke(points, w, caps=True):
+    """A band of width w along a polyline, with round joins and (optionally) round caps."""
+    h = w / 2
+    prims = []
+    for a, b in zip(points, points[1:]):
+        l = math.dist(a, b)
+        nx, ny = -(b[1] - a[1]) / l * h, (b[0] - a[0]) / l * h
+        prims.append(Segment((a[0] + nx, a[1] + ny), (b[0] + nx, b[1] + ny)))
+        prims.append(Segment((a[0] - nx, a[1] - ny), (b[0] - nx, b[1] - ny)))
+    joints = points if caps else points[1:-1]
+    prims.extend(Circle(p[0], p[1], h) for p in joints)
+    if not caps:
+        for a, b, end in ((points[0], points[1], points[0]), (points[-1], points[-2], points[-1])):
+            l = math.dist(a, b)
+            nx, ny = -(b[1] - a[1]) / l * h, (b[0] - a[0]) / l * h
+            prims.append(Segment((end[0] + nx, end[1] + ny), (end[0] - nx, end[1] - ny)))
+
+    def test(p):
+        for a, b in zip(points, points[1:]):
+            if _seg_dist(p, a, b) < h:
+                if caps:
+                    return True
+                # flat caps: stay between the end lines
+                ax, ay = points[1][0] - points[0][0], points[1][1] - points[0][1]
+                if (p[0] - points[0][0]) * ax + (p[1] - points[0][1]) * ay < 0 and a == points[0]:
+                    continue
+                bx, by = points[-2][0] - points[-1][0], points[-2][1] - points[-1][1]
+                if (p[0] - points[-1][0]) * bx + (p[1] - points[-1][1]) * by < 0 and b == points[-1]:
+                    continue
+                return True
+        return False
+    return Shape(test, prims)
+
+
+def union(*shapes):
+    return Shape(lambda p: any(p in s for s in shapes), [q for s in shapes for q in s.prims],
+                 [t for s in shapes for t in s.touch])
+
+
+def minus(a, *cuts):
+    return Shape(lambda p: p in a and not any(p in c for c in cuts), a.prims + [q for c in cuts for q in c.prims],
+                 a.touch + [t for c in cuts for t in c.touch])
+
+
+def inter(a, b):
+    return Shape(lambda p: p in a and p in b, a.prims + b.prims, a.touch + b.touch)
+
+
+def build(shape):
+    return trace(shape.test, shape.prims, shape.touch)
+
+
+def band(cx, cy, r, w, a0, a1):
+    """An arc of width w along the circle r from angle a0 to a1 (degrees), with round ends."""
+    h = w / 2
+    caps = [polar(cx, cy, r, a0), polar(cx, cy, r, a1)]
+    touch = [polar(cx, cy, r + s * h, a) for a in (a0, a1) for s in (-1, 1)]
+
+    def test(p):
+        d = math.hypot(p[0] - cx, p[1] - cy)
+        a = math.degrees(math.atan2(p[1] - cy, p[0] - cx))
+        if abs(d - r) < h and (a0 <= a <= a1 or a0 <= a - 360 <= a1 or a0 <= a + 360 <= a1):
+            return True
+        return any(math.dist(p, c) < h for c in caps)
+    return Shape(test, [Circle(cx, cy, r + h), Circle(cx, cy, r - h)] + [Circle(c[0], c[1], h) for c in caps], touch)
+
+
+def polar(cx, cy, r, deg):
+    a = math.radians(deg)
+    return (cx + r * math.cos(a), cy + r * math.sin(a))
+
+
+# --- the weather family --------------------------------------------------------------------
+
+CLOUD = [(24, 60, 14), (42, 45, 17), (62, 41, 21), (79, 58, 16)]
+CLOUD_BOTTOM = 74
+
+
+def cloud(dx=0.0, dy=0.0, s=1.0, grow=0.0):
+    """The one cloud outline of the weather symbols, moved, scaled and optionally grown."""
+    parts = [disc(dx + x * s, dy + y * s, r * s + grow) for x, y, r in CLOUD]
+    x0, x1 = dx + CLOUD[0][0] * s, dx + CLOUD[-1][0] * s
+    y0, y1 = dy + 50 * s, dy + CLOUD_BOTTOM * s
+    parts.append(poly([(x0, y0 - grow), (x1, y0 - grow), (x1, y1 + grow), (x0, y1 + grow)]))
+    return union(*parts)
+
+
+def sun(cx, cy, r, rays=8, r0=None, r1=None, w=None, skip=()):
+    r0 = r0 or r * 1.38
+    r1 = r1 or r * 2.05
+    w = w or r * 0.42
+    parts = [disc(cx, cy, r)]
+    for k in range(rays):
+        a = -90 + k * 360 / rays
+        if k in skip:
+            continue
+        parts.append(stroke([polar(cx, cy, r0, a), polar(cx, cy, r1, a)], w))
+    return union(*parts)
+
+
+def drop(x, y, r, length, tilt=0.0):
+    """A raindrop: a circle with a tip length above its centre (tilted by tilt degrees)."""
+    a = math.radians(-90 + tilt)
+    tip = (x + length * math.cos(a), y + length * math.sin(a))
+    off = math.acos(r / length)
+    t1 = (x + r * math.cos(a + off), y + r * math.sin(a + off))
+    t2 = (x + r * math.cos(a - off), y + r * math.sin(a - off))
+    tri = poly([tip, t1, (x, y), t2])
+    return union(disc(x, y, r), tri)
+
+
+def flake(cx, cy, r, w):
+    return union(*[stroke([polar(cx, cy, r, a), polar(cx, cy, r, a + 180)], w) for a in (-90, -30, 30)])
+
+
+def bolt_poly(points):
+    return poly(points)
+
+
+def dcCloudy():
+    return build(cloud())
+
+
+def dcSunny():
+    return build(sun(50, 50, 19))
+
+
+def dcRainy():
+    c = cloud(0, -12)
+    drops = [drop(31, 84, 5.2, 12, 18), drop(51, 90, 5.2, 12, 18), drop(71, 84, 5.2, 12, 18)]
+    return build(union(c, *drops))
+
+
+def dcSnowy():
+    c = cloud(0, -12)
+    flakes = [flake(30, 79, 8, 3.6), flake(50, 88, 8, 3.6), flake(70, 79, 8, 3.6)]
+    return build(union(c, *flakes))
+
+
+def dcStormy():
+    c = cloud(0, -12)
+    bolt = poly([(55, 66), (40, 83), (49, 83), (42, 98), (62, 78), (53, 78), (61, 66)])
+    return build(union(minus(c, poly([(53, 60), (39, 85), (50, 85), (66, 60)])), bolt))
+
+
+def dcPartlyCloudy():
+    c = cloud(-4, 6, 0.86)
+    shade = cloud(-4, 6, 0.86, grow=4)
+    s = sun(64, 35, 14.5)
+    return build(union(c, minus(s, shade)))
+
+
+# --- seasons -------------------------------------------------------------------------------
+
+def dcWinter():
+    parts = []
+    cx, cy, R, w = 50, 50, 42, 7
+    for k in range(6):
+        a = -90 + 60 * k
+        parts.append(stroke([(cx, cy), polar(cx, cy, R, a)], w, caps=False))
+        parts.append(disc(*polar(cx, cy, R, a), w / 2))
+        for at, ln in ((0.52, 14), (0.78, 9)):
+            base = polar(cx, cy, R * at, a)
+            for side in (-45, 45):
+                tip = polar(base[0], base[1], ln, a + side)
+                parts.append(stroke([base, tip], w * 0.85, caps=False))
+                parts.append(disc(tip[0], tip[1], w * 0.85 / 2))
+    hub = poly([polar(cx, cy, 9, -90 + 60 * k) for k in range(6)])
+    hole = poly([polar(cx, cy, 4, -90 + 60 * k) for k in range(6)])
+    return build(minus(union(hub, *parts), hole))
+
+
+def dcSpring():
+    cx, cy = 50, 31
+    petals = [disc(*polar(cx, cy, 14, -90 + 72 * k), 10.5) for k in range(5)]
+    head = minus(union(*petals), disc(cx, cy, 9.5))
+    centre = disc(cx, cy, 6.5)
+    stem = stroke([(50, 48), (50, 94)], 5.5, caps=False)
+    leaf_l = inter(disc(50 - 5, 84 - 17, 19), disc(50 - 21, 84 + 2, 19))
+    leaf_r = inter(disc(50 + 5, 76 - 17, 19), disc(50 + 21, 76 + 2, 19))
+    return build(union(head, centre, stem, leaf_l, leaf_r))
+
+
+def dcSummer():
+    s = sun(50, 38, 15, skip=(3, 4, 5))
+    waves = []
+    for y in (74, 86):
+        x0, x1, amp, n = 10, 90, 3.2, 4
+        step = (x1 - x0) / n
+        start = (x0, y)
+        cmds = []
+        for i in range(n):
+            xa = x0 + i * step
+            cmds.append(("C", (xa + step * 0.18, y - amp * 1.3), (xa + step * 0.32, y - amp * 1.3), (xa + step * 0.5, y)))
+            cmds.append(("C", (xa + step * 0.68, y + amp * 1.3), (xa + step * 0.82, y + amp * 1.3), (xa + step, y)))
+        t = 6
+        cmds.append(("L", (x1, y + t)))
+        for i in range(n - 1, -1, -1):
+            xa = x0 + i * step
+            cmds.append(("C", (xa + step * 0.82, y + t + amp * 1.3), (xa + step * 0.68, y + t + amp * 1.3), (xa + step * 0.5, y + t)))
+            cmds.append(("C", (xa + step * 0.32, y + t - amp * 1.3), (xa + step * 0.18, y + t - amp * 1.3), (xa, y + t)))
+        waves.append(outline(start, cmds))
+    return build(union(s, *waves))
+
+
+def dcAutumn():
+    # half a maple leaf (right side, from the tip down to the stem), mirrored
+    half = [(50, 6), (56, 19), (63, 15), (61, 37), (72, 26), (75, 33), (88, 31), (84, 44), (91, 48),
+            (72, 62), (75, 70), (56, 67), (52.2, 70), (52.2, 94)]
+    pts = half + [(47.8, 94), (47.8, 70)] + [(100 - x, y) for x, y in reversed(half[1:-2])]
+    return build(poly(pts))
+
+
+# --- symmetric signs -----------------------------------------------------------------------
+
+def cog(cx, cy, teeth, r_root, r_tip, r_hole, tooth_root=0.56, tooth_tip=0.36):
+    pitch = 360 / teeth
+    parts = [disc(cx, cy, r_root)]
+    tips = disc(cx, cy, r_tip)
+    wedges = []
+    for k in range(teeth):
+        a = -90 + k * pitch
+        h0, h1 = tooth_root * pitch / 2, tooth_tip * pitch / 2
+        wedges.append(poly([polar(cx, cy, r_root - 2, a - h0), polar(cx, cy, r_tip + 2, a - h1),
+                            polar(cx, cy, r_tip + 2, a + h1), polar(cx, cy, r_root - 2, a + h0)]))
+    return minus(union(parts[0], inter(tips, union(*wedges))), disc(cx, cy, r_hole))
+
+
+def dcModern():
+    return build(cog(50, 50, 12, 35, 44, 15))
+
+
+def dcWheel():
+    cx, cy = 50, 50
+    rim = minus(disc(cx, cy, 33), disc(cx, cy, 27))
+    spokes = []
+    for k in range(8):
+        a = -90 + 45 * k
+        spokes.append(stroke([polar(cx, cy, 6, a), polar(cx, cy, 40, a)], 5.4, caps=False))
+        spokes.append(ellipse(*polar(cx, cy, 41.5, a), 5.2, 4.2, math.radians(a)))
+    return build(minus(union(rim, disc(cx, cy, 10), *spokes), disc(cx, cy, 4.5)))
+
+
+def dcBiohazard():
+    cx, cy, u = 50, 53, 44
+    parts, holes, grown = [], [], []
+    for k in range(3):
+        a = -90 + 120 * k
+        parts.append(disc(*polar(cx, cy, 0.42 * u, a), 0.55 * u))
+        holes.append(disc(*polar(cx, cy, 0.58 * u, a), 0.40 * u))
+        grown.append(disc(*polar(cx, cy, 0.42 * u, a), 0.55 * u + 2.4))
+    lobes = minus(union(*parts), *holes)
+    ring = minus(minus(disc(cx, cy, 0.62 * u), disc(cx, cy, 0.50 * u)), *grown)
+    cuts = [disc(cx, cy, 0.15 * u)]
+    for k in range(3):
+        a = math.radians(-90 + 120 * k + 180)
+        w = 1.3
+        ux, uy = math.cos(a), math.sin(a)
+        nx, ny = -uy * w, ux * w
+        L = 0.45 * u
+        cuts.append(poly([(cx + nx, cy + ny), (cx + ux * L + nx, cy + uy * L + ny),
+                          (cx + ux * L - nx, cy + uy * L - ny), (cx - nx, cy - ny)]))
+    return build(union(minus(lobes, *cuts), ring))
+
+
+def dcWifi():
+    cx, cy = 50, 80
+    parts = [disc(cx, cy, 7.5)]
+    w = 8.5
+    for r in (19, 33, 47):
+        parts.append(band(cx, cy, r, w, -135, -45))
+    return build(union(*parts))
+
+
+def globe(cx, cy, R, w, meridians=(0.5,), parallels=(0.0, -0.5, 0.5), outer=True):
+    ring = minus(disc(cx, cy, R), disc(cx, cy, R - w))
+    grid = [stroke([(cx, cy - R), (cx, cy + R)], w, caps=False)]
+    for m in meridians:
+        a = R * m
+        grid.append(minus(ellipse(cx, cy, a + w / 2, R - w / 2), ellipse(cx, cy, a - w / 2, R - w / 2)))
+    for f in parallels:
+        y = cy + f * R
+        grid.append(stroke([(cx - R, y), (cx + R, y)], w, caps=False))
+    return union(ring, inter(disc(cx, cy, R - w / 2), union(*grid)))
+
+
+def dcGlobe():
+    return build(globe(50, 50, 43, 5.5))
+
+
+# --- vehicles and objects ------------------------------------------------------------------
+
+def dcPlane():
+    # light propeller aeroplane seen from the side, nose to the right
+    body = outline((10, 44), [
+        ("C", (22, 44), (50, 41), (66, 40)),
+        ("C", (74, 34), (80, 34), (84, 40)),
+        ("C", (88, 42), (92, 44), (92, 48)),
+        ("C", (92, 54), (84, 57), (74, 57)),
+        ("L", (36, 57)),
+        ("C", (26, 55), (16, 51), (10, 48)),
+    ])
+    fin = poly([(8, 47), (10, 22), (17, 22), (30, 46)])
+    stab = outline((4, 47), [("C", (4, 44), (14, 43), (24, 44)), ("L", (26, 49)), ("C", (14, 50), (4, 50), (4, 47))])
+    wing = outline((44, 49), [("L", (74, 49)), ("C", (76, 49), (77, 50.5), (75, 52)), ("L", (46, 53)),
+                              ("C", (43, 53), (42, 49), (44, 49))])
+    prop = ellipse(95, 48, 2.4, 15)
+    gear = union(stroke([(63, 56), (60, 67)], 3, caps=False), disc(60, 68, 5))
+    tailwheel = disc(16, 56, 2.4)
+    windows = [outline((67, 41), [("C", (72, 36), (77, 36), (81, 41)), ("L", (67, 41))])]
+    return build(union(minus(union(body, fin, stab, wing), ellipse(95, 48, 4.6, 17.5), disc(60, 68, 7.2), *windows),
+                       prop, minus(gear, disc(60, 68, 2.2)), tailwheel))
+
+
+def dcPlaneTop():
+    # airliner seen from above, nose up
+    start = (50, 6)
+    right = [("C", (53.5, 6), (54.5, 12), (54.5, 18)), ("L", (54.5, 38)), ("L", (92, 58)), ("L", (92, 64)),
+             ("L", (54.5, 54)), ("L", (54, 78)), ("L", (66, 87)), ("L", (66, 92)), ("L", (51.2, 89)), ("L", (50, 93))]
+    pts = [start] + [c[-1] for c in right]
+    left = []
+    for i in range(len(right) - 1, -1, -1):
+        c = right[i]
+        prev = pts[i]
+        m = lambda p: (100 - p[0], p[1])
+        if c[0] == "L":
+            left.append(("L", m(prev)))
+        else:
+            left.append(("C", m(c[2]), m(c[1]), m(prev)))
+    engines = []
+    for sx in (1, -1):
+        x = 50 + sx * 21
+        engines.append(outline((x - 2.6, 54), [("L", (x - 2.6, 47)), ("C", (x - 2.6, 44), (x + 2.6, 44), (x + 2.6, 47)),
+                                                ("L", (x + 2.6, 54))]))
+    return build(union(outline(start, right + left), *engines))
+
+
+def dcJet():
+    # fighter jet seen from above, nose up: delta wing, twin fins
+    right = [("C", (52, 8), (53.5, 16), (54, 26)), ("L", (55, 40)), ("L", (90, 72)), ("L", (90, 79)),
+             ("L", (63, 79)), ("L", (64, 84)), ("L", (72, 92)), ("L", (57, 92)), ("L", (55, 88)), ("L", (50, 88))]
+    start = (50, 4)
+    pts = [start] + [c[-1] for c in right]
+    left = []
+    for i in range(len(right) - 1, -1, -1):
+        c = right[i]
+        m = lambda p: (100 - p[0], p[1])
+        left.append(("L", m(pts[i])) if c[0] == "L" else ("C", m(c[2]), m(c[1]), m(pts[i])))
+    body = outline(start, right + left)
+    canopy = outline((50, 20), [("C", (52.2, 22), (52.4, 30), (51.6, 36)), ("L", (48.4, 36)),
+                                ("C", (47.6, 30), (47.8, 22), (50, 20))])
+    return build(minus(body, canopy))
+
+
+def dcCar():
+    body = outline((8, 66), [
+        ("L", (8, 56)), ("C", (8, 50), (12, 48), (20, 47)),
+        ("L", (30, 45)), ("C", (36, 36), (42, 30), (52, 30)),
+        ("L", (64, 30)), ("C", (71, 30), (75, 36), (80, 45)),
+        ("C", (88, 46), (93, 49), (93, 56)), ("L", (93, 66)),
+        ("C", (93, 68), (92, 69), (90, 69)), ("L", (11, 69)), ("C", (9, 69), (8, 68), (8, 66)),
+    ])
+    win1 = outline((34, 45), [("C", (38, 38), (42, 34), (49, 34)), ("L", (49, 45))])
+    win2 = outline((53, 45), [("L", (53, 34)), ("L", (63, 34)), ("C", (68, 34), (71, 38), (74, 45))])
+    wheels = [(27, 69), (74, 69)]
+    cut = [disc(x, y, 11.5) for x, y in wheels]
+    tyres = [minus(disc(x, y, 9.5), disc(x, y, 3.8)) for x, y in wheels]
+    return build(union(minus(body, win1, win2, *cut), *tyres))
+
+
+def dcSimpleBoat():
+    hull = outline((8, 66), [("L", (92, 66)), ("C", (88, 74), (82, 82), (72, 84)), ("L", (28, 84)),
+                             ("C", (18, 82), (12, 74), (8, 66))])
+    mast = stroke([(50, 8), (50, 62)], 3.6, caps=False)
+    main = outline((55, 12), [("C", (66, 26), (76, 44), (82, 60)), ("L", (55, 60)), ("L", (55, 12))])
+    jib = outline((45, 20), [("L", (45, 60)), ("L", (20, 60)), ("C", (28, 50), (38, 36), (45, 20))])
+    flag = poly([(50, 6), (60, 9), (50, 12)])
+    waves = outline((8, 90), [("C", (14, 87), (20, 87), (26, 90)), ("C", (32, 93), (38, 93), (44, 90)),
+                              ("C", (50, 87), (56, 87), (62, 90)), ("C", (68, 93), (74, 93), (80, 90)),
+                              ("C", (84, 88), (88, 87), (92, 88)), ("L", (92, 92)),
+                              ("C", (88, 91), (84, 92), (80, 94)), ("C", (74, 97), (68, 97), (62, 94)),
+                              ("C", (56, 91), (50, 91), (44, 94)), ("C", (38, 97), (32, 97), (26, 94)),
+                              ("C", (20, 91), (14, 91), (8, 94))])
+    return build(union(hull, mast, main, jib, flag, waves))
+
+
+def dcAnchor():
+    cx = 50
+    ring = minus(disc(cx, 15, 9), disc(cx, 15, 4.8))
+    shank = stroke([(cx, 23), (cx, 84)], 7.5, caps=False)
+    stock = stroke([(31, 32), (69, 32)], 7)
+    arm = inter(minus(disc(cx, 47, 41), disc(cx, 47, 34)), poly([(0, 60), (100, 60), (100, 100), (0, 100)]))
+    flukes = []
+    for s in (-1, 1):
+        flukes.append(poly([(cx + s * 44, 63), (cx + s * 39, 48), (cx + s * 28, 58)]))
+    crown = poly([(cx - 8, 87), (cx, 95), (cx + 8, 87), (cx, 80)])
+    return build(union(ring, shank, stock, arm, crown, *flukes))
+
+
+def dcFuelTank():
+    body = outline((18, 90), [("L", (18, 18)), ("C", (18, 13), (21, 10), (26, 10)), ("L", (54, 10)),
+                              ("C", (59, 10), (62, 13), (62, 18)), ("L", (62, 90))])
+    base = outline((12, 95), [("L", (12, 90)), ("C", (12, 88), (13, 87), (15, 87)), ("L", (65, 87)),
+                              ("C", (67, 87), (68, 88), (68, 90)), ("L", (68, 95))])
+    window = outline((25, 38), [("L", (25, 20)), ("C", (25, 18.5), (25.5, 18), (27, 18)), ("L", (53, 18)),
+                                ("C", (54.5, 18), (55, 18.5), (55, 20)), ("L", (55, 38))])
+    hose = stroke([(60, 50), (72, 50), (78, 56), (78, 74), (82, 78), (86, 74), (86, 32), (76, 22)], 5.5)
+    nozzle = poly([(72, 16), (80, 24), (84, 20), (76, 12)])
+    return build(union(minus(body, window), base, hose, nozzle))
+
+
+def dcDragon():
+    # a flying dragon seen from the side, head to the left, wings raised
+    body = outline((14, 40), [
+        ("C", (16, 34), (22, 31), (28, 32)),      # top of the head
+        ("L", (33, 28)),                          # horn
+        ("L", (32, 34)),
+        ("C", (38, 38), (42, 46), (48, 50)),      # neck
+        ("C", (56, 46), (66, 46), (74, 50)),      # back
+        ("C", (82, 54), (90, 58), (96, 56)),      # tail, upper edge
+        ("L", (92, 52)), ("L", (99, 52)), ("L", (97, 60)),  # tail tip
+        ("C", (88, 64), (80, 62), (72, 60)),      # tail, lower edge
+        ("C", (68, 62), (66, 66), (68, 72)),      # hind leg
+        ("L", (72, 76)), ("L", (62, 76)),
+        ("C", (60, 70), (58, 66), (56, 63)),
+        ("C", (52, 64), (48, 62), (46, 61)),      # belly
+        ("L", (44, 68)), ("L", (47, 72)), ("L", (38, 72)),  # fore leg
+        ("L", (40, 61)),
+        ("C", (36, 56), (32, 50), (28, 44)),      # throat
+        ("L", (20, 46)),                          # lower jaw
+        ("L", (8, 47)),
+        ("L", (14, 43)), ("L", (6, 42)),          # mouth
+        ("C", (8, 40), (11, 40), (14, 40)),
+    ])
+    wing = outline((50, 50), [
+        ("C", (50, 36), (56, 22), (66, 10)),      # leading edge up to the tip
+        ("L", (88, 6)),
+        ("C", (84, 14), (86, 22), (92, 28)),      # scalloped trailing edge
+        ("C", (84, 28), (80, 32), (80, 40)),
+        ("C", (74, 38), (70, 42), (70, 48)),
+        ("C", (64, 46), (58, 46), (50, 50)),
+    ])
+    eye = disc(24, 37, 1.8)
+    return build(minus(union(body, wing), eye))
+
+
+SHAPES = {
+    "dcModern": dcModern, "dcDragon": dcDragon, "dcAnchor": dcAnchor, "dcWheel": dcWheel,
+    "dcPlane": dcPlane, "dcPlaneTop": dcPlaneTop, "dcJet": dcJet, "dcCar": dcCar,
+    "dcSimpleBoat": dcSimpleBoat, "dcGlobe": dcGlobe, "dcFuelTank": dcFuelTank,
+    "dcBiohazard": dcBiohazard, "dcWifi": dcWifi, "dcCloudy": dcCloudy, "dcSunny": dcSunny,
+    "dcStormy": dcStormy, "dcRainy": dcRainy, "dcSnowy": dcSnowy, "dcPartlyCloudy": dcPartlyCloudy,
+    "dcWinter": dcWinter, "dcSpring": dcSpring, "dcSummer": dcSummer, "dcAutumn": dcAutumn,
+}
+
+# shapes kept where they were drawn instead of being scaled into the box
+NOFIT = set()
+
+
+def gauge_modern():
+    return build(cog(50, 50, 24, 70, 79, 54, 0.5, 0.32))
+
+
+def gauge_globe():
+    return build(globe(50, 50, 78, 6.5, meridians=(0.36, 0.72), parallels=(0.0, -0.42, 0.42, -0.76, 0.76)))
+
+
+GAUGE = {"gauge/dcModern": gauge_modern, "gauge/dcGlobe": gauge_globe}
+
+
+def write(name, d, gauge=False):
+    path = os.path.join(OUT, name + ".svg")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    box = 'width="160" height="160" viewBox="-30 -30 160 160"' if gauge else 'width="100" height="100" viewBox="0 0 100 100"'
+    with open(path, "w") as f:
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" %s><path id="shape" d="%s"/></svg>\n' % (box, d))
+
+
+def main(names):
+    todo = names or (list(GIVEN) + list(SHAPES) + list(GAUGE))
+    for name in todo:
+        if name in GIVEN:
+            write(name, GIVEN[name], name.startswith("gauge/"))
+        elif name in SHAPES:
+            try:
+                c = SHAPES[name]()
+            except RuntimeError as e:
+                print(name, "FAILED:", e)
+                continue
+            if name not in NOFIT:
+                c = fit(c)
+            write(name, path_data(c))
+        else:
+            write(name, path_data(GAUGE[name]()), True)
+        print(name)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
