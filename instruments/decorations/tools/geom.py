@@ -213,6 +213,31 @@ def _refine(pa, ta0, ta1, pb, tb0, tb1, depth=6):
     return sa, sb
 
 
+def _newton(pa, pb, s, u, ds, du):
+    """Polishes a crossing on the true curves; keeps the estimate where Newton wanders off."""
+    s0, u0, h = s, u, 1e-7
+    for _ in range(30):
+        p, q = pa.at(s), pb.at(u)
+        fx, fy = p[0] - q[0], p[1] - q[1]
+        if math.hypot(fx, fy) < 1e-10:
+            break
+        pa1, pb1 = pa.at(s + h), pb.at(u + h)
+        ax, ay = (pa1[0] - p[0]) / h, (pa1[1] - p[1]) / h
+        bx, by = -(pb1[0] - q[0]) / h, -(pb1[1] - q[1]) / h
+        det = ax * by - bx * ay
+        if abs(det) < 1e-12:
+            return s0, u0
+        s -= (fx * by - bx * fy) / det
+        u -= (ax * fy - fx * ay) / det
+    p, q = pa.at(s), pb.at(u)
+    ok = math.dist(p, q) < 1e-8 and abs(s - s0) < 3 * ds and abs(u - u0) < 3 * du
+    if ok and not pa.closed and not (pa.t0 - 1e-9 <= s <= pa.t1 + 1e-9):
+        ok = False
+    if ok and not pb.closed and not (pb.t0 - 1e-9 <= u <= pb.t1 + 1e-9):
+        ok = False
+    return (s, u) if ok else (s0, u0)
+
+
 def intersections(pa, pb):
     ta, tb = _samples(pa), _samples(pb)
     A = [pa.at(t) for t in ta]
@@ -232,7 +257,7 @@ def intersections(pa, pb):
                 da, db = (ta[1] - ta[0]) / 2, (tb[1] - tb[0]) / 2
                 ra = _clamp(pa, ta[i] - da, ta[i + 1] + da)
                 rb = _clamp(pb, tb[j] - db, tb[j + 1] + db)
-                out.append(_refine(pa, ra[0], ra[1], pb, rb[0], rb[1]))
+                out.append(_newton(pa, pb, *_refine(pa, ra[0], ra[1], pb, rb[0], rb[1]), ta[1] - ta[0], tb[1] - tb[0]))
     return out
 
 
@@ -285,7 +310,7 @@ def trace(inside, prims, touch=(), eps=2e-3):
             for ti, tj in intersections(prims[i], prims[j]):
                 # a crossing found right beside a touching point is the same point, blurred
                 pt = prims[i].at(ti)
-                if any(math.dist(pt, q) < 0.8 for q in touch) or any(math.dist(pt, q) < 0.05 for q in ends):
+                if any(math.dist(pt, q) < 0.8 for q in touch):
                     continue
                 cuts[i].append(ti)
                 cuts[j].append(tj)
