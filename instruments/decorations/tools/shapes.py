@@ -3,6 +3,7 @@ import math
 import os
 import sys
 
+sys.dont_write_bytecode = True
 from geom import (Circle, Ellipse, Segment, Loop, bezier_loop, polygon, trace, fit, path_data, bounds,
                   in_ellipse, transform)
 
