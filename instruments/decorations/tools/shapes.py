@@ -354,24 +354,26 @@ def dcGlobe():
 
 def dcPlane():
     # light propeller aeroplane seen from the side, nose to the right
-    body = outline((10, 44), [
-        ("C", (22, 44), (50, 41), (66, 40)),
-        ("C", (74, 34), (80, 34), (84, 40)),
-        ("C", (88, 42), (92, 44), (92, 48)),
-        ("C", (92, 54), (84, 57), (74, 57)),
-        ("L", (36, 57)),
-        ("C", (26, 55), (16, 51), (10, 48)),
+    body = outline((12, 45), [
+        ("C", (30, 43), (52, 41), (60, 40)),
+        ("C", (63, 31), (69, 26.5), (76, 27)),    # canopy
+        ("C", (82, 27.5), (84.5, 36), (86, 41)),  # windscreen
+        ("C", (89, 42), (92, 45), (92, 49)),      # nose
+        ("C", (92, 54), (86, 56), (78, 56)),
+        ("L", (40, 56)),
+        ("C", (28, 55), (18, 51), (12, 48)),
     ])
-    fin = poly([(8, 47), (10, 22), (17, 22), (30, 46)])
+    window = outline((68, 38), [("C", (69.5, 34.5), (72, 32.5), (74.5, 32.5)), ("C", (77, 32.5), (78.5, 35), (79.5, 38))])
+    fin = poly([(8, 47), (11, 21), (18, 21), (30, 45)])
     stab = outline((4, 47), [("C", (4, 44), (14, 43), (24, 44)), ("L", (26, 49)), ("C", (14, 50), (4, 50), (4, 47))])
-    wing = outline((44, 49), [("L", (74, 49)), ("C", (76, 49), (77, 50.5), (75, 52)), ("L", (46, 53)),
-                              ("C", (43, 53), (42, 49), (44, 49))])
-    prop = ellipse(95, 48, 2.4, 15)
-    gear = union(stroke([(63, 56), (60, 67)], 3, caps=False), disc(60, 68, 5))
-    tailwheel = disc(16, 56, 2.4)
-    windows = [outline((67, 41), [("C", (72, 36), (77, 36), (81, 41)), ("L", (67, 41))])]
-    return build(union(minus(union(body, fin, stab, wing), ellipse(95, 48, 4.6, 17.5), disc(60, 68, 7.2), *windows),
-                       prop, minus(gear, disc(60, 68, 2.2)), tailwheel))
+    wing = stroke([(44, 56.5), (74, 55)], 6.5)
+    wing_gap = stroke([(44, 56.5), (74, 55)], 9.5)
+    prop = ellipse(95.5, 49, 2.4, 16)
+    gear = union(stroke([(62, 59), (59, 68)], 3.2, caps=False), disc(59, 69, 5.5))
+    tailwheel = disc(15, 56, 2.6)
+    plane = union(minus(union(body, fin, stab), wing_gap), wing)
+    plane = minus(plane, ellipse(95.5, 49, 4.8, 18.5), disc(59, 69, 7.6), window)
+    return build(union(plane, prop, minus(gear, disc(59, 69, 2.3)), tailwheel))
 
 
 def dcPlaneTop():
@@ -472,37 +474,31 @@ def dcFuelTank():
 
 
 def dcDragon():
-    # a flying dragon seen from the side, head to the left, wings raised
-    body = outline((14, 40), [
-        ("C", (16, 34), (22, 31), (28, 32)),      # top of the head
-        ("L", (33, 28)),                          # horn
-        ("L", (32, 34)),
-        ("C", (38, 38), (42, 46), (48, 50)),      # neck
-        ("C", (56, 46), (66, 46), (74, 50)),      # back
-        ("C", (82, 54), (90, 58), (96, 56)),      # tail, upper edge
-        ("L", (92, 52)), ("L", (99, 52)), ("L", (97, 60)),  # tail tip
-        ("C", (88, 64), (80, 62), (72, 60)),      # tail, lower edge
-        ("C", (68, 62), (66, 66), (68, 72)),      # hind leg
-        ("L", (72, 76)), ("L", (62, 76)),
-        ("C", (60, 70), (58, 66), (56, 63)),
-        ("C", (52, 64), (48, 62), (46, 61)),      # belly
-        ("L", (44, 68)), ("L", (47, 72)), ("L", (38, 72)),  # fore leg
-        ("L", (40, 61)),
-        ("C", (36, 56), (32, 50), (28, 44)),      # throat
-        ("L", (20, 46)),                          # lower jaw
-        ("L", (8, 47)),
-        ("L", (14, 43)), ("L", (6, 42)),          # mouth
-        ("C", (8, 40), (11, 40), (14, 40)),
+    # a dragon seen from the side, head to the left, a bat wing raised, arrow-tipped tail
+    body = outline((6, 36), [
+        ("C", (10, 32), (14, 30), (20, 29)),      # top of the head
+        ("L", (28, 18)), ("L", (26, 27.5)),       # horn
+        ("C", (30, 29), (34, 33), (38, 38)),      # nape
+        ("C", (41, 42), (44, 45), (48, 46)),      # shoulder
+        ("L", (64, 46)),                          # back, under the wing
+        ("C", (74, 46), (80, 52), (88, 51)),      # tail, upper edge
+        ("L", (91, 46)), ("L", (100, 49)), ("L", (93, 57)), ("L", (91.5, 53.5)),  # arrow tip
+        ("C", (84, 58), (76, 58), (70, 57)),      # tail, lower edge
+        ("L", (73, 64)), ("L", (79, 70)), ("L", (67, 70)), ("L", (63, 60)),   # hind leg
+        ("C", (58, 61), (51, 61), (47, 58)),      # belly
+        ("L", (47, 65)), ("L", (52, 70)), ("L", (40, 70)), ("L", (40, 58)),   # fore leg
+        ("C", (36, 53), (32, 47), (28, 43)),      # throat
+        ("L", (20, 42)), ("L", (9, 45)),          # lower jaw
+        ("L", (16, 39.5)), ("L", (5, 39)),        # open mouth
     ])
-    wing = outline((50, 50), [
-        ("C", (50, 36), (56, 22), (66, 10)),      # leading edge up to the tip
-        ("L", (88, 6)),
-        ("C", (84, 14), (86, 22), (92, 28)),      # scalloped trailing edge
-        ("C", (84, 28), (80, 32), (80, 40)),
-        ("C", (74, 38), (70, 42), (70, 48)),
-        ("C", (64, 46), (58, 46), (50, 50)),
+    wing = outline((47, 46), [
+        ("C", (44, 36), (40, 20), (44, 6)),       # leading edge to the first finger
+        ("C", (51, 15), (58, 14), (67, 8)),       # scalloped trailing edge, finger by finger
+        ("C", (70, 19), (76, 22), (87, 20)),
+        ("C", (82, 29), (84, 34), (90, 40)),
+        ("C", (78, 38), (70, 41), (64, 46)),
     ])
-    eye = disc(24, 37, 1.8)
+    eye = disc(19, 33, 1.7)
     return build(minus(union(body, wing), eye))
 
 
