@@ -206,10 +206,13 @@ def dcStormy():
 
 
 def dcPartlyCloudy():
-    c = cloud(-4, 6, 0.86)
-    shade = cloud(-4, 6, 0.86, grow=4)
-    s = sun(64, 35, 14.5)
-    return build(union(c, minus(s, shade)))
+    c = cloud(-6, 10, 0.86)
+    shade = cloud(-6, 10, 0.86, grow=4)
+    cx, cy, r = 62, 33, 16
+    # rays the cloud would cut into stubs are left out
+    hidden = [k for k in range(8)
+              if any(polar(cx, cy, r * (1.38 + 0.67 * f / 8), -90 + 45 * k) in shade for f in range(9))]
+    return build(union(c, minus(sun(cx, cy, r, skip=hidden), shade)))
 
 
 # --- seasons -------------------------------------------------------------------------------
@@ -468,8 +471,8 @@ def dcFuelTank():
                               ("C", (67, 87), (68, 88), (68, 90)), ("L", (68, 95))])
     window = outline((25, 38), [("L", (25, 20)), ("C", (25, 18.5), (25.5, 18), (27, 18)), ("L", (53, 18)),
                                 ("C", (54.5, 18), (55, 18.5), (55, 20)), ("L", (55, 38))])
-    hose = stroke([(60, 50), (72, 50), (78, 56), (78, 74), (82, 78), (86, 74), (86, 32), (76, 22)], 5.5)
-    nozzle = poly([(72, 16), (80, 24), (84, 20), (76, 12)])
+    hose = stroke([(60, 50), (71, 50), (76, 55), (76, 74), (80, 78), (84, 74), (84, 33)], 5.5)
+    nozzle = stroke([(85, 35), (75, 22)], 8.5, caps=False)
     return build(union(minus(body, window), base, hose, nozzle))
 
 
