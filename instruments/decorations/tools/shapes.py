@@ -1,4 +1,8 @@
-"""Builds the decoration shapes: python3 shapes.py [NAME...] writes ../NAME.svg (all by default)."""
+"""Builds the decoration shapes: python3 shapes.py [NAME...] writes ../NAME.svg (all by default).
+
+Each shape is a region put together from discs, bands and outlines (see geom.py), traced into
+one path and scaled into the 7..93 part of the 100-unit box. check.sh then compares nonzero and
+evenodd renderings and redraws docs/decorations.png."""
 import math
 import os
 import sys
@@ -78,20 +82,13 @@ def stroke(points, w, caps=True):
             nx, ny = -(b[1] - a[1]) / l * h, (b[0] - a[0]) / l * h
             prims.append(Segment((end[0] + nx, end[1] + ny), (end[0] - nx, end[1] - ny)))
 
+    def ahead(p, end, nxt):
+        return (p[0] - end[0]) * (nxt[0] - end[0]) + (p[1] - end[1]) * (nxt[1] - end[1]) >= 0
+
     def test(p):
-        for a, b in zip(points, points[1:]):
-            if _seg_dist(p, a, b) < h:
-                if caps:
-                    return True
-                # flat caps: stay between the end lines
-                ax, ay = points[1][0] - points[0][0], points[1][1] - points[0][1]
-                if (p[0] - points[0][0]) * ax + (p[1] - points[0][1]) * ay < 0 and a == points[0]:
-                    continue
-                bx, by = points[-2][0] - points[-1][0], points[-2][1] - points[-1][1]
-                if (p[0] - points[-1][0]) * bx + (p[1] - points[-1][1]) * by < 0 and b == points[-1]:
-                    continue
-                return True
-        return False
+        if not any(_seg_dist(p, a, b) < h for a, b in zip(points, points[1:])):
+            return False
+        return caps or (ahead(p, points[0], points[1]) and ahead(p, points[-1], points[-2]))
     return Shape(test, prims)
 
 
@@ -174,10 +171,6 @@ def drop(x, y, r, length, tilt=0.0):
 
 def flake(cx, cy, r, w):
     return union(*[stroke([polar(cx, cy, r, a), polar(cx, cy, r, a + 180)], w) for a in (-90, -30, 30)])
-
-
-def bolt_poly(points):
-    return poly(points)
 
 
 def dcCloudy():
@@ -337,7 +330,7 @@ def dcWifi():
     return build(union(*parts))
 
 
-def globe(cx, cy, R, w, meridians=(0.5,), parallels=(0.0, -0.5, 0.5), outer=True):
+def globe(cx, cy, R, w, meridians=(0.5,), parallels=(0.0, -0.5, 0.5)):
     ring = minus(disc(cx, cy, R), disc(cx, cy, R - w))
     grid = [stroke([(cx, cy - R), (cx, cy + R)], w, caps=False)]
     for m in meridians:
@@ -514,10 +507,6 @@ SHAPES = {
     "dcWinter": dcWinter, "dcSpring": dcSpring, "dcSummer": dcSummer, "dcAutumn": dcAutumn,
 }
 
-# shapes kept where they were drawn instead of being scaled into the box
-NOFIT = set()
-
-
 def gauge_modern():
     return build(cog(50, 50, 24, 70, 79, 49, 0.5, 0.32))
 
@@ -606,6 +595,7 @@ def write(name, d, gauge=False):
 
 
 def main(names):
+    failed = []
     todo = names or (list(GIVEN) + list(SHAPES) + list(GAUGE))
     for name in todo:
         if name in GIVEN:
@@ -615,14 +605,14 @@ def main(names):
                 c = SHAPES[name]()
             except RuntimeError as e:
                 print(name, "FAILED:", e)
+                failed.append(name)
                 continue
-            if name not in NOFIT:
-                c = fit(c)
-            write(name, path_data(c))
+            write(name, path_data(fit(c)))
         else:
             write(name, path_data(GAUGE[name]()), True)
         print(name)
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
-    main(sys.argv[1:])
+    sys.exit(main(sys.argv[1:]))
