@@ -264,8 +264,8 @@ def dcSummer():
 def dcAutumn():
     # half a maple leaf (right side, from the tip down to the stem), mirrored
     half = [(50, 6), (56, 19), (63, 15), (61, 37), (72, 26), (75, 33), (88, 31), (84, 44), (91, 48),
-            (72, 62), (75, 70), (56, 67), (52.2, 70), (52.2, 94)]
-    pts = half + [(47.8, 94), (47.8, 70)] + [(100 - x, y) for x, y in reversed(half[1:-2])]
+            (72, 62), (75, 70), (56, 67), (53, 70), (53, 92)]
+    pts = half + [(47, 92), (47, 70)] + [(100 - x, y) for x, y in reversed(half[1:-2])]
     return build(poly(pts))
 
 
