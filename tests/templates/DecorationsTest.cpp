@@ -64,6 +64,8 @@ TEST_P(DecorationFile, OnePathShapeWithinTheBoxAndCentred) {
   const std::string root = c.Gauge ? R"(width="160" height="160" viewBox="-30 -30 160 160")"
                                    : R"(width="100" height="100" viewBox="0 0 100 100")";
   EXPECT_NE(text.find(root), std::string::npos) << c.Name;
+  // Only the path data is copied into a template, so a transform here would silently be lost.
+  EXPECT_EQ(text.find("transform"), std::string::npos) << c.Name;
 
   TSVGDocument doc;
   doc.LoadFromFile(path);
