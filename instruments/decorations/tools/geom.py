@@ -162,7 +162,15 @@ N = 96
 
 
 def _samples(prim):
-    return [(prim.t0 + (prim.t1 - prim.t0) * i / N) for i in range(N + 1)]
+    """Parameters of a polyline close to prim: a segment is its own chord; curves get short chords,
+    so that a corner lying between a chord and its arc cannot hide a crossing."""
+    if isinstance(prim, Segment):
+        n = 1
+    elif isinstance(prim, Ellipse):
+        n = max(N, int(TWO_PI * max(prim.rx, prim.ry) / 0.4))
+    else:
+        n = N
+    return [(prim.t0 + (prim.t1 - prim.t0) * i / n) for i in range(n + 1)]
 
 
 def _seg_x(a, b, c, d):
@@ -247,17 +255,28 @@ def intersections(pa, pb):
     bx1 = max(p[0] for p in B) + 1e-6
     by0 = min(p[1] for p in B) - 1e-6
     by1 = max(p[1] for p in B) + 1e-6
-    for i in range(N):
+    # blocks of chords of B with their boxes, so most chord pairs are skipped cheaply
+    blocks = []
+    for j0 in range(0, len(B) - 1, 16):
+        pts = B[j0:j0 + 17]
+        blocks.append((j0, min(len(B) - 1, j0 + 16), min(p[0] for p in pts) - 1e-6, max(p[0] for p in pts) + 1e-6,
+                       min(p[1] for p in pts) - 1e-6, max(p[1] for p in pts) + 1e-6))
+    da, db = (ta[1] - ta[0]) / 2, (tb[1] - tb[0]) / 2
+    for i in range(len(A) - 1):
         a0, a1 = A[i], A[i + 1]
-        if max(a0[0], a1[0]) < bx0 or min(a0[0], a1[0]) > bx1 or max(a0[1], a1[1]) < by0 or min(a0[1], a1[1]) > by1:
+        ax0, ax1 = min(a0[0], a1[0]), max(a0[0], a1[0])
+        ay0, ay1 = min(a0[1], a1[1]), max(a0[1], a1[1])
+        if ax1 < bx0 or ax0 > bx1 or ay1 < by0 or ay0 > by1:
             continue
-        for j in range(N):
-            r = _seg_x(a0, a1, B[j], B[j + 1])
-            if r:
-                da, db = (ta[1] - ta[0]) / 2, (tb[1] - tb[0]) / 2
-                ra = _clamp(pa, ta[i] - da, ta[i + 1] + da)
-                rb = _clamp(pb, tb[j] - db, tb[j + 1] + db)
-                out.append(_newton(pa, pb, *_refine(pa, ra[0], ra[1], pb, rb[0], rb[1]), ta[1] - ta[0], tb[1] - tb[0]))
+        for j0, j1, x0, x1, y0, y1 in blocks:
+            if ax1 < x0 or ax0 > x1 or ay1 < y0 or ay0 > y1:
+                continue
+            for j in range(j0, j1):
+                r = _seg_x(a0, a1, B[j], B[j + 1])
+                if r:
+                    ra = _clamp(pa, ta[i] - da, ta[i + 1] + da)
+                    rb = _clamp(pb, tb[j] - db, tb[j + 1] + db)
+                    out.append(_newton(pa, pb, *_refine(pa, ra[0], ra[1], pb, rb[0], rb[1]), ta[1] - ta[0], tb[1] - tb[0]))
     return out
 
 

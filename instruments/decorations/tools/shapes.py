@@ -332,13 +332,13 @@ def dcWifi():
 
 def globe(cx, cy, R, w, meridians=(0.5,), parallels=(0.0, -0.5, 0.5)):
     ring = minus(disc(cx, cy, R), disc(cx, cy, R - w))
-    grid = [stroke([(cx, cy - R), (cx, cy + R)], w, caps=False)]
+    grid = [stroke([(cx, cy - R + 0.75 * w), (cx, cy + R - 0.75 * w)], w, caps=False)]
     for m in meridians:
         a = R * m
         grid.append(minus(ellipse(cx, cy, a + w / 2, R - w / 2), ellipse(cx, cy, a - w / 2, R - w / 2)))
     for f in parallels:
         y = cy + f * R
-        grid.append(stroke([(cx - R, y), (cx + R, y)], w, caps=False))
+        grid.append(stroke([(cx - 1.2 * R, y), (cx + 1.2 * R, y)], w, caps=False))
     return union(ring, inter(disc(cx, cy, R - w / 2), union(*grid)))
 
 
@@ -558,7 +558,7 @@ CONTINENTS = {
 }
 
 
-def world(cx=50, cy=50, R=79, ring=3.2, gap=2.6, rim_lat=-58):
+def world(cx=50, cy=50, R=79, ring=3.2, gap=2.6, rim_lat=-51):
     """North-polar azimuthal map (the pole in the middle, the rim at rim_lat) inside a ring."""
     def project(lon, lat):
         r = (90 - lat) / (90 - rim_lat) * (R - ring - gap)
