@@ -301,14 +301,16 @@ def dcWheel():
 
 def dcBiohazard():
     cx, cy, u = 50, 53, 44
-    parts, holes, grown = [], [], []
+    parts, holes, halos = [], [], []
+    g = 2.4
     for k in range(3):
         a = -90 + 120 * k
         parts.append(disc(*polar(cx, cy, 0.42 * u, a), 0.55 * u))
         holes.append(disc(*polar(cx, cy, 0.58 * u, a), 0.40 * u))
-        grown.append(disc(*polar(cx, cy, 0.42 * u, a), 0.55 * u + 2.4))
+        # the crescent grown by the gap that sets the ring off from it
+        halos.append(minus(disc(*polar(cx, cy, 0.42 * u, a), 0.55 * u + g), disc(*polar(cx, cy, 0.58 * u, a), 0.40 * u - g)))
     lobes = minus(union(*parts), *holes)
-    ring = minus(minus(disc(cx, cy, 0.62 * u), disc(cx, cy, 0.50 * u)), *grown)
+    ring = minus(minus(disc(cx, cy, 0.62 * u), disc(cx, cy, 0.50 * u)), *halos)
     cuts = [disc(cx, cy, 0.15 * u)]
     for k in range(3):
         a = math.radians(-90 + 120 * k + 180)
