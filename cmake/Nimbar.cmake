@@ -39,6 +39,7 @@ namespace {
 }();
 }  // namespace
 ]=])
+  # An install rule for the package must install ${out} too and name it for INSTALL_INTERFACE.
   target_sources(${target} INTERFACE "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${out}>")
 endfunction()
 

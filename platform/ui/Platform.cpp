@@ -19,7 +19,12 @@ class THeadlessServices final : public TPlatformServices {
  public:
   void Initialize(int&, char**) override {}
   std::unique_ptr<IFormHost> CreateFormHost(TCustomForm&) override { return nullptr; }
-  int RunLoop(TApplication&) override { return 0; }
+  int RunLoop(TApplication&) override {
+    // Said once: a desktop program that forgot its host would otherwise just end.
+    static const bool FTold = (std::fprintf(stderr, "No windowing host linked (ov_qt_host): the program runs headless.\n"), true);
+    (void)FTold;
+    return 0;
+  }
   void TerminateLoop() override {}
   void ProcessMessages() override {}
   void ScheduleTimers(double) override {}
