@@ -223,20 +223,14 @@ void DrawMaskContent(TSVGMask& Mask, TCanvas* Canvas, const TMatrix& M, TSVGGrap
   if (outer && IsActive(outer)) outer = nullptr;
   if (outer) Canvas->BeginLayer();
   {
-    std::unique_ptr<TCanvasSaveState> state = Canvas->SaveState();
+    TCanvasStateGuard state(*Canvas);
     const TMatrix old = Canvas->GetMatrix();
     Canvas->SetMatrix(M * old);
     Canvas->IntersectClipRect(region);
     Canvas->SetMatrix(old);
     const TMatrix content = boxContent ? BoxMatrix(box) * M : M;
-    try {
-      for (int i = 0; i < Mask.GetCount(); ++i)
-        if (auto* g = dynamic_cast<TSVGGraphicElement*>(Mask.GetItem(i))) g->Draw(content, Canvas, aRect);
-    } catch (...) {
-      if (state) Canvas->RestoreState(*state);
-      throw;
-    }
-    if (state) Canvas->RestoreState(*state);
+    for (int i = 0; i < Mask.GetCount(); ++i)
+      if (auto* g = dynamic_cast<TSVGGraphicElement*>(Mask.GetItem(i))) g->Draw(content, Canvas, aRect);
   }
   if (outer) {
     Canvas->BeginLayer();
