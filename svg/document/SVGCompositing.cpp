@@ -250,12 +250,16 @@ TSVGCompositeScope::TSVGCompositeScope(TSVGGraphicElement& Element, TCanvas* Can
     : FElement(Element), FCanvas(Canvas), FMatrix(M), FRect(aRect) {
   const TSVGOptions options = Element.GetOptions();
   const bool clipContent = SVGDrawingClipContent();
+  // Clip paths and masks apply to containers and graphics elements: the parts of a text
+  // (spans, text paths, text references) are neither.
+  const TSVGElementType type = Element.GetSVGType();
+  const bool textPart = type == etTSpan || type == etTextPath || type == etTRef;
   // clip-path is the element's own (the engine keeps it among the inherited properties, where
   // SVG does not: a group's clip is applied once, to the group).
-  if (options.Contains(soApplyClipPaths))
+  if (options.Contains(soApplyClipPaths) && !textPart)
     if (const std::string id = Element.GetOwnClipURI(); !id.empty())
       FClip = dynamic_cast<TSVGClipPath*>(Find(Element, id));
-  if (!clipContent && options.Contains(soMasks))
+  if (!clipContent && !textPart && options.Contains(soMasks))
     if (const std::string id = BagReference(Element, "mask"); !id.empty())
       FMask = dynamic_cast<TSVGMask*>(Find(Element, id));
   const bool blends = !clipContent && (Element.FMixBlendMode != bmNormal || Element.FIsolated);

@@ -382,6 +382,12 @@ void TSVGDocument::ParseStyleSheet(const std::string& Text) {
 }
 
 void TSVGDocument::ReadStyleElement(const IXMLNode& Node) {
+  // A style sheet in another language than CSS is not ours to read (SVG 1.1, 6.4: the type
+  // attribute, "text/css" when absent).
+  if (Node.HasAttribute("type")) {
+    const std::string type = Trim(Node.GetAttribute("type"));
+    if (!type.empty() && !SameText(type, "text/css")) return;
+  }
   const IXMLNodeList children = Node.GetChildNodes();
   for (int i = 0; i < children.GetCount(); ++i)
     if (children[i].GetNodeType() == ntCData) ParseStyleSheet(children[i].GetText());

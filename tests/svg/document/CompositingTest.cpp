@@ -181,6 +181,17 @@ TEST(ClipPaths, UseAndTextInsideAClipPath) {
   EXPECT_LT(painted, 3000);
 }
 
+// clip-path applies to containers and graphics elements: on a span it is not applied.
+TEST(ClipPaths, NotOnTheSpansOfAText) {
+  auto doc = Load(R"~(<clipPath id="c"><rect width="1" height="1"/></clipPath>)~"
+                  R"~(<text x="10" y="80" font-size="80" font-family="DejaVu Sans"><tspan clip-path="url(#c)">I</tspan></text>)~");
+  const TBitmap b = testsupport::RenderAtOwnSize(*doc);
+  int painted = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) painted += (b.GetPixel(x, y) >> 24) > 128;
+  EXPECT_GT(painted, 300);
+}
+
 TEST(ClipPaths, OnlyWithTheOption) {
   auto doc = Load(R"~(<clipPath id="c"><rect width="10" height="10"/></clipPath>)~" + kSquare, false);
   const TBitmap b = testsupport::RenderAtOwnSize(*doc);

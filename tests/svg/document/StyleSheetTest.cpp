@@ -133,6 +133,21 @@ TEST(StyleSheet, CascadeOrder) {
   for (const Case& c : cases) EXPECT_EQ(Graphic(doc, c.Id)->GetBrush()->GetColor(), c.Fill) << c.Id;
 }
 
+// A style element is CSS when its type says so or is absent; another language is not read.
+TEST(StyleSheet, OnlyCSSStyleElementsAreRead) {
+  struct Case {
+    const char* Type;
+    TAlphaColor Fill;
+  } cases[] = {{"", claRed}, {R"( type="text/css")", claRed}, {R"( type=" TEXT/CSS ")", claRed},
+               {R"( type="text/x-other")", claGreen}, {R"( type="no-a-css")", claGreen}};
+  for (const Case& c : cases) {
+    TSVGDocument doc;
+    doc.LoadFromText(std::string("<svg><style") + c.Type + ">.f { fill: red }</style>" +
+                     R"(<rect id="r" class="f" fill="green"/></svg>)");
+    EXPECT_EQ(Graphic(doc, "r")->GetBrush()->GetColor(), c.Fill) << c.Type;
+  }
+}
+
 TEST(StyleSheet, EqualSpecificityFollowsTheRuleTableOrder) {
   TSVGDocument doc;
   doc.LoadFromText(R"svg(<svg><style>.x { fill: red } .y { fill: blue }</style><rect id="r" class="x y"/></svg>)svg");
