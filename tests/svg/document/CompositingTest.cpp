@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/core/Streams.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "svg/document/SVGDocument.h"
@@ -255,6 +256,13 @@ TEST(Masks, ReadAndWrittenBack) {
   EXPECT_NE(text.find("<mask"), std::string::npos) << text;
   EXPECT_NE(text.find("maskUnits=\"userSpaceOnUse\""), std::string::npos) << text;
   EXPECT_NE(text.find("mask=\"url(#m)\""), std::string::npos) << text;
+  // The binary form keeps the mask element too.
+  TBytesStream stream;
+  doc->SaveToBinaryStream(stream);
+  stream.SetPosition(0);
+  TSVGDocument back;
+  back.LoadFromBinaryStream(stream);
+  EXPECT_EQ(back.SaveToText(), text);
   // Not drawn on its own.
   EXPECT_EQ(testsupport::RenderAtOwnSize(*Load(R"~(<mask id="m"><rect width="100" height="100"/></mask>)~")).GetPixel(50, 50), 0u);
 }
