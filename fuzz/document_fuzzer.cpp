@@ -6,7 +6,7 @@
 // selector named by two style rules; EReadError and EClassNotFound for the binary form); any
 // other exception is a finding. What the document writes must load again. Every
 // document that loads is also drawn into a small bitmap (with the default options and with the
-// compositing options) and hit-tested, which must neither raise nor hang nor leave a layer open.
+// options ovsvg render adds) and hit-tested, which must neither raise nor hang nor leave a layer open.
 
 #include <memory>
 #include <string>
@@ -40,7 +40,7 @@ void Draw(TSVGDocument& Doc, const std::string& Text) {
   const TSVGOptions Options = Doc.GetOptions();
   for (const bool Compositing : {false, true}) {
     try {
-      Doc.SetOptions(Compositing ? Options + SVGCompositingOptions : Options);
+      Doc.SetOptions(Compositing ? Options + SVGRecommendationOptions : Options);
       TBitmap Bitmap(48, 48);
       TCanvas& Canvas = Bitmap.Canvas();
       const TRectF Rect(0, 0, 48, 48);

@@ -52,17 +52,24 @@ enum TSVGOption : uint8_t {
   // leaf, clip-path applied, and mask elements drawn.
   soCompositeGroupOpacity,
   soApplyClipPaths,
-  soMasks
+  soMasks,
+  // SVG 1.1 where the library's own default differs (off in SVGDefaultOptions, on in `ovsvg
+  // render`): a paint reference that finds no paint server takes its fallback ("url(#a) red",
+  // "url(#a) none", none without one), currentColor without any color is black, and a circle or
+  // ellipse with a negative radius is not drawn.
+  soSVGRules
 };
 OV_ENUM_INFO(TSVGOption, "soSkipUnknownXML", "soUseLocaleForLanguage", "soEnforceUniqueID", "soApplyClipping",
              "soCompactExport", "soExportUnknownXML", "soExportDisabled", "soExportOptimizedBinaryStyleProperties",
              "soFMXRadialGradientPatch", "soUseFillText", "soApplyFillRule", "soAllowLocalFiles",
-             "soCompositeGroupOpacity", "soApplyClipPaths", "soMasks")
+             "soCompositeGroupOpacity", "soApplyClipPaths", "soMasks", "soSVGRules")
 using TSVGOptions = TSet<TSVGOption, 16>;
 // Every option marked as a default: 1467.
 inline constexpr TSVGOptions SVGDefaultOptions = TSVGOptions::FromBits(1467);
 // What SVG 1.1 asks beyond the defaults: compositing, clip paths and masks.
 inline constexpr TSVGOptions SVGCompositingOptions{soCompositeGroupOpacity, soApplyClipPaths, soMasks};
+// Everything `ovsvg render` adds to the defaults to draw by the recommendation.
+inline constexpr TSVGOptions SVGRecommendationOptions = SVGCompositingOptions + soSVGRules;
 
 enum TSVGElementState : uint8_t { esReading, esWriting, esDestroying };
 using TSVGElementStates = TSet<TSVGElementState>;

@@ -527,6 +527,58 @@ TSVGFont* TSVGGraphicElement::GetFont() {
   return FFont.get();
 }
 
+namespace {
+
+// The fallback of a paint text "url(#a) fallback" (SVG 1.1, 11.2): what follows the reference.
+std::string PaintFallback(std::string_view Text) {
+  const std::string t = Trim(Text);
+  if (!StartsText("url(", t)) return std::string();
+  const size_t close = t.find(')');
+  return close == std::string::npos ? std::string() : Trim(std::string_view(t).substr(close + 1));
+}
+
+// The reference part of a paint text: "url(#a)" of "url(#a) red".
+std::string PaintReference(std::string_view Text) {
+  const std::string t = Trim(Text);
+  const size_t close = StartsText("url(", t) ? t.find(')') : std::string::npos;
+  return close == std::string::npos ? t : t.substr(0, close + 1);
+}
+
+bool IsPaintServer(TSVGElement* Element) {
+  return dynamic_cast<TSVGCustomGradient*>(Element) || dynamic_cast<TSVGPattern*>(Element);
+}
+
+}  // namespace
+
+// A reference that finds no paint server paints its fallback, or nothing (SVG 1.1, 11.2: the
+// reference is then in error, which renderers answer by not painting).
+void TSVGGraphicElement::ApplyPaintFallback(TBrush& Paint, const std::string& Fallback) {
+  bool none = true, inherited = false;
+  TAlphaColor color = 0;
+  if (!Fallback.empty() && !SameText(Fallback, "none")) {
+    none = false;
+    try {
+      color = ParseColor(Fallback, 0, none, GetEffectiveCurrentColor(), inherited);
+    } catch (const std::exception&) {
+      none = true;
+    }
+  }
+  Paint.SetKind(none ? bkNone : bkSolid);
+  if (!none) Paint.SetColor(color);
+}
+
+TAlphaColor TSVGGraphicElement::GetEffectiveCurrentColor() const {
+  if (!GetOptions().Contains(soSVGRules)) return GetColor();
+  // No element up the tree names a color: the initial value, black.
+  const TSVGGraphicElement* e = this;
+  while (e->FInherits->Contains(ipColor)) {
+    const TSVGGraphicElement* p = e->GetGraphicParent();
+    if (!p) return 0xFF000000;
+    e = p;
+  }
+  return e->FColor;
+}
+
 TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aRect) {
   if (!FBrushChanged && !FBrushFromContext) return FBrush.get();
   TChangeEventSilencer quiet(FBrush->OnChanged);
@@ -545,13 +597,16 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
       FBrush->SetColor(pb->GetColor());
       FBrush->SetKind(pb->GetKind());
       FBrush->SetURI(pb->GetURI());
+      FFillFallback = parent->FFillFallback;
       id = pb->GetURI();
     }
     if (FInherits->Contains(ipFillOpacity)) FBrush->SetOpacity(parent->GetBrush(aMatrix, aRect)->GetOpacity());
   }
   if (!id.empty()) {
     FBrushServerMatrix = aMatrix;
-    if (TSVGElement* server = FOwner ? FOwner->FindElement(id) : nullptr) {
+    TSVGElement* server = FOwner ? FOwner->FindElement(id) : nullptr;
+    if (!IsPaintServer(server) && GetOptions().Contains(soSVGRules)) ApplyPaintFallback(*FBrush, FFillFallback);
+    if (server) {
       if (auto* gradient = dynamic_cast<TSVGCustomGradient*>(server)) {
         if (std::unique_ptr<TGradient> g = gradient->GetGradient(aMatrix, aRect)) {
           FBrush->SetGradient(*g);
@@ -586,6 +641,7 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
       FPen->SetColor(parentPen()->GetColor());
       FPen->SetKind(parentPen()->GetKind());
       FPen->SetURI(parentPen()->GetURI());
+      FStrokeFallback = parent->FStrokeFallback;
     }
     if (FInherits->Contains(ipStrokeWidth)) {
       FPen->SetThickness(parentPen()->GetThickness());
@@ -610,7 +666,9 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
   const std::string id = FPen->GetURI();
   if (!id.empty()) {
     FPenServerMatrix = aMatrix;
-    if (TSVGElement* server = FOwner ? FOwner->FindElement(id) : nullptr) {
+    TSVGElement* server = FOwner ? FOwner->FindElement(id) : nullptr;
+    if (!IsPaintServer(server) && GetOptions().Contains(soSVGRules)) ApplyPaintFallback(*FPen, FStrokeFallback);
+    if (server) {
       if (auto* gradient = dynamic_cast<TSVGCustomGradient*>(server)) {
         if (std::unique_ptr<TGradient> g = gradient->GetGradient(aMatrix, aRect)) {
           FPen->SetGradient(*g);
@@ -821,10 +879,15 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
       const std::string& color = text(ipColor);
       FBrush->SetURI(ParseInheritableLocalReference(color, FBrush->GetURI(), local));
       FPen->SetURI(ParseInheritableLocalReference(color, FPen->GetURI(), local));
+      // With SVG's rules a reference may be followed by its fallback.
+      const bool fallbacks = GetOptions().Contains(soSVGRules);
+      auto reference = [&](const std::string& t) { return fallbacks ? PaintReference(t) : t; };
       local = false;
-      FBrush->SetURI(ParseInheritableLocalReference(text(ipFill), FBrush->GetURI(), local));
+      FBrush->SetURI(ParseInheritableLocalReference(reference(text(ipFill)), FBrush->GetURI(), local));
       local = false;
-      FPen->SetURI(ParseInheritableLocalReference(text(ipStroke), FPen->GetURI(), local));
+      FPen->SetURI(ParseInheritableLocalReference(reference(text(ipStroke)), FPen->GetURI(), local));
+      if (values[ipFill]) FFillFallback = PaintFallback(text(ipFill));
+      if (values[ipStroke]) FStrokeFallback = PaintFallback(text(ipStroke));
     }
     // 4-5: visibility, then display.
     with(ipVisibility, [&](const std::string& t, bool& f) { FVisible = ParseVisibility(t, f, FVisible); });
@@ -852,7 +915,7 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     // 14-15: fill and stroke colours; the references found above stay.
     always(ipFill, [&](const std::string& t, bool& f) {
       bool none = FBrush->GetKind() == bkNone;
-      const TAlphaColor c = ParseColor(t, FBrush->GetColor(), none, GetColor(), f);
+      const TAlphaColor c = ParseColor(t, FBrush->GetColor(), none, GetEffectiveCurrentColor(), f);
       const std::string uri = FBrush->GetURI();
       FBrush->SetColor(c);
       FBrush->SetKind(none ? bkNone : bkSolid);
@@ -860,7 +923,7 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     });
     always(ipStroke, [&](const std::string& t, bool& f) {
       bool none = FPen->GetKind() == bkNone;
-      const TAlphaColor c = ParseColor(t, FPen->GetColor(), none, GetColor(), f);
+      const TAlphaColor c = ParseColor(t, FPen->GetColor(), none, GetEffectiveCurrentColor(), f);
       const std::string uri = FPen->GetURI();
       FPen->SetColor(c);
       FPen->SetKind(none ? bkNone : bkSolid);

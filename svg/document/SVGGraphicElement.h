@@ -81,6 +81,9 @@ class TSVGGraphicElement : public TSVGElement {
   float GetAbsoluteOpacity();
   TOvPathData* GetClipPath(TCanvas* Canvas);
   TSVGClipPath* GetClipURIElement();
+  // The colour currentColor stands for: the effective color, or with soSVGRules black when no
+  // element up the tree names one.
+  TAlphaColor GetEffectiveCurrentColor() const;
   // The clip path named on this element itself ("" when it only inherits one).
   std::string GetOwnClipURI() const { return FInherits->Contains(ipClipPath) ? std::string() : FClipURI; }
   // The element with that id in this element's document, else in the documents that enclose
@@ -361,6 +364,7 @@ class TSVGGraphicElement : public TSVGElement {
   void CaptureStyle(TSVGStyle& Dest) const;
   friend class TSVGDocument;
   friend class TSVGCompositeScope;
+  void ApplyPaintFallback(TBrush& Paint, const std::string& Fallback);
   // Lengths as attributes: compact export leaves out a zero length, unless zero is not the
   // attribute's default (ZeroIsDefault false: a root's width, a marker's size), where leaving
   // it out would read back as the default.
@@ -421,6 +425,9 @@ class TSVGGraphicElement : public TSVGElement {
   // Set while the element's opacity is composited in its own layer: its content is then drawn
   // at full opacity.
   bool FOpacityComposited = false;
+  // What a paint reference falls back to when it finds no paint server: the text after
+  // "url(...)" of the fill and the stroke ("" for none), used with soSVGRules.
+  std::string FFillFallback, FStrokeFallback;
   int8_t FImageRendering = -1;  // -1 inherited, 0 smooth, 1 nearest pixel
   uint8_t FPaintOrder = 0;
   TSVGContextPaint FFillContext = scpNone, FStrokeContext = scpNone;

@@ -133,7 +133,9 @@ void TSVGCircle::AddShapeGeometry(TOvPathData& Path) {
 
 bool TSVGCircle::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
   // A negative radius leaves the cached shape empty but is still drawn, mirrored.
-  return TSVGShape::DrawShape(M, Canvas, aRect) || PaintEllipseOf(*this, GetBoundsRect(), M, aRect, Canvas);
+  // A negative radius is an error in SVG, and nothing is drawn; the library draws it by size.
+  if (TSVGShape::DrawShape(M, Canvas, aRect)) return true;
+  return !GetOptions().Contains(soSVGRules) && PaintEllipseOf(*this, GetBoundsRect(), M, aRect, Canvas);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -167,7 +169,9 @@ void TSVGEllipse::AddShapeGeometry(TOvPathData& Path) {
 }
 
 bool TSVGEllipse::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
-  return TSVGShape::DrawShape(M, Canvas, aRect) || PaintEllipseOf(*this, GetBoundsRect(), M, aRect, Canvas);
+  // A negative radius is an error in SVG, and nothing is drawn; the library draws it by size.
+  if (TSVGShape::DrawShape(M, Canvas, aRect)) return true;
+  return !GetOptions().Contains(soSVGRules) && PaintEllipseOf(*this, GetBoundsRect(), M, aRect, Canvas);
 }
 
 // ---------------------------------------------------------------------------------------------

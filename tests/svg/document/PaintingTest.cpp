@@ -297,5 +297,38 @@ TEST(Strokes, MiterLimitIsTheRatioOfMiterLengthToWidth) {
   }
 }
 
+// With soSVGRules the recommendation's painting rules hold where the library's defaults differ:
+// a reference to no paint server takes its fallback (or paints nothing), currentColor without
+// any color is black, and a negative radius draws nothing.
+TEST(SVGRules, PaintFallbacksCurrentColorAndNegativeRadii) {
+  struct Case {
+    const char* Shape;
+    TAlphaColor Rules, Default;  // the pixel at (10, 10) with and without the option
+  } cases[] = {
+      {R"~(<rect width="20" height="20" fill="url(#missing) #00FF00"/>)~", 0xFF00FF00, 0xFF000000},
+      {R"~(<rect width="20" height="20" fill="url(#missing) none"/>)~", 0, 0xFF000000},
+      {R"~(<rect width="20" height="20" fill="url(#missing)"/>)~", 0, 0xFF000000},
+      {R"~(<rect width="20" height="20" fill="url(#notapaint) #00FF00"/><g id="notapaint"/>)~", 0xFF00FF00, 0xFF000000},
+      {R"~(<rect width="20" height="20" fill="url(#g) #00FF00"/><linearGradient id="g"><stop stop-color="#0000FF"/></linearGradient>)~",
+       0xFF0000FF, 0xFF000000},  // without the rules the text is no reference at all
+      {R"~(<g fill="url(#missing) #00FF00"><rect width="20" height="20"/></g>)~", 0xFF00FF00, 0xFF000000},
+      {R"~(<rect width="20" height="20" fill="currentColor"/>)~", 0xFF000000, 0},
+      {R"~(<g color="#FF0000"><rect width="20" height="20" fill="currentColor"/></g>)~", 0xFFFF0000, 0xFFFF0000},
+      {R"~(<circle cx="10" cy="10" r="-5" fill="#0000FF"/>)~", 0, 0xFF0000FF},
+      {R"~(<ellipse cx="10" cy="10" rx="-5" ry="5" fill="#0000FF"/>)~", 0, 0xFF0000FF},
+  };
+  for (const Case& c : cases)
+    for (const bool rules : {true, false}) {
+      TSVGDocument doc;
+      if (rules) doc.SetOptions(doc.GetOptions() + soSVGRules);
+      doc.LoadFromText(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)~" + std::string(c.Shape) +
+                       "</svg>");
+      const TAlphaColor want = rules ? c.Rules : c.Default;
+      const TAlphaColor got = PixelAt(doc, 10, 10);
+      if (want >> 24 == 0) EXPECT_EQ(got >> 24, 0u) << c.Shape << (rules ? " (rules)" : "");
+      else EXPECT_EQ(got, want) << c.Shape << (rules ? " (rules)" : "");
+    }
+}
+
 }  // namespace
 }  // namespace ov
