@@ -598,6 +598,7 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
       FBrush->SetKind(pb->GetKind());
       FBrush->SetURI(pb->GetURI());
       FFillFallback = parent->FFillFallback;
+      FFillIsURL = parent->FFillIsURL;
       id = pb->GetURI();
     }
     if (FInherits->Contains(ipFillOpacity)) FBrush->SetOpacity(parent->GetBrush(aMatrix, aRect)->GetOpacity());
@@ -605,7 +606,8 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
   if (!id.empty()) {
     FBrushServerMatrix = aMatrix;
     TSVGElement* server = FOwner ? FOwner->FindElement(id) : nullptr;
-    if (!IsPaintServer(server) && GetOptions().Contains(soSVGRules)) ApplyPaintFallback(*FBrush, FFillFallback);
+    if (FFillIsURL && !IsPaintServer(server) && GetOptions().Contains(soSVGRules))
+      ApplyPaintFallback(*FBrush, FFillFallback);
     if (server) {
       if (auto* gradient = dynamic_cast<TSVGCustomGradient*>(server)) {
         if (std::unique_ptr<TGradient> g = gradient->GetGradient(aMatrix, aRect)) {
@@ -642,6 +644,7 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
       FPen->SetKind(parentPen()->GetKind());
       FPen->SetURI(parentPen()->GetURI());
       FStrokeFallback = parent->FStrokeFallback;
+      FStrokeIsURL = parent->FStrokeIsURL;
     }
     if (FInherits->Contains(ipStrokeWidth)) {
       FPen->SetThickness(parentPen()->GetThickness());
@@ -667,7 +670,8 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
   if (!id.empty()) {
     FPenServerMatrix = aMatrix;
     TSVGElement* server = FOwner ? FOwner->FindElement(id) : nullptr;
-    if (!IsPaintServer(server) && GetOptions().Contains(soSVGRules)) ApplyPaintFallback(*FPen, FStrokeFallback);
+    if (FStrokeIsURL && !IsPaintServer(server) && GetOptions().Contains(soSVGRules))
+      ApplyPaintFallback(*FPen, FStrokeFallback);
     if (server) {
       if (auto* gradient = dynamic_cast<TSVGCustomGradient*>(server)) {
         if (std::unique_ptr<TGradient> g = gradient->GetGradient(aMatrix, aRect)) {
@@ -886,8 +890,14 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
       FBrush->SetURI(ParseInheritableLocalReference(reference(text(ipFill)), FBrush->GetURI(), local));
       local = false;
       FPen->SetURI(ParseInheritableLocalReference(reference(text(ipStroke)), FPen->GetURI(), local));
-      if (values[ipFill]) FFillFallback = PaintFallback(text(ipFill));
-      if (values[ipStroke]) FStrokeFallback = PaintFallback(text(ipStroke));
+      if (values[ipFill]) {
+        FFillFallback = PaintFallback(text(ipFill));
+        FFillIsURL = StartsText("url(", Trim(text(ipFill)));
+      }
+      if (values[ipStroke]) {
+        FStrokeFallback = PaintFallback(text(ipStroke));
+        FStrokeIsURL = StartsText("url(", Trim(text(ipStroke)));
+      }
     }
     // 4-5: visibility, then display.
     with(ipVisibility, [&](const std::string& t, bool& f) { FVisible = ParseVisibility(t, f, FVisible); });

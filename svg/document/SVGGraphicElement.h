@@ -428,6 +428,8 @@ class TSVGGraphicElement : public TSVGElement {
   // What a paint reference falls back to when it finds no paint server: the text after
   // "url(...)" of the fill and the stroke ("" for none), used with soSVGRules.
   std::string FFillFallback, FStrokeFallback;
+  // Whether the fill and the stroke were given as url(...) (a bare "#..." is no reference there).
+  bool FFillIsURL = false, FStrokeIsURL = false;
   int8_t FImageRendering = -1;  // -1 inherited, 0 smooth, 1 nearest pixel
   uint8_t FPaintOrder = 0;
   TSVGContextPaint FFillContext = scpNone, FStrokeContext = scpNone;

@@ -169,9 +169,13 @@ void TSVGEllipse::AddShapeGeometry(TOvPathData& Path) {
 }
 
 bool TSVGEllipse::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
-  // A negative radius is an error in SVG, and nothing is drawn; the library draws it by size.
   if (TSVGShape::DrawShape(M, Canvas, aRect)) return true;
-  return !GetOptions().Contains(soSVGRules) && PaintEllipseOf(*this, GetBoundsRect(), M, aRect, Canvas);
+  // The library draws negative radii by their size. By SVG's rules a negative radius is not
+  // valid and stands for the other one (auto); with both negative nothing is drawn.
+  if (!GetOptions().Contains(soSVGRules)) return PaintEllipseOf(*this, GetBoundsRect(), M, aRect, Canvas);
+  const float x = FX->GetValue(), y = FY->GetValue(), rx = FWidth->GetValue(), ry = FHeight->GetValue();
+  const float r = rx < 0 && ry > 0 ? ry : ry < 0 && rx > 0 ? rx : 0;
+  return r > 0 && PaintEllipseOf(*this, TRectF(x - r, y - r, x + r, y + r), M, aRect, Canvas);
 }
 
 // ---------------------------------------------------------------------------------------------

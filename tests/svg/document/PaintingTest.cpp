@@ -299,7 +299,8 @@ TEST(Strokes, MiterLimitIsTheRatioOfMiterLengthToWidth) {
 
 // With soSVGRules the recommendation's painting rules hold where the library's defaults differ:
 // a reference to no paint server takes its fallback (or paints nothing), currentColor without
-// any color is black, and a negative radius draws nothing.
+// any color is black, a negative radius of a circle draws nothing and one of an ellipse stands
+// for the other.
 TEST(SVGRules, PaintFallbacksCurrentColorAndNegativeRadii) {
   struct Case {
     const char* Shape;
@@ -315,7 +316,10 @@ TEST(SVGRules, PaintFallbacksCurrentColorAndNegativeRadii) {
       {R"~(<rect width="20" height="20" fill="currentColor"/>)~", 0xFF000000, 0},
       {R"~(<g color="#FF0000"><rect width="20" height="20" fill="currentColor"/></g>)~", 0xFFFF0000, 0xFFFF0000},
       {R"~(<circle cx="10" cy="10" r="-5" fill="#0000FF"/>)~", 0, 0xFF0000FF},
-      {R"~(<ellipse cx="10" cy="10" rx="-5" ry="5" fill="#0000FF"/>)~", 0, 0xFF0000FF},
+      {R"~(<ellipse cx="10" cy="10" rx="-5" ry="-5" fill="#0000FF"/>)~", 0, 0xFF0000FF},
+      // One negative radius stands for the other: a circle of radius 8 about (4, 10) covers (10, 10).
+      {R"~(<ellipse cx="4" cy="10" rx="-2" ry="8" fill="#0000FF"/>)~", 0xFF0000FF, 0},
+      {R"~(<rect width="20" height="20" fill="#00FF0080"/>)~", 0x8000FF00, 0x8000FF00},
   };
   for (const Case& c : cases)
     for (const bool rules : {true, false}) {
