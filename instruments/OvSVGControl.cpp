@@ -1,0 +1,180 @@
+#include "instruments/OvSVGControl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Streams.h"
+#include "platform/graphics/Canvas.h"
+#include "svg/values/SVGProperties.h"
+#include "svg/values/SVGViewBox.h"
+
+namespace ov {
+
+namespace {
+
+// Closes a scene it opened, also when drawing raises.
+class TSceneScope {
+ public:
+  explicit TSceneScope(TCanvas& Canvas) : FCanvas(Canvas), FOpen(Canvas.BeginScene()) {}
+  ~TSceneScope() {
+    if (FOpen) FCanvas.EndScene();
+  }
+  TSceneScope(const TSceneScope&) = delete;
+  TSceneScope& operator=(const TSceneScope&) = delete;
+  bool IsOpen() const { return FOpen; }
+
+ private:
+  TCanvas& FCanvas;
+  bool FOpen;
+};
+
+// Whole pixels for a bitmap side (at least 1, so a scene can open).
+int PixelSide(float Value) { return std::max(1, int(std::lround(Value))); }
+
+}  // namespace
+
+void TOvSVGControl::PublishProperties(TPropertyBuilder<TOvSVGControl>& B) {
+  B.Bool("Buffered", &TOvSVGControl::GetBuffered, &TOvSVGControl::SetBuffered, true);
+  B.Bool("Stretch", &TOvSVGControl::GetStretch, &TOvSVGControl::SetStretch, false);
+  B.Integer("Quality", &TOvSVGControl::GetQuality, &TOvSVGControl::SetQuality, 2);
+}
+
+TOvSVGControl::TOvSVGControl(TComponent* AOwner) : TControl(AOwner), FSVG(std::make_unique<TSVGDocument>()) {}
+
+TOvSVGControl::~TOvSVGControl() = default;
+
+void TOvSVGControl::LoadFromResource(const std::string& ResName) {
+  TResourceStream Stream(ResName);
+  // The old tree (and the active element in it) goes away with the load; a subclass names the
+  // new active element after this returns.
+  FActiveSVGElement = nullptr;
+  FSVG->LoadFromStream(Stream);
+}
+
+void TOvSVGControl::SetActiveSVGElement(TSVGGraphicElement* Element) {
+  if (Element == FActiveSVGElement) return;
+  FActiveSVGElement = Element;
+  FNeedBuffers = true;
+}
+
+void TOvSVGControl::SetBuffered(bool Value) {
+  if (Value == FBuffered) return;
+  FBuffered = Value;
+  FNeedBuffers = Value;
+}
+
+void TOvSVGControl::SetStretch(bool Value) {
+  if (Value == FStretch) return;
+  FStretch = Value;
+  InvalidateBuffers();
+}
+
+void TOvSVGControl::SetQuality(int Value) {
+  if (Value == FQuality) return;
+  FQuality = std::clamp(Value, 1, 8);
+  InvalidateBuffers();
+}
+
+void TOvSVGControl::Resize() {
+  TControl::Resize();
+  FNeedBuffers = true;
+}
+
+TSizeF TOvSVGControl::FitSize(float TargetWidth, float TargetHeight, float SourceWidth, float SourceHeight) const {
+  return FitImageSize(FStretch ? iwStretch : iwFit, TargetWidth, TargetHeight, SourceWidth, SourceHeight, 1);
+}
+
+TRectF TOvSVGControl::CalcDestRect() {
+  const TRectF Bounds = FSVG->GetBoundsRect();
+  const TSizeF Size = FitSize(GetWidth(), GetHeight(), Bounds.Width(), Bounds.Height());
+  const float X = std::round((GetWidth() - Size.Width) / 2);
+  const float Y = std::round((GetHeight() - Size.Height) / 2);
+  return {X, Y, X + Size.Width, Y + Size.Height};
+}
+
+void TOvSVGControl::Paint() {
+  if (TCanvas* Canvas = PaintCanvas()) PaintDocument(*Canvas);
+}
+
+void TOvSVGControl::PaintDocument(TCanvas& Canvas) {
+  const TSVGAlign Align = FStretch ? saNone : saXMidYMid;
+  FSVG->GetDefaultAspectRatio()->SetAlign(Align);
+  FSVG->GetAspectRatio()->SetAlign(Align);
+  const TRectF DstRect = CalcDestRect();
+  TSceneScope Scene(Canvas);
+  if (!Scene.IsOpen()) return;
+  if (!FActiveSVGElement || !FBuffered) DrawUnbuffered(Canvas, DstRect);
+  else DrawBuffered(Canvas, DstRect);
+}
+
+void TOvSVGControl::DrawUnbuffered(TCanvas& Canvas, const TRectF& DstRect) {
+  const TMatrix M = FSVG->GetViewMatrix(FSVG->FitToRect(DstRect), DstRect);
+  FSVG->Draw(M, &Canvas, DstRect);
+}
+
+void TOvSVGControl::DrawBuffered(TCanvas& Canvas, const TRectF& DstRect) {
+  if (FNeedBuffers) UpdateBuffers();
+  if (!FBackground || !FForeground) return;
+  const TRectF SrcRect = FBackground->BoundsF();
+  Canvas.DrawBitmap(*FBackground, SrcRect, DstRect, 1, false);
+  if (FQuality == 1) {
+    const TMatrix M = FSVG->GetViewMatrix(FSVG->FitToRect(DstRect), DstRect);
+    FSVG->DrawElement(FActiveSVGElement, M, &Canvas, DstRect);
+  } else {
+    if (!FActiveLayer) FActiveLayer = std::make_unique<TBitmap>();
+    if (FActiveLayer->GetWidth() != FBackground->GetWidth() || FActiveLayer->GetHeight() != FBackground->GetHeight())
+      FActiveLayer->SetSize(FBackground->GetWidth(), FBackground->GetHeight());
+    {
+      TCanvas& Layer = FActiveLayer->Canvas();
+      TSceneScope LayerScene(Layer);
+      if (LayerScene.IsOpen()) {
+        Layer.Clear(0);
+        FSVG->DrawElement(FActiveSVGElement, FSVG->FitToRect(SrcRect), &Layer, SrcRect);
+      }
+    }
+    Canvas.DrawBitmap(*FActiveLayer, SrcRect, DstRect, 1, false);
+  }
+  Canvas.DrawBitmap(*FForeground, SrcRect, DstRect, 1, false);
+}
+
+void TOvSVGControl::UpdateBuffers() {
+  if (!FActiveSVGElement || !FNeedBuffers) return;
+  const TSizeF Size = FitSize(GetWidth() * float(FQuality), GetHeight() * float(FQuality), FSVG->GetWidth(),
+                              FSVG->GetHeight());
+  if (!FBackground) FBackground = std::make_unique<TBitmap>(1, 1);
+  if (!FForeground) FForeground = std::make_unique<TBitmap>(1, 1);
+  const int W = PixelSide(Size.Width), H = PixelSide(Size.Height);
+  // Rendered at the rounded pixel size, so the fit matrix and the bitmap agree exactly.
+  const TRectF aRect(0, 0, float(W), float(H));
+  if (FBackground->GetWidth() != W || FBackground->GetHeight() != H) FBackground->SetSize(W, H);
+  {
+    TCanvas& C = FBackground->Canvas();
+    TSceneScope Scene(C);
+    if (Scene.IsOpen()) {
+      C.Clear(0);
+      FSVG->DrawBeforeElement(FActiveSVGElement, FSVG->FitToRect(aRect), &C, aRect, false);
+    }
+  }
+  if (FForeground->GetWidth() != W || FForeground->GetHeight() != H) FForeground->SetSize(W, H);
+  {
+    TCanvas& C = FForeground->Canvas();
+    TSceneScope Scene(C);
+    if (Scene.IsOpen()) {
+      C.Clear(0);
+      FSVG->DrawAfterElement(FActiveSVGElement, FSVG->FitToRect(aRect), &C, aRect, false);
+    }
+  }
+  FNeedBuffers = false;
+}
+
+TBitmap TOvSVGControl::PaintToBitmap(int AWidth, int AHeight) {
+  if (AWidth <= 0) AWidth = std::max(1, int(std::ceil(GetWidth())));
+  if (AHeight <= 0) AHeight = std::max(1, int(std::ceil(GetHeight())));
+  TBitmap Result(AWidth, AHeight);
+  TCanvas& C = Result.Canvas();
+  TSceneScope Scene(C);
+  if (Scene.IsOpen()) PaintTo(C, TRectF(0, 0, float(AWidth), float(AHeight)));
+  return Result;
+}
+
+}  // namespace ov
