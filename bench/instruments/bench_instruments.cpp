@@ -1,0 +1,115 @@
+// bench_instruments: for each row (an instrument class, the property that moves only its active
+// element, and a colour property outside it), at 200 x 200 and 800 x 800 with Quality 2, the
+// time of a repaint after a value change (cached layers), after a colour change (layers rebuilt)
+// and of an unbuffered full draw after a value change. Prints per row and size:
+//   time CLASS WxH active=MS stale=MS full=MS
+//   speedup CLASS WxH RATIO        (full / active)
+// Families add one line each to kRows.
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "instruments/InstrumentClasses.h"
+#include "instruments/OvSVGControl.h"
+#include "platform/core/Properties.h"
+#include "platform/core/Streaming.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "tests/instruments/TestInstrument.h"
+
+namespace ov {
+
+// The test instrument over a fuller dial (60 ticks, 12 labels, gradients): closer to what a
+// family draws than the tests' minimal template.
+class TOvBenchInstrument : public TOvTestInstrument {
+  OV_CLASS(TOvBenchInstrument, TOvTestInstrument)
+
+ public:
+  using TOvTestInstrument::TOvTestInstrument;
+  std::string GetTemplateName() const override { return "BenchInstrumentSVG"; }
+};
+
+}  // namespace ov
+
+namespace {
+
+using namespace ov;
+
+struct TRow {
+  const char* ClassName;
+  const char* ValueProp;  // a float property that moves only the active element
+  double Low, High;       // two values it alternates between
+  const char* ColorProp;  // a colour property outside the active element
+};
+
+const TRow kRows[] = {
+    {"TOvTestInstrument", "Value", 10, 60, "FaceColor"},
+    {"TOvBenchInstrument", "Value", 10, 60, "FaceColor"},
+};
+
+using Clock = std::chrono::steady_clock;
+
+// Mean milliseconds of Step (called with the iteration number), run for about a third of a
+// second and at least 5 times.
+template <class F>
+double MeanMs(F Step) {
+  Step(0);  // warm
+  int N = 0;
+  const auto Start = Clock::now();
+  double Elapsed = 0;
+  while (N < 5 || (Elapsed < 0.3 && N < 2000)) {
+    Step(++N);
+    Elapsed = std::chrono::duration<double>(Clock::now() - Start).count();
+  }
+  return Elapsed * 1000 / N;
+}
+
+void Paint(TControl& Control, TBitmap& Target) {
+  TCanvas& C = Target.Canvas();
+  if (!C.BeginScene()) return;
+  C.Clear(0);
+  Control.PaintTo(C, Target.BoundsF());
+  C.EndScene();
+}
+
+void RunRow(const TRow& Row, int Side) {
+  TClass Class = GetClass(Row.ClassName);
+  if (!Class) {
+    std::printf("# %s: not registered\n", Row.ClassName);
+    return;
+  }
+  std::unique_ptr<TObject> Made(Class->Create(nullptr));
+  auto& Control = Made->As<TOvSVGControl>();
+  Control.SetSize(float(Side), float(Side));
+  Control.SetQuality(2);
+  TBitmap Target(Side, Side);
+  auto SetValue = [&](int I) { SetFloatProp(&Control, Row.ValueProp, I % 2 ? Row.High : Row.Low); };
+  const double Active = MeanMs([&](int I) {
+    SetValue(I);
+    Paint(Control, Target);
+  });
+  const double Stale = MeanMs([&](int I) {
+    SetOrdProp(&Control, Row.ColorProp, I % 2 ? 0xFF336699 : 0xFF993366);
+    Paint(Control, Target);
+  });
+  Control.SetBuffered(false);
+  const double Full = MeanMs([&](int I) {
+    SetValue(I);
+    Paint(Control, Target);
+  });
+  std::printf("time %s %dx%d active=%.3f stale=%.3f full=%.3f\n", Row.ClassName, Side, Side, Active, Stale, Full);
+  std::printf("speedup %s %dx%d %.1f\n", Row.ClassName, Side, Side, Active > 0 ? Full / Active : 0.0);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main() {
+  RegisterInstrumentClasses();
+  RegisterInstrumentClass(&TOvBenchInstrument::StaticClass());
+  for (const TRow& Row : kRows)
+    for (int Side : {200, 800}) RunRow(Row, Side);
+  return 0;
+}
