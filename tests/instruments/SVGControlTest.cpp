@@ -1,6 +1,7 @@
 // The SVG control base: placement, the layer cache and its invalidation, painting failures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -228,6 +229,34 @@ TEST(SVGControl, ScenesAreClosedWhenDrawingRaises) {
     TBitmap After = C->PaintToBitmap();
     EXPECT_EQ(After.GetWidth(), 80);
     EXPECT_GE(GetRed(After.GetPixel(15, 40)), 0xA0) << "quality " << Quality;
+  }
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+// Every template file is compiled in under its own name and loads.
+TEST(SVGControl, EveryTemplateFileIsAResourceThatLoads) {
+  namespace fs = std::filesystem;
+  RegisterInstrumentClasses();
+  const fs::path Dir = fs::path(OV_TEMPLATES_DIR);
+  if (!fs::exists(Dir)) GTEST_SKIP() << "no templates yet";
+  for (const auto& Entry : fs::directory_iterator(Dir)) {
+    if (Entry.path().extension() != ".svg") continue;
+    const std::string Name = Entry.path().stem().string();
+    SCOPED_TRACE(Name);
+    auto C = MakeComponent<TOvSVGControl>();
+    ASSERT_NO_THROW(C->LoadFromResource(Name));
+    EXPECT_GT(C->GetSVG()->GetCount(), 0);
+    C->SetSize(64, 64);
+    TBitmap B = C->PaintToBitmap();
+    int Opaque = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) Opaque += GetAlpha(B.GetPixel(x, y)) > 0;
+    EXPECT_GT(Opaque, 64 * 64 / 10) << "draws something";
   }
 }
 
