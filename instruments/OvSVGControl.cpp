@@ -116,7 +116,7 @@ void TOvSVGControl::DrawBuffered(TCanvas& Canvas, const TRectF& DstRect) {
   if (FNeedBuffers) UpdateBuffers();
   if (!FBackground || !FForeground) return;
   const TRectF SrcRect = FBackground->BoundsF();
-  Canvas.DrawBitmap(*FBackground, SrcRect, DstRect, 1, false);
+  BlitLayer(Canvas, *FBackground, FBackgroundScaled, DstRect);
   if (FQuality == 1) {
     const TMatrix M = FSVG->GetViewMatrix(FSVG->FitToRect(DstRect), DstRect);
     FSVG->DrawElement(FActiveSVGElement, M, &Canvas, DstRect);
@@ -134,7 +134,38 @@ void TOvSVGControl::DrawBuffered(TCanvas& Canvas, const TRectF& DstRect) {
     }
     Canvas.DrawBitmap(*FActiveLayer, SrcRect, DstRect, 1, false);
   }
-  Canvas.DrawBitmap(*FForeground, SrcRect, DstRect, 1, false);
+  BlitLayer(Canvas, *FForeground, FForegroundScaled, DstRect);
+  FScaledStale = false;
+}
+
+void TOvSVGControl::BlitLayer(TCanvas& Canvas, const TBitmap& Layer, std::unique_ptr<TBitmap>& Scaled,
+                              const TRectF& DstRect) {
+  const TMatrix M = Canvas.GetMatrix();
+  const bool Upright = M.m12 == 0 && M.m21 == 0 && M.m11 > 0 && M.m22 > 0;
+  const TRectF Device = TransformRect(DstRect, M);
+  const TRect Pixels(int(std::lround(Device.Left)), int(std::lround(Device.Top)), int(std::lround(Device.Right)),
+                     int(std::lround(Device.Bottom)));
+  // Enlarging gains nothing from a copy; nor does a rotated or mirrored canvas.
+  if (!Upright || Pixels.IsEmpty() || Pixels.Width() > Layer.GetWidth() || Pixels.Height() > Layer.GetHeight()) {
+    Canvas.DrawBitmap(Layer, Layer.BoundsF(), DstRect, 1, false);
+    return;
+  }
+  if (!Scaled) Scaled = std::make_unique<TBitmap>();
+  if (FScaledStale || Scaled->GetWidth() != Pixels.Width() || Scaled->GetHeight() != Pixels.Height()) {
+    if (Scaled->GetWidth() != Pixels.Width() || Scaled->GetHeight() != Pixels.Height())
+      Scaled->SetSize(Pixels.Width(), Pixels.Height());
+    TCanvas& C = Scaled->Canvas();
+    TSceneScope Scene(C);
+    if (Scene.IsOpen()) {
+      C.Clear(0);
+      C.DrawBitmap(Layer, Layer.BoundsF(), Scaled->BoundsF(), 1, false);
+    }
+  }
+  const TMatrix Saved = Canvas.GetMatrix();
+  Canvas.SetMatrix(TMatrix::Identity());
+  Canvas.DrawBitmap(*Scaled, Scaled->BoundsF(),
+                    TRectF(float(Pixels.Left), float(Pixels.Top), float(Pixels.Right), float(Pixels.Bottom)), 1, true);
+  Canvas.SetMatrix(Saved);
 }
 
 void TOvSVGControl::UpdateBuffers() {
@@ -165,6 +196,7 @@ void TOvSVGControl::UpdateBuffers() {
     }
   }
   FNeedBuffers = false;
+  FScaledStale = true;
 }
 
 TBitmap TOvSVGControl::PaintToBitmap(int AWidth, int AHeight) {

@@ -99,8 +99,14 @@ class TOvSVGControl : public TControl {
  private:
   void DrawUnbuffered(TCanvas& Canvas, const TRectF& DstRect);
   void DrawBuffered(TCanvas& Canvas, const TRectF& DstRect);
+  // Blits Layer into DstRect. On an unrotated canvas the scaled-down copy Scaled (remade only
+  // when the layer was rebuilt or the device size changed) is drawn pixel for pixel: scaling
+  // each layer once per rebuild instead of once per paint is what keeps a value change cheap.
+  void BlitLayer(TCanvas& Canvas, const TBitmap& Layer, std::unique_ptr<TBitmap>& Scaled, const TRectF& DstRect);
   // The layer of the active element for qualities above 1; kept between paints and resized.
   std::unique_ptr<TBitmap> FActiveLayer;
+  std::unique_ptr<TBitmap> FBackgroundScaled, FForegroundScaled;
+  bool FScaledStale = true;
 };
 
 }  // namespace ov

@@ -17,6 +17,7 @@
 #include "platform/core/Streaming.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "svg/document/SVGDocument.h"
 #include "tests/instruments/TestInstrument.h"
 
 namespace ov {
@@ -47,6 +48,18 @@ struct TRow {
 const TRow kRows[] = {
     {"TOvTestInstrument", "Value", 10, 60, "FaceColor"},
     {"TOvBenchInstrument", "Value", 10, 60, "FaceColor"},
+};
+
+// Templates drawn by the bare SVG control with the named active element, turned about its own
+// centre for the value change; the stale change recolours the document's first element.
+struct TTemplateRow {
+  const char* Resource;
+  const char* ActiveId;
+};
+
+const TTemplateRow kTemplateRows[] = {
+    {"SpeedometerSVG", "NeedleGroup"},
+    {"ClockTavrinSVG", "Hands"},
 };
 
 using Clock = std::chrono::steady_clock;
@@ -104,6 +117,53 @@ void RunRow(const TRow& Row, int Side) {
   std::fflush(stdout);
 }
 
+void RunTemplateRow(const TTemplateRow& Row, int Side) {
+  auto Control = MakeComponent<TOvSVGControl>();
+  try {
+    Control->LoadFromResource(Row.Resource);
+  } catch (const Exception&) {
+    std::printf("# %s: no such template\n", Row.Resource);
+    return;
+  }
+  auto* Active = dynamic_cast<TSVGGraphicElement*>(Control->GetSVG()->FindElement(Row.ActiveId));
+  TSVGGraphicElement* First = nullptr;
+  for (int i = 0; i < Control->GetSVG()->GetCount() && !First; ++i)
+    if (auto* G = dynamic_cast<TSVGGraphicElement*>(Control->GetSVG()->GetItem(i)); G && G != Active) First = G;
+  if (!Active || !First) {
+    std::printf("# %s: no element %s\n", Row.Resource, Row.ActiveId);
+    return;
+  }
+  Control->SetActiveSVGElement(Active);
+  Control->SetSize(float(Side), float(Side));
+  Control->SetQuality(2);
+  const TRectF B = Active->GetBoundsRect(TMatrix::Identity());
+  const TPointF Centre((B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2);
+  TBitmap Target(Side, Side);
+  auto Turn = [&](int I) {
+    const float A = (I % 2 ? 20.0f : -20.0f) * 3.14159265f / 180;
+    Active->SetMatrix(TMatrix::CreateTranslation(-Centre.X, -Centre.Y) * TMatrix::CreateRotation(A) *
+                      TMatrix::CreateTranslation(Centre.X, Centre.Y));
+  };
+  const double ActiveMs = MeanMs([&](int I) {
+    Turn(I);
+    Paint(*Control, Target);
+  });
+  const double StaleMs = MeanMs([&](int I) {
+    First->GetOwnBrush()->SetColor(I % 2 ? 0xFF336699 : 0xFF993366);
+    Control->SetActiveSVGElement(nullptr);  // the way to mark the cache stale from outside
+    Control->SetActiveSVGElement(Active);
+    Paint(*Control, Target);
+  });
+  Control->SetBuffered(false);
+  const double FullMs = MeanMs([&](int I) {
+    Turn(I);
+    Paint(*Control, Target);
+  });
+  std::printf("time %s %dx%d active=%.3f stale=%.3f full=%.3f\n", Row.Resource, Side, Side, ActiveMs, StaleMs, FullMs);
+  std::printf("speedup %s %dx%d %.1f\n", Row.Resource, Side, Side, ActiveMs > 0 ? FullMs / ActiveMs : 0.0);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main() {
@@ -111,5 +171,7 @@ int main() {
   RegisterInstrumentClass(&TOvBenchInstrument::StaticClass());
   for (const TRow& Row : kRows)
     for (int Side : {200, 800}) RunRow(Row, Side);
+  for (const TTemplateRow& Row : kTemplateRows)
+    for (int Side : {200, 800}) RunTemplateRow(Row, Side);
   return 0;
 }

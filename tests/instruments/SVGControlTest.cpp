@@ -83,14 +83,18 @@ TEST(SVGControl, HugeControlBuildsCappedBitmapsDrawnIntoTheWholeControl) {
   ASSERT_TRUE(Canvas.BeginScene());
   C->PaintTo(Canvas, C->GetLocalRect());
   Canvas.EndScene();
-  int Blits = 0;
+  int Blits = 0, FullResolution = 0;
   for (const TCanvasRecord& R : Canvas.Records())
     if (R.Kind == crkDrawBitmap) {
       ++Blits;
       EXPECT_EQ(R.Rect, TRectF(0, 0, 5000, 5000));
-      EXPECT_EQ(R.SrcRect, TRectF(0, 0, 8096, 8096));
+      // The layers go out scaled to the destination once per rebuild; the active element's
+      // layer is drawn at the cache's resolution and scaled on every paint.
+      EXPECT_TRUE(R.BitmapWidth == 8096 || R.BitmapWidth == 5000) << R.BitmapWidth;
+      FullResolution += R.BitmapWidth == 8096 && R.SrcRect == TRectF(0, 0, 8096, 8096);
     }
   EXPECT_EQ(Blits, 3);  // background, the active element's layer, foreground
+  EXPECT_EQ(FullResolution, 1);
 }
 
 TEST(SVGControl, WithoutAnActiveElementTheWholeDocumentIsDrawnAndNoBitmapIsMade) {
@@ -151,6 +155,7 @@ TEST(SVGControl, BufferedPaintMatchesTheUnbufferedDrawing) {
     TBitmap Plain = C->PaintToBitmap();
     C->SetBuffered(true);
     C->SetQuality(Quality);
+    (void)C->PaintToBitmap(150, 150);  // another device size in between must not stick
     TBitmap Layered = C->PaintToBitmap();
     ASSERT_EQ(Layered.GetWidth(), Plain.GetWidth());
     int Bad = 0;
