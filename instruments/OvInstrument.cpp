@@ -43,7 +43,6 @@ void TOvSVGCustomInstrument::PublishProperties(TPropertyBuilder<TOvSVGCustomInst
 }
 
 TOvSVGCustomInstrument::TOvSVGCustomInstrument(TComponent* AOwner) : TOvSVGControl(AOwner) {
-  RegisterInstrumentResources();
   SetSize(200, 200);
 }
 

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "controls/OvPlatform.h"
+#include "instruments/OvDecorations.h"
 #include "platform/core/Streams.h"
 #include "platform/graphics/Canvas.h"
+#include "svg/document/SVGStructure.h"
 #include "svg/values/SVGProperties.h"
 #include "svg/values/SVGViewBox.h"
 
@@ -39,7 +43,11 @@ void TOvSVGControl::PublishProperties(TPropertyBuilder<TOvSVGControl>& B) {
   B.Integer("Quality", &TOvSVGControl::GetQuality, &TOvSVGControl::SetQuality, 2);
 }
 
-TOvSVGControl::TOvSVGControl(TComponent* AOwner) : TControl(AOwner), FSVG(std::make_unique<TSVGDocument>()) {}
+TOvSVGControl::TOvSVGControl(TComponent* AOwner) : TControl(AOwner), FSVG(std::make_unique<TSVGDocument>()) {
+  // Programs that never call RegisterInstrumentClasses still find the templates and fonts.
+  RegisterInstrumentResources();
+  InitializeOvPlatform();
+}
 
 TOvSVGControl::~TOvSVGControl() = default;
 
@@ -122,20 +130,66 @@ void TOvSVGControl::DrawBuffered(TCanvas& Canvas, const TRectF& DstRect) {
     FSVG->DrawElement(FActiveSVGElement, M, &Canvas, DstRect);
   } else {
     if (!FActiveLayer) FActiveLayer = std::make_unique<TBitmap>();
-    if (FActiveLayer->GetWidth() != FBackground->GetWidth() || FActiveLayer->GetHeight() != FBackground->GetHeight())
+    if (FActiveLayer->GetWidth() != FBackground->GetWidth() || FActiveLayer->GetHeight() != FBackground->GetHeight()) {
       FActiveLayer->SetSize(FBackground->GetWidth(), FBackground->GetHeight());
+      FLayerDirty = TRectF();  // a resized bitmap is transparent
+    }
+    // Only the part the element can reach is cleared, drawn and scaled: a needle covers a
+    // fraction of the dial, and scaling the whole layer on every paint would cost most of it.
+    TRectF Part = SrcRect;
+    if (!ActiveBoundsInLayer(SrcRect, Part)) Part = SrcRect;
     {
       TCanvas& Layer = FActiveLayer->Canvas();
       TSceneScope LayerScene(Layer);
       if (LayerScene.IsOpen()) {
+        const auto Saved = Layer.SaveState();
+        Layer.SetMatrix(TMatrix::Identity());
+        Layer.IntersectClipRect(FLayerDirty.IsEmpty() ? Part : TRectF::Union(FLayerDirty, Part));
         Layer.Clear(0);
-        FSVG->DrawElement(FActiveSVGElement, FSVG->FitToRect(SrcRect), &Layer, SrcRect);
+        Layer.RestoreState(*Saved);
+        Layer.IntersectClipRect(Part);
+        FLayerDirty = Part;
+        try {
+          FSVG->DrawElement(FActiveSVGElement, FSVG->FitToRect(SrcRect), &Layer, SrcRect);
+        } catch (...) {
+          Layer.RestoreState(*Saved);
+          throw;
+        }
+        Layer.RestoreState(*Saved);
       }
     }
-    Canvas.DrawBitmap(*FActiveLayer, SrcRect, DstRect, 1, false);
+    const float SX = DstRect.Width() / SrcRect.Width(), SY = DstRect.Height() / SrcRect.Height();
+    const TRectF Dst(DstRect.Left + Part.Left * SX, DstRect.Top + Part.Top * SY, DstRect.Left + Part.Right * SX,
+                     DstRect.Top + Part.Bottom * SY);
+    Canvas.DrawBitmap(*FActiveLayer, Part, Dst, 1, false);
   }
   BlitLayer(Canvas, *FForeground, FForegroundScaled, DstRect);
   FScaledStale = false;
+}
+
+bool TOvSVGControl::ActiveBoundsInLayer(const TRectF& LayerRect, TRectF& Bounds) {
+  // The ancestors' transforms, innermost first; nested viewports and references are not
+  // followed (the whole layer is used for them).
+  std::vector<TSVGGraphicElement*> Chain;
+  TSVGElement* P = FActiveSVGElement->GetParent();
+  for (; P && P != FSVG.get(); P = P->GetParent()) {
+    auto* G = dynamic_cast<TSVGGraphicElement*>(P);
+    if (!G || dynamic_cast<TSVGCustomViewBox*>(G)) return false;
+    Chain.push_back(G);
+  }
+  if (P != FSVG.get()) return false;
+  TMatrix M = FSVG->GetMatrix() * FSVG->ViewportMatrix() * FSVG->FitToRect(LayerRect);
+  for (auto It = Chain.rbegin(); It != Chain.rend(); ++It) M = (*It)->GetMatrix() * M;
+  TRectF R = FActiveSVGElement->GetBoundsRect(M);
+  if (!std::isfinite(R.Left) || !std::isfinite(R.Top) || !std::isfinite(R.Right) || !std::isfinite(R.Bottom))
+    return false;
+  const float Margin = 0.04f * std::max(LayerRect.Width(), LayerRect.Height()) + 2;
+  R.Inflate(Margin, Margin);
+  R = TRectF(std::floor(R.Left), std::floor(R.Top), std::ceil(R.Right), std::ceil(R.Bottom));
+  R = TRectF::Intersect(R, LayerRect);
+  if (R.IsEmpty()) return false;
+  Bounds = R;
+  return true;
 }
 
 void TOvSVGControl::BlitLayer(TCanvas& Canvas, const TBitmap& Layer, std::unique_ptr<TBitmap>& Scaled,

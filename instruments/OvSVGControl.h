@@ -104,7 +104,12 @@ class TOvSVGControl : public TControl {
   // each layer once per rebuild instead of once per paint is what keeps a value change cheap.
   void BlitLayer(TCanvas& Canvas, const TBitmap& Layer, std::unique_ptr<TBitmap>& Scaled, const TRectF& DstRect);
   // The layer of the active element for qualities above 1; kept between paints and resized.
+  // The part of the layer the active element can cover, in layer pixels (false: the whole
+  // layer): its bounds through its ancestors' transforms, with a margin for strokes.
+  bool ActiveBoundsInLayer(const TRectF& LayerRect, TRectF& Bounds);
   std::unique_ptr<TBitmap> FActiveLayer;
+  // What the last paint drew into the layer (cleared before the next one).
+  TRectF FLayerDirty;
   std::unique_ptr<TBitmap> FBackgroundScaled, FForegroundScaled;
   bool FScaledStale = true;
 };

@@ -87,11 +87,15 @@ TEST(SVGControl, HugeControlBuildsCappedBitmapsDrawnIntoTheWholeControl) {
   for (const TCanvasRecord& R : Canvas.Records())
     if (R.Kind == crkDrawBitmap) {
       ++Blits;
-      EXPECT_EQ(R.Rect, TRectF(0, 0, 5000, 5000));
       // The layers go out scaled to the destination once per rebuild; the active element's
-      // layer is drawn at the cache's resolution and scaled on every paint.
+      // layer is drawn at the cache's resolution and the part it covers scaled on every paint.
       EXPECT_TRUE(R.BitmapWidth == 8096 || R.BitmapWidth == 5000) << R.BitmapWidth;
-      FullResolution += R.BitmapWidth == 8096 && R.SrcRect == TRectF(0, 0, 8096, 8096);
+      if (R.BitmapWidth == 8096) {
+        ++FullResolution;
+        EXPECT_NEAR(R.Rect.Width() / R.SrcRect.Width(), 5000.0 / 8096, 1e-4);
+      } else {
+        EXPECT_EQ(R.Rect, TRectF(0, 0, 5000, 5000));
+      }
     }
   EXPECT_EQ(Blits, 3);  // background, the active element's layer, foreground
   EXPECT_EQ(FullResolution, 1);
@@ -156,6 +160,9 @@ TEST(SVGControl, BufferedPaintMatchesTheUnbufferedDrawing) {
     C->SetBuffered(true);
     C->SetQuality(Quality);
     (void)C->PaintToBitmap(150, 150);  // another device size in between must not stick
+    C->SetValue(75);  // the needle drawn before must leave no trace
+    (void)C->PaintToBitmap();
+    C->SetValue(25);
     TBitmap Layered = C->PaintToBitmap();
     ASSERT_EQ(Layered.GetWidth(), Plain.GetWidth());
     int Bad = 0;
