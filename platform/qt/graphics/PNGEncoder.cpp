@@ -1,4 +1,4 @@
-#include "platform/qt/PNGEncoder.h"
+#include "platform/qt/graphics/PNGEncoder.h"
 
 #include <png.h>
 #include <zlib.h>

@@ -1,11 +1,11 @@
-#include "platform/qt/HostWindow.h"
+#include "platform/qt/host/HostWindow.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "platform/qt/QtConvert.h"
+#include "platform/qt/graphics/QtConvert.h"
 
 namespace ov {
 

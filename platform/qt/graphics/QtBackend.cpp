@@ -22,10 +22,11 @@
 #include "platform/graphics/Backend.h"
 #include "platform/graphics/Glyphs.h"
 #include "platform/graphics/Kerning.h"
-#include "platform/qt/PNGEncoder.h"
-#include "platform/qt/QtCanvas.h"
-#include "platform/qt/QtConvert.h"
-#include "platform/qt/QtFonts.h"
+#include "platform/qt/graphics/PNGEncoder.h"
+#include "platform/qt/graphics/QtBackend.h"
+#include "platform/qt/graphics/QtCanvas.h"
+#include "platform/qt/graphics/QtConvert.h"
+#include "platform/qt/graphics/QtFonts.h"
 
 namespace ov {
 
@@ -324,9 +325,9 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
 
 }  // namespace
 
-TGraphicsBackend& DefaultGraphicsBackend() {
+void InstallQtGraphicsBackend() {
   static TQtGraphicsBackend backend;
-  return backend;
+  SetDefaultGraphicsBackend(&backend);
 }
 
 }  // namespace ov

@@ -7,8 +7,8 @@
 #include <QPainter>
 
 #include "platform/graphics/Glyphs.h"
-#include "platform/qt/QtCanvas.h"
-#include "platform/qt/QtConvert.h"
+#include "platform/qt/graphics/QtCanvas.h"
+#include "platform/qt/graphics/QtConvert.h"
 
 using namespace ov;
 

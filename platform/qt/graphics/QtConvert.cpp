@@ -1,4 +1,4 @@
-#include "platform/qt/QtConvert.h"
+#include "platform/qt/graphics/QtConvert.h"
 
 #include <algorithm>
 

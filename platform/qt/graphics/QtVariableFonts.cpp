@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/qt/QtConvert.h"
-#include "platform/qt/QtFonts.h"
+#include "platform/qt/graphics/QtConvert.h"
+#include "platform/qt/graphics/QtFonts.h"
 
 namespace ov {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/QtCanvas.h"
+#include "platform/qt/graphics/QtCanvas.h"
 
 #include <QBrush>
 #include <QImage>
@@ -13,8 +13,8 @@
 #include <cmath>
 #include <mutex>
 
-#include "platform/qt/QtConvert.h"
-#include "platform/qt/QtFonts.h"
+#include "platform/qt/graphics/QtConvert.h"
+#include "platform/qt/graphics/QtFonts.h"
 
 namespace ov {
 

@@ -11,9 +11,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/qt/HostWindow.h"
-#include "platform/qt/QtCanvas.h"
-#include "platform/qt/QtConvert.h"
+#include "platform/qt/host/HostWindow.h"
+#include "platform/qt/host/QtApplication.h"
+#include "platform/qt/graphics/QtCanvas.h"
+#include "platform/qt/graphics/QtConvert.h"
 #include "platform/threads/Threads.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Platform.h"
@@ -120,10 +121,10 @@ class TQtPlatformServices : public TPlatformServices {
 
 }  // namespace
 
-TPlatformServices& DefaultPlatformServices() {
+void InstallQtPlatformServices() {
   // Never destroyed: Qt objects must not be torn down during static destruction.
   static TQtPlatformServices* Services = new TQtPlatformServices();
-  return *Services;
+  SetDefaultPlatformServices(Services);
 }
 
 }  // namespace ov
