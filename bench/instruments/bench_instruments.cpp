@@ -18,7 +18,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "svg/document/SVGDocument.h"
-#include "tests/instruments/TestInstrument.h"
+#include "tests/fixtures/instruments/TestInstrument.h"
 
 namespace ov {
 

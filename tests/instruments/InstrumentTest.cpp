@@ -13,7 +13,7 @@
 #include "svg/document/SVGPaintServers.h"
 #include "svg/geometry/OvPathData.h"
 #include "svg/text/SVGText.h"
-#include "tests/instruments/TestInstrument.h"
+#include "tests/fixtures/instruments/TestInstrument.h"
 
 namespace ov {
 

@@ -10,7 +10,7 @@
 #include "instruments/InstrumentClasses.h"
 #include "instruments/OvSVGControl.h"
 #include "platform/graphics/RecordingCanvas.h"
-#include "tests/instruments/TestInstrument.h"
+#include "tests/fixtures/instruments/TestInstrument.h"
 
 namespace ov {
 namespace {

@@ -1,7 +1,7 @@
 // The installed font families as fontconfig lists them (the system's order, not sorted).
 #include <fontconfig/fontconfig.h>
 
-#include "platform/qt/QtFonts.h"
+#include "platform/qt/graphics/QtFonts.h"
 
 namespace ov {
 
