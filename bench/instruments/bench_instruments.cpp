@@ -59,7 +59,7 @@ struct TTemplateRow {
 
 const TTemplateRow kTemplateRows[] = {
     {"SpeedometerSVG", "NeedleGroup"},
-    {"ClockTavrinSVG", "Hands"},
+    {"ClockTavrinSVG", "ClockHands"},
 };
 
 using Clock = std::chrono::steady_clock;
