@@ -304,6 +304,9 @@ class TContract {
         if (!(r > 100 && r < dialRadius)) Fail(std::string(id) + ": the tick ring is not inside the dial");
       }
     if (!big.SameMatrix(small)) Fail("the two tick rings have different marker boxes");
+    // The decoration box is centred on the dial, so the compass card turns it in place.
+    if (TSVGElement* use = Find("DecorationUse"); use && !Near(ToRoot(use).Transform(TPointF(50, 50)), kCentre))
+      Fail("the decoration box is not centred on the dial");
     // Label guide: a circle about the centre (in dial space), twice round clockwise from -45
     // degrees, so that 1/16 of its length is 12 o'clock.
     auto* circle = dynamic_cast<TSVGPath*>(Find("TextCircle"));
@@ -491,6 +494,8 @@ TEST(CircularGaugeTemplate, BrokenCopiesFail) {
       {R"t(<circle cx="200" cy="200" r="4" fill="#2e3436"/>)t", R"t(<circle cx="203" cy="203" r="30" fill="#2e3436"/>)t",
        "the knob's box is not centred"},
       {R"t(<use xlink:href="#Bolt" x="367" y="367"/>)t", "", "Bolts does not hold four uses"},
+      {R"t(transform="matrix(1.2 0 0 1.2 140 140)")t", R"t(transform="matrix(1.2 0 0 1.2 150 150)")t",
+       "the decoration box is not centred"},
       {R"t(width="400" height="400" viewBox)t", R"t(width="100%" height="100%" viewBox)t", "root size"},
   };
   for (const Case& c : cases) {
