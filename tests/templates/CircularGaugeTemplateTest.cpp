@@ -35,13 +35,13 @@ std::string ReadFile(const std::string& Name) {
 
 enum TKind { kGroup, kGraphic, kPath, kText, kGradient, kUse };
 
-struct TIdSpec {
+struct TIdRule {
   const char* Id;
   TKind Kind;
 };
 
 // Every id the gauge and its families look up.
-const TIdSpec kIds[] = {
+const TIdRule kIds[] = {
     {"Frame", kGroup},
     {"FrameColor", kGraphic},
     {"FrameBevelUpper", kGraphic},
@@ -90,13 +90,13 @@ const char* const kUntransformed[] = {"Hands", "BigHand", "LittleHand", "ThinHan
                                       "MarkersAndLabels", "Dial", "Knob"};
 
 // Colours read into properties on load, with the declared defaults.
-struct TColourSpec {
+struct TColourRule {
   const char* Id;
   bool Stroke;
   TAlphaColor Expected;
   const char* Property;
 };
-const TColourSpec kColours[] = {
+const TColourRule kColours[] = {
     {"FrameColor", false, 0xFFA9A9A9, "FrameColor"},
     {"Bolt", false, 0xFFA9A9A9, "BoltColor"},
     {"Knob", false, 0xFFA9A9A9, "KnobColor"},
@@ -116,12 +116,12 @@ const char* const kOwnFill[] = {"Frame", "Bolt", "Knob", "DialColor", "BigMarker
                                 "FrameBevelUpper", "FrameBevelLower", "BackfaceBevelUpper", "BackfaceBevelLower"};
 
 // The bevels' paint: the gradient named by the code, borrowing its stops from a shared one.
-struct TBevelSpec {
+struct TBevelRule {
   const char* Id;
   const char* Gradient;
   const char* StopOwner;
 };
-const TBevelSpec kBevels[] = {
+const TBevelRule kBevels[] = {
     {"FrameBevelUpper", "linearGradient7738", "GradientLighten"},
     {"FrameBevelLower", "linearGradient5799", "GradientDarken"},
     {"BackfaceBevelUpper", "linearGradient4348", "GradientDarken"},
@@ -191,7 +191,7 @@ class TContract {
   }
 
   void Kinds() {
-    for (const TIdSpec& s : kIds) {
+    for (const TIdRule& s : kIds) {
       TSVGElement* e = Find(s.Id);
       if (!e) {
         Fail(std::string("missing id ") + s.Id);
@@ -341,7 +341,7 @@ class TContract {
   }
 
   void Paint() {
-    for (const TColourSpec& c : kColours)
+    for (const TColourRule& c : kColours)
       if (TSVGGraphicElement* e = Graphic(c.Id)) {
         const TAlphaColor got = c.Stroke ? e->GetPen()->GetColor() : e->GetBrush()->GetColor();
         if (got != c.Expected) {
@@ -377,7 +377,7 @@ class TContract {
         if (!inherits(e)) Fail(std::string(id) + " has no shape that takes its colour");
       }
     // Bevels: the named gradient, stops borrowed from the shared shading gradient.
-    for (const TBevelSpec& b : kBevels) {
+    for (const TBevelRule& b : kBevels) {
       TSVGGraphicElement* e = Graphic(b.Id);
       if (e && e->GetBrush()->GetURI() != b.Gradient) Fail(std::string(b.Id) + " is not painted with " + b.Gradient);
       auto* g = dynamic_cast<TSVGCustomGradient*>(Find(b.Gradient));
@@ -402,7 +402,7 @@ class TContract {
 
   void Visibility() {
     // The default state: everything shown but the lever (and the label guide, in defs).
-    for (const TIdSpec& s : kIds) {
+    for (const TIdRule& s : kIds) {
       TSVGGraphicElement* e = Graphic(s.Id);
       if (!e || s.Kind == kGradient || std::string(s.Id) == "TextCircle" || std::string(s.Id) == "KnobSwitch") continue;
       if (!e->GetOwnVisible()) Fail(std::string(s.Id) + " is hidden in the template");
