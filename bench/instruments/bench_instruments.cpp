@@ -60,6 +60,7 @@ struct TTemplateRow {
 const TTemplateRow kTemplateRows[] = {
     {"SpeedometerSVG", "NeedleGroup"},
     {"ClockTavrinSVG", "ClockHands"},
+    {"CircularGaugeSVG", "Hands"},
 };
 
 using Clock = std::chrono::steady_clock;
