@@ -9,6 +9,7 @@
 #include "tools/ovsvg/Commands.h"
 #include "tools/ovsvg/Compare.h"
 #include "tools/ovsvg/Errors.h"
+#include "tools/ovsvg/Instrument.h"
 #include "tools/ovsvg/Render.h"
 
 namespace {
@@ -38,8 +39,19 @@ const char* kHelp =
     "               (one of them given: the other follows the aspect ratio, rounded to the\n"
     "               nearest pixel, and the drawing keeps its origin), placed by the wrap mode\n"
     "               (default fit), on a transparent or COLOR background; saves PNG. Group\n"
-    "               opacity is composited and clip paths and masks are applied, as SVG asks;\n"
-    "               --spec-defaults draws with the library's default options instead\n"
+    "               opacity is composited, clip paths and masks are applied and paint\n"
+    "               fallbacks taken, as SVG asks; --spec-defaults draws with the library's\n"
+    "               default options instead\n"
+    "  instrument --list\n"
+    "  instrument CLASS --props\n"
+    "  instrument CLASS OUT.png [--width W] [--height H] [--quality N] [--set PROP=VALUE]...\n"
+    "             [--after-ms N] [--background COLOR]\n"
+    "               lists the instrument classes, lists a class's published properties (name,\n"
+    "               type, default), or creates the instrument, sets each property in order\n"
+    "               (numbers; colours #RRGGBB, #AARRGGBB, 0xAARRGGBB or cla names; enumerations\n"
+    "               and sets [a,b] by value name; string lists with | between lines; nested\n"
+    "               as Font.Size=18), runs its timers N ms and saves it as PNG (its default\n"
+    "               size unless given; transparent unless --background)\n"
     "  --help       shows this help\n"
     "  --version    shows the version\n"
     "\n"
@@ -121,6 +133,7 @@ int main(int argc, char** argv) {
     if (command == "binary") return ov::tool::RunBinary(args);
     if (command == "load-binary") return ov::tool::RunLoadBinary(args);
     if (command == "hit") return ov::tool::RunHit(args);
+    if (command == "instrument") return ov::tool::RunInstrument(args);
     std::fprintf(stderr, "ovsvg: unknown command '%s' (try 'ovsvg --help')\n", command.c_str());
     return 2;
   } catch (const UsageError& e) {
