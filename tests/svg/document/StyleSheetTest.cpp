@@ -148,6 +148,30 @@ TEST(StyleSheet, OnlyCSSStyleElementsAreRead) {
   }
 }
 
+// With soSVGRules the sheet follows CSS 2: rules may share a selector (the later declarations
+// join the earlier, an !important one outweighing the rest), and specificity counts ids, then
+// classes and attributes, then types.
+TEST(StyleSheet, CSSRulesWithTheSVGRulesOption) {
+  struct Case {
+    const char* Sheet;
+    const char* Body;
+    TAlphaColor Fill;
+  } cases[] = {
+      {"#r { fill: green !important } #r { fill: red }", R"(<rect id="r"/>)", claGreen},
+      {"#r { fill: red } #r { fill: green; stroke: blue }", R"(<rect id="r"/>)", claGreen},
+      {"#r { fill: red } #r { fill: green !important }", R"(<rect id="r"/>)", claGreen},
+      // Eleven classes do not make an id.
+      {"#r { fill: green } .a.b.c.d.e.f.g.h.i.j.k { fill: red }", R"(<rect id="r" class="a b c d e f g h i j k"/>)",
+       claGreen},
+  };
+  for (const Case& c : cases) {
+    TSVGDocument doc;
+    doc.SetOptions(doc.GetOptions() + soSVGRules);
+    doc.LoadFromText(std::string("<svg><style>") + c.Sheet + "</style>" + c.Body + "</svg>");
+    EXPECT_EQ(Graphic(doc, "r")->GetBrush()->GetColor(), c.Fill) << c.Sheet;
+  }
+}
+
 TEST(StyleSheet, EqualSpecificityFollowsTheRuleTableOrder) {
   TSVGDocument doc;
   doc.LoadFromText(R"svg(<svg><style>.x { fill: red } .y { fill: blue }</style><rect id="r" class="x y"/></svg>)svg");
