@@ -94,8 +94,8 @@ std::string BagReference(const TSVGGraphicElement& Element, const std::string& N
 }
 
 // Whether fading each painted part on its own can differ from fading the whole: more than one
-// drawn child, a shape that is both filled and stroked or has markers, text (glyphs and spans
-// may overlap), a use (whatever it shows).
+// drawn child, a child that blends (opacity isolates the group), a shape that is both filled and
+// stroked or has markers, text (glyphs and spans may overlap), a use (whatever it shows).
 bool MayOverlapItself(TSVGGraphicElement& Element) {
   const TSVGElementType type = Element.GetSVGType();
   if (type == etText || type == etTSpan || type == etTextPath || type == etTRef || type == etUse) return true;
@@ -106,7 +106,8 @@ bool MayOverlapItself(TSVGGraphicElement& Element) {
       if (++drawn > 1) return true;
       only = g;
     }
-  if (only) return MayOverlapItself(*only);
+  // A child that blends must blend inside the faded group only (opacity isolates a group).
+  if (only) return only->GetMixBlendMode() != bmNormal || MayOverlapItself(*only);
   if (Element.HasMarkers()) return true;
   return Element.GetBrush()->GetKind() != bkNone && Element.GetPen()->GetKind() != bkNone;
 }

@@ -85,6 +85,8 @@ TEST(GroupOpacity, ALayerOnlyWhereFadingTheWholeCanDiffer) {
       {R"~(<g opacity="0.5"><rect width="10" height="10"/><circle r="5"/></g>)~", 1},      // two children
       {R"~(<rect width="10" height="10" stroke="#000000" opacity="0.5"/>)~", 1},            // fill and stroke
       {R"~(<g><rect width="10" height="10"/><circle r="5"/></g>)~", 0},                    // opaque
+      // A blending child blends inside the faded group: its layer and the group's.
+      {R"~(<g opacity="0.5"><rect width="10" height="10" style="mix-blend-mode:multiply"/></g>)~", 2},
   };
   for (const Case& c : cases) {
     auto doc = Load(c.Body);
