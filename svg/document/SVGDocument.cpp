@@ -470,9 +470,16 @@ bool TSVGDocument::SupportsLanguage(const std::string& Language) const {
   } else {
     for (int i = 0; i < FPrefLanguages->GetCount(); ++i) candidates.push_back(FPrefLanguages->GetStrings(i));
   }
+  // SVG 1.1 (5.8.5) also matches a user language that is a whole-subtag prefix of the attribute's
+  // ("en" for "en-US").
+  const bool svgRule = GetOptions().Contains(soSVGRules);
   for (const std::string& candidate : candidates)
-    for (const std::string& piece : pieces)
+    for (const std::string& piece : pieces) {
       if (StartsText(piece, candidate)) return true;
+      if (svgRule && !candidate.empty() && StartsText(candidate, piece) &&
+          (piece.size() == candidate.size() || piece[candidate.size()] == '-'))
+        return true;
+    }
   return false;
 }
 

@@ -265,6 +265,8 @@ class TSVGElement : public TPersistent, public TUpdateBracket {
   // --- conditional processing
   virtual bool HasExtensions() const;
   virtual bool HasFeatures() const;
+  // The document answering this element's conditions (nullptr: they hold).
+  const TSVGDocument* ConditionDocument() const;
   virtual bool HasLanguage(const std::string& aLanguage) const;
   virtual bool HasLanguages() const;
   virtual bool CanRender();
