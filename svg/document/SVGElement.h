@@ -318,6 +318,9 @@ class TSVGElement : public TPersistent, public TUpdateBracket {
 
   // CSS matching; the base matches nothing.
   virtual int Matches(const std::string& Selector);
+  // Matching by CSS 2 (SVGCSSMatch.cpp), used with soSVGRules: the selector's specificity as
+  // ids × 10⁶ + (classes, attributes, pseudo-classes) × 10³ + types, or −1.
+  int CSSMatches(std::string_view Selector);
 
   void DefineProperties(TFiler& Filer) override;
 

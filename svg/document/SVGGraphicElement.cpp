@@ -769,10 +769,11 @@ void TSVGGraphicElement::ApplyStyles() {
       // the attributes and the style declarations: it goes first, and the declarations are
       // applied once more after the rules.
       TPriorityList bags;
+      const bool cssRules = GetOptions().Contains(soSVGRules);
       for (const auto& item : doc->GetStyles()) {
         TSVGStyle* rule = item.Value;
         if (!rule->GetEnabled()) continue;
-        const int p = Matches(rule->GetSelectorTokens());
+        const int p = cssRules ? CSSMatches(rule->GetName()) : Matches(rule->GetSelectorTokens());
         if (p >= 0) bags.Add(rule, p);
       }
       ApplyStyle(*FStyle);

@@ -138,12 +138,12 @@ int TSVGGraphicElement::Matches(const std::string& Selector) { return Matches(Pa
 
 int TSVGGraphicElement::Matches(const TSVGSelectorTokens& tokens) {
   if (tokens.empty()) return -1;
+  // A leading universal selector matches any element; the rest of the selector must still hold
+  // (CSS 2, 5.3). Answering 0 for a failed rest would style every element with it, above its
+  // presentation attributes.
   size_t first = 0;
-  int fail = -1;
-  if (tokens[0].TokenType == sttUniversalChar) {
-    fail = 0;
-    first = 1;
-  }
+  const int fail = -1;
+  if (tokens[0].TokenType == sttUniversalChar) first = 1;
   int ids = 0, others = 0, types = 0;
   const bool cssSpecificity = GetOptions().Contains(soSVGRules);
   TSVGElement* p = this;

@@ -45,7 +45,7 @@ TEST(SVGSelectors, MatchesAnswersTheSpecificity) {
     int Expected;
   } cases[] = {
       {"rect", "rect", 1},           {"abc", "rect", -1},          {"rect", "#rect", 100},
-      {"rect", "rect.a", 11},        {"abc", "*.a", 0},            {"rect", "*.a", 10},
+      {"rect", "rect.a", 11},        {"abc", "*.a", -1},           {"rect", "*.a", 10},
       {"g", "g > rect", 11},         {"empty", "g > rect", -1},    {"rect", "g > rect", -1},
       {"g", "g rect", 11},           {"rect", "[fill]", 10},       {"rect", "[x]", -1},
       {"abc", "[id^=ab]", 20},       {"abc", "[id$=bc]", 20},      {"abc", "[id*=b]", 20},

@@ -172,6 +172,43 @@ TEST(StyleSheet, CSSRulesWithTheSVGRulesOption) {
   }
 }
 
+// With soSVGRules selectors match by CSS 2: type, universal, class, id and attribute selectors,
+// descendant, child and adjacent-sibling combinators, :first-child; specificity decides, and a
+// dynamic pseudo-class never holds.
+TEST(StyleSheet, CSSSelectorsWithTheSVGRulesOption) {
+  const std::string body = R"(<g id="outer" class="box"><g id="inner"><rect id="a" class="x" width="1"/>)"
+                           R"(<circle id="b" lang="en-GB"/><rect id="c" foo="one two"/></g></g><rect id="d"/>)";
+  struct Case {
+    const char* Sheet;
+    const char* Id;
+    TAlphaColor Fill;
+  } cases[] = {
+      {"g rect { fill: green }", "a", claGreen},
+      {"g rect { fill: green }", "d", claBlack},
+      {".box rect { fill: green }", "c", claGreen},
+      {"#outer > rect { fill: red } #inner > rect { fill: green }", "a", claGreen},
+      {"#outer > rect { fill: green }", "a", claBlack},
+      {"rect + circle { fill: green }", "b", claGreen},
+      {"circle + rect { fill: green }", "a", claBlack},
+      {"rect:first-child { fill: green }", "a", claGreen},
+      {"rect:first-child { fill: green }", "c", claBlack},
+      {"*.x { fill: green }", "a", claGreen},
+      {"*.x { fill: green }", "c", claBlack},
+      {"[width] { fill: green }", "a", claGreen},
+      {"[foo~=two] { fill: green }", "c", claGreen},
+      {"[lang|=en] { fill: green }", "b", claGreen},
+      {"rect:hover { fill: red }", "a", claBlack},
+      {"g#outer * * rect { fill: red } g#outer * rect.x { fill: green }", "a", claGreen},
+      {"#inner rect { fill: green } g g rect { fill: red }", "a", claGreen},
+  };
+  for (const Case& c : cases) {
+    TSVGDocument doc;
+    doc.SetOptions(doc.GetOptions() + soSVGRules);
+    doc.LoadFromText(std::string("<svg><style>") + c.Sheet + "</style>" + body + "</svg>");
+    EXPECT_EQ(Graphic(doc, c.Id)->GetBrush()->GetColor(), c.Fill) << c.Sheet << " on " << c.Id;
+  }
+}
+
 TEST(StyleSheet, EqualSpecificityFollowsTheRuleTableOrder) {
   TSVGDocument doc;
   doc.LoadFromText(R"svg(<svg><style>.x { fill: red } .y { fill: blue }</style><rect id="r" class="x y"/></svg>)svg");
