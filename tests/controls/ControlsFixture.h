@@ -47,7 +47,8 @@ inline std::unique_ptr<TForm> MakeForm(float W, float H) {
 template <class T>
 T* Make(TComponent* Owner, TFmxObject* Parent) {
   T* C = CreateComponent<T>(Owner);
-  if (Parent) C->SetParent(Parent);
+  if constexpr (requires { C->SetParent(Parent); })
+    if (Parent) C->SetParent(Parent);
   return C;
 }
 
