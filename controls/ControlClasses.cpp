@@ -1,7 +1,9 @@
 #include "controls/ControlClasses.h"
 
+#include "controls/OvSVGControls.h"
 #include "controls/OvSVGDocument.h"
 #include "controls/OvSVGImage.h"
+#include "controls/OvSVGPanel.h"
 #include "controls/OvSVGThreadImage.h"
 #include "platform/core/Streaming.h"
 #include "platform/ui/UIClasses.h"
@@ -11,8 +13,10 @@ namespace ov {
 void RegisterControlClasses() {
   static const bool Done = [] {
     RegisterUIClasses();
-    RegisterClasses({&TOvFmxSVGDocument::StaticClass(), &TOvSVGImage::StaticClass(),
-                     &TOvSVGThreadImage::StaticClass()});
+    RegisterClasses({&TOvFmxSVGDocument::StaticClass(), &TOvSVGText::StaticClass(), &TOvSVGPath::StaticClass(),
+                     &TOvSVGRectangle::StaticClass(), &TOvSVGLine::StaticClass(), &TOvSVGEllipse::StaticClass(),
+                     &TOvSVG_Image::StaticClass(), &TOvSVGCircle::StaticClass(), &TOvSVGLayout::StaticClass(),
+                     &TOvSVGPanel::StaticClass(), &TOvSVGImage::StaticClass(), &TOvSVGThreadImage::StaticClass()});
     return true;
   }();
   (void)Done;
