@@ -28,6 +28,7 @@ TMatrix MatrixFromText(const std::string& Text) {
 // --- TOvSVGPath ----------------------------------------------------------------------------------
 
 void TOvSVGPath::PublishProperties(TPropertyBuilder<TOvSVGPath>& B) {
+  TOvSVGControlBase<TShape, TOvSVGPath>::PublishProperties(B);
   B.String(
        "Data", [](const TOvSVGPath& P) { return P.GetData().GetData(); },
        [](TOvSVGPath& P, const std::string& V) { P.GetData().SetData(V); })
