@@ -235,6 +235,14 @@ class TViewerForm : public TForm {
   }
 
   void KeyDown(uint16_t Key, char32_t Ch) {
+    if (FReportLatency) {
+      // Wall-clock milliseconds, to be matched with when the key was sent.
+      const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+      std::fprintf(stderr, "svgview: key %u/%u handled at %lld ms%s\n", unsigned(Key), unsigned(Ch), ms,
+                   FImage->IsLoadPending() || !gPainted ? " (while loading)" : "");
+    }
     if (Key == vkEscape) return Close();
     if (Key == vkF5) return Reload();
     switch (Ch) {
