@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "ControlsFixture.h"
 #include "controls/OvSVGControls.h"
+#include "controls/OvSVGImage.h"
 #include "controls/OvSVGPanel.h"
 #include "svg/text/SVGText.h"
 #include "platform/core/Streaming.h"
@@ -267,4 +271,37 @@ TEST(SVGPanel, PathWrapModesPlaceTheData) {
   path->SetWrapMode(pwStretch);
   path->SetWrapMode(pwFit);
   EXPECT_EQ(path->GetCurrentPath().GetBounds(), TRectF(2.5f, 0, 7.5f, 10));
+}
+
+// The controls draw what the document draws: the panel's picture matches the image control's.
+TEST(SVGPanel, ConvertedDrawingLooksLikeTheDocument) {
+  std::ifstream in(std::string(OV_TEST_DATA_DIR) + "/../../tools/svgview/sample.svg");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  auto form = MakeForm(640, 200);
+  auto* doc = Make<TOvFmxSVGDocument>(form.get(), nullptr);
+  TStringList lines;
+  lines.SetText(text);
+  doc->SetLines(lines);
+  auto* panel = Make<TOvSVGPanel>(form.get(), form.get());
+  panel->SetBounds(0, 0, 320, 200);
+  panel->SetSVGDocument(doc);
+  auto* image = Make<TOvSVGImage>(form.get(), form.get());
+  image->SetBounds(320, 0, 320, 200);
+  image->SetBuffered(false);
+  image->SetSVGDocument(doc);
+  const TBitmap& shot = form->PaintBuffer();
+  if (const char* dump = std::getenv("OV_DUMP_PANEL")) shot.SaveToFile(dump);
+  int differing = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const TAlphaColor a = shot.GetPixel(x, y), b = shot.GetPixel(x + 320, y);
+      int worst = 0;
+      for (int shift : {0, 8, 16}) worst = std::max(worst, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
+      if (worst > 48) ++differing;
+    }
+  }
+  EXPECT_LT(differing, 320 * 200 / 50) << "more than 2 % of the pixels differ";
+  auto* caption = dynamic_cast<TOvSVGText*>(panel->FindControl("caption"));
+  ASSERT_NE(caption, nullptr);
 }
