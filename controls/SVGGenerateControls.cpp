@@ -153,9 +153,9 @@ TControl* GenerateUseControls(TSVGUse* Use, TControl* Parent, const TMatrix& aMa
   struct TRestore {
     TSVGGraphicElement* Ref;
     TSVGElement* Old;
-    ~TRestore() { Ref->TSVGElement::SetParent(Old); }
+    ~TRestore() { Ref->SetParent(Old); }
   } restore{ref, oldParent};
-  ref->TSVGElement::SetParent(Use);
+  ref->SetParent(Use);
   TMatrix m = ElementTransformThen(Use, aMatrix);
   TRectF r;
   if (ref->GetSVGType() == etDoc || ref->GetSVGType() == etSymbol) {

@@ -194,6 +194,13 @@ TEST(SVGPanel, UseMakesALayoutHoldingTheReferencedContent) {
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->GetData().GetBounds(), TRectF(30, 20, 40, 30));
   EXPECT_EQ(rig.Doc->GetSVG()->FindElement("proto")->GetParent()->GetSVGType(), etDefs) << "the parent is restored";
+  // What the content inherits comes from the use.
+  rig.Load(R"~(<defs><rect id="plain" width="10" height="10"/></defs><use id="red" href="#plain" fill="#ff0000"/>)~"
+           R"~(<use id="broken" href="#missing"/>)~");
+  auto* red = rig.Find<TOvSVGLayout>("red");
+  ASSERT_NE(red, nullptr);
+  ASSERT_EQ(red->GetChildrenCount(), 1);
+  EXPECT_EQ(dynamic_cast<TOvSVGPath*>(red->GetChild(0))->GetFill().GetColor(), 0xFFFF0000u);
   auto* broken = rig.Find<TOvSVGLayout>("broken");
   ASSERT_NE(broken, nullptr);
   EXPECT_EQ(broken->GetChildrenCount(), 0);

@@ -9,6 +9,8 @@
 #include "ControlsFixture.h"
 #include "controls/OvSVGThreadImage.h"
 #include "platform/core/Format.h"
+#include "platform/core/Streaming.h"
+#include "platform/core/Streams.h"
 
 using namespace ov;
 using namespace ov::controlstest;
@@ -251,4 +253,25 @@ TEST(SVGThreadImageStress, RapidChangesThenDestructionMidRender) {
   CheckSynchronize(1);
   b.reset();
   CheckSynchronize(0);
+}
+
+TEST(SVGThreadImage, StreamedControlLoadsItsLinesOnceReadBack) {
+  RegisterControlClasses();
+  TStringStream stream;
+  {
+    auto image = MakeComponent<TOvSVGThreadImage>();
+    image->SetLines(Lines(kSmallSVG));
+    image->SetQuality(3);
+    image->SetWrapMode(iwStretch);
+    image->SetDPI(120);
+    WriteComponent(stream, image.get());
+  }
+  stream.SetPosition(0);
+  auto back = ReadComponentAs<TOvSVGThreadImage>(stream);
+  EXPECT_EQ(back->GetQuality(), 3);
+  EXPECT_EQ(back->GetWrapMode(), iwStretch);
+  EXPECT_EQ(back->GetDPI(), 120);
+  EXPECT_TRUE(back->IsLoadPending()) << "one load, queued after reading";
+  ASSERT_TRUE(PumpUntil([&] { return back->GetBitmap() != nullptr; }));
+  EXPECT_EQ(back->GetBitmap()->GetWidth(), 300);
 }
