@@ -233,8 +233,10 @@ void TOvSVGThreadImage::SetCursor(TCursor Value) {
 
 void TOvSVGThreadImage::Resize() {
   TControl::Resize();
-  if ((FWrapMode == iwFit || FWrapMode == iwStretch) && FBitmap &&
-      (FBitmap->GetWidth() < GetWidth() || FBitmap->GetHeight() < GetHeight()))
+  if (FWrapMode != iwFit && FWrapMode != iwStretch) return;
+  // Growing past the picture asks for a new one; so does any size change before the first
+  // picture came back (it would arrive at the old size and stay blurred).
+  if (FBitmap ? (FBitmap->GetWidth() < GetWidth() || FBitmap->GetHeight() < GetHeight()) : FSVG != nullptr)
     UpdateBitmap();
 }
 

@@ -275,3 +275,26 @@ TEST(SVGThreadImage, StreamedControlLoadsItsLinesOnceReadBack) {
   ASSERT_TRUE(PumpUntil([&] { return back->GetBitmap() != nullptr; }));
   EXPECT_EQ(back->GetBitmap()->GetWidth(), 300);
 }
+
+TEST(SVGThreadImage, ResizeBeforeTheFirstPictureAsksForTheNewSize) {
+  auto image = MakeComponent<TOvSVGThreadImage>();
+  image->SetSize(100, 50);
+  std::atomic<bool> started{false};
+  TSimpleEvent release;
+  bool blocked = false;
+  image->OnLoaded = [&](TObject*) {
+    // The worker is held before it can draw.
+    if (blocked) return;
+    blocked = true;
+    image->GetThread()->GetJobs().Locked([&](std::deque<TSVGServerJobPtr>& Jobs) {
+      Jobs.push_front(std::make_unique<TBlockingJob>(release, started));
+    });
+  };
+  image->SetLines(Lines(kSmallSVG));
+  ASSERT_TRUE(PumpUntil([&] { return started.load(); }));
+  EXPECT_EQ(image->GetBitmap(), nullptr);
+  image->SetSize(300, 150);
+  release.SetEvent();
+  ASSERT_TRUE(PumpUntil([&] { return image->GetBitmap() != nullptr; }));
+  EXPECT_EQ(image->GetBitmap()->GetWidth(), 300);
+}
