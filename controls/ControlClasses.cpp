@@ -6,13 +6,11 @@
 #include "controls/OvSVGPanel.h"
 #include "controls/OvSVGThreadImage.h"
 #include "platform/core/Streaming.h"
-#include "platform/ui/UIClasses.h"
 
 namespace ov {
 
 void RegisterControlClasses() {
   static const bool Done = [] {
-    RegisterUIClasses();
     RegisterClasses({&TOvFmxSVGDocument::StaticClass(), &TOvSVGText::StaticClass(), &TOvSVGPath::StaticClass(),
                      &TOvSVGRectangle::StaticClass(), &TOvSVGLine::StaticClass(), &TOvSVGEllipse::StaticClass(),
                      &TOvSVG_Image::StaticClass(), &TOvSVGCircle::StaticClass(), &TOvSVGLayout::StaticClass(),

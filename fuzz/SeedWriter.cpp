@@ -12,7 +12,7 @@
 
 #include "platform/core/Streams.h"
 #include "svg/document/SVGDocument.h"
-#include "tests/support/StreamingFixture.h"
+#include "tests/fixtures/StreamingFixture.h"
 
 using namespace ov;
 using namespace ov::streamtest;

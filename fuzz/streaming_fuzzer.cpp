@@ -1,6 +1,6 @@
 // Binary component reader: arbitrary bytes read three ways (a new root through the class
 // registry, into an existing root, and as a bare persistent object), with the components of
-// the streaming unit tests (tests/support/StreamingFixture.h). The reader documents
+// the streaming unit tests (tests/fixtures/StreamingFixture.h). The reader documents
 // EReadError, and EClassNotFound for an unknown class name; anything else is a finding. A
 // component that did read must write and read back to the same bytes.
 
@@ -8,7 +8,7 @@
 
 #include "fuzz/FuzzCommon.h"
 #include "platform/core/Streams.h"
-#include "tests/support/StreamingFixture.h"
+#include "tests/fixtures/StreamingFixture.h"
 
 using namespace ov;
 using namespace ov::streamtest;

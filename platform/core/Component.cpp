@@ -268,14 +268,8 @@ void TCollection::Delete(int Index) { delete GetItems(Index); }
 
 void TCollection::Clear() {
   if (FItems.empty()) return;
-  BeginUpdate();
-  try {
-    while (!FItems.empty()) delete FItems.back();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TUpdateGuard update(this);
+  while (!FItems.empty()) delete FItems.back();
 }
 
 TCollectionItem* TCollection::FindItemID(int ID) const {
@@ -288,15 +282,9 @@ void TCollection::Assign(const TPersistent* Source) {
   auto* Other = dynamic_cast<const TCollection*>(Source);
   if (Other == nullptr) return TPersistent::Assign(Source);
   if (Other == this) return;
-  BeginUpdate();
-  try {
-    Clear();
-    for (TCollectionItem* Item : Other->FItems) Add()->Assign(Item);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TUpdateGuard update(this);
+  Clear();
+  for (TCollectionItem* Item : Other->FItems) Add()->Assign(Item);
 }
 
 void TCollection::BeginUpdate() { ++FUpdateCount; }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/core/Guards.h"
+
 namespace ov {
 
 class TObject;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/Guards.h"
 
 namespace ov {
 
@@ -238,21 +239,6 @@ class TUpdateBracket {
   int FUpdateCount = 0;
 };
 
-// Opens a bracket for the lifetime of the guard (also when an exception leaves the scope).
-class TUpdateGuard {
- public:
-  explicit TUpdateGuard(TUpdateBracket* Target) : FTarget(Target) {
-    if (FTarget) FTarget->BeginUpdate();
-  }
-  ~TUpdateGuard() {
-    if (FTarget) FTarget->EndUpdate();
-  }
-  TUpdateGuard(const TUpdateGuard&) = delete;
-  TUpdateGuard& operator=(const TUpdateGuard&) = delete;
-
- private:
-  TUpdateBracket* FTarget;
-};
 
 }  // namespace ov
 

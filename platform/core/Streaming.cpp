@@ -725,21 +725,15 @@ void TReader::ReadStrings(TStrings& Value) {
   std::vector<std::string> Lines;
   while (!EndOfList()) Lines.push_back(ReadString());
   ReadListEnd();
-  Value.BeginUpdate();
-  try {
-    Value.Clear();
-    for (const std::string& Line : Lines) Value.Add(Line);
-  } catch (...) {
-    Value.EndUpdate();
-    throw;
-  }
-  Value.EndUpdate();
+  TUpdateGuard update(Value);
+  Value.Clear();
+  for (const std::string& Line : Lines) Value.Add(Line);
 }
 
 void TReader::ReadCollection(TCollection* Value) {
   TNestGuard G(*this);
   CheckValue(vaCollection);
-  Value->BeginUpdate();
+  TUpdateGuard update(Value);
   try {
     Value->Clear();
     while (!EndOfList()) {
@@ -753,10 +747,8 @@ void TReader::ReadCollection(TCollection* Value) {
   } catch (...) {
     // No half-read item stays in the collection.
     Value->Clear();
-    Value->EndUpdate();
     throw;
   }
-  Value->EndUpdate();
 }
 
 void TReader::ReadProperties(TPersistent* Instance) {

@@ -4,24 +4,13 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/core/Guards.h"
 #include "platform/core/StrUtils.h"
 #include "platform/core/Streams.h"
 
 namespace ov {
 
 namespace {
-
-// Runs EndUpdate on scope exit, so a throwing edit cannot leave a list stuck in an update.
-class TUpdateGuard {
- public:
-  explicit TUpdateGuard(TStrings& list) : FList(list) { FList.BeginUpdate(); }
-  ~TUpdateGuard() { FList.EndUpdate(); }
-  TUpdateGuard(const TUpdateGuard&) = delete;
-  TUpdateGuard& operator=(const TUpdateGuard&) = delete;
-
- private:
-  TStrings& FList;
-};
 
 bool IsBlank(char c) { return c >= 1 && c <= ' '; }
 

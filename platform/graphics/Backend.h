@@ -1,7 +1,8 @@
 #pragma once
 // The seam between our graphics types and the platform that renders them. ov_graphics declares
-// the backend; ov_qt implements it over Qt and provides DefaultGraphicsBackend(), so every
-// program that links ov_graphics draws through Qt without any set-up call.
+// the backend; ov_qt_graphics (platform/qt/graphics) implements it over Qt and installs it as
+// the default from its library initialiser, so every program that links ov_qt_graphics (ov_svg
+// does) draws through Qt without any set-up call. Geometry alone needs no backend.
 //
 // Threading: bitmaps, bitmap canvases and image codecs may be used on worker threads. Font
 // services (glyph outlines, metrics, families, text drawing) are safest on the GUI thread: the
@@ -98,11 +99,12 @@ class TGraphicsBackend {
   virtual std::string EncodePNG(const TBitmap& bmp) = 0;
 };
 
-// The backend in use: the one installed by SetGraphicsBackend, else the default (Qt).
+// The backend in use: the one installed by SetGraphicsBackend, else the default; raises
+// EInvalidOperation "No graphics backend installed" when the program links none.
 TGraphicsBackend& GraphicsBackend();
 // Installs another backend (tests, tools); nullptr goes back to the default. Not owned.
 void SetGraphicsBackend(TGraphicsBackend* backend);
-// Defined by ov_qt.
-TGraphicsBackend& DefaultGraphicsBackend();
+// Sets the default backend: called by a backend library's initialiser. Not owned.
+void SetDefaultGraphicsBackend(TGraphicsBackend* backend);
 
 }  // namespace ov

@@ -166,4 +166,62 @@ class TCanvas {
 
 inline float ClampOpacity(float o) { return o < 0 ? 0 : (o > 1 ? 1 : (o == o ? o : 0)); }
 
+// --- scope guards: each pairs a canvas call with its undo when the scope ends, normally or by
+// an exception, so drawing code needs no try block to keep the canvas balanced.
+
+// Saves the state (matrix, clip, fill, stroke, font) and restores it at the end of the scope.
+class TCanvasStateGuard {
+ public:
+  explicit TCanvasStateGuard(TCanvas& Canvas) : FCanvas(&Canvas), FState(Canvas.SaveState()) {}
+  explicit TCanvasStateGuard(TCanvas* Canvas) : TCanvasStateGuard(*Canvas) {}
+  ~TCanvasStateGuard() { Restore(); }
+  TCanvasStateGuard(const TCanvasStateGuard&) = delete;
+  TCanvasStateGuard& operator=(const TCanvasStateGuard&) = delete;
+  // Restores now; the end of the scope then does nothing.
+  void Restore() noexcept {
+    if (FState) FCanvas->RestoreState(*FState);
+    FState.reset();
+  }
+
+ private:
+  TCanvas* FCanvas;
+  std::unique_ptr<TCanvasSaveState> FState;
+};
+
+// Begins a scene and, when it began, ends it at the end of the scope. Draw only when Active().
+class TCanvasSceneGuard {
+ public:
+  explicit TCanvasSceneGuard(TCanvas& Canvas) : FCanvas(Canvas), FActive(Canvas.BeginScene()) {}
+  ~TCanvasSceneGuard() {
+    if (FActive) FCanvas.EndScene();
+  }
+  TCanvasSceneGuard(const TCanvasSceneGuard&) = delete;
+  TCanvasSceneGuard& operator=(const TCanvasSceneGuard&) = delete;
+  bool Active() const { return FActive; }
+
+ private:
+  TCanvas& FCanvas;
+  bool FActive;
+};
+
+// Opens an offscreen layer when Active and composites it with Mode and Opacity at the end of
+// the scope; an inactive guard does nothing (the common, unblended element).
+class TCanvasLayerGuard {
+ public:
+  TCanvasLayerGuard(TCanvas& Canvas, TBlendMode Mode, float Opacity = 1, bool Active = true)
+      : FCanvas(Active ? &Canvas : nullptr), FMode(Mode), FOpacity(Opacity) {
+    if (FCanvas) FCanvas->BeginLayer();
+  }
+  ~TCanvasLayerGuard() {
+    if (FCanvas) FCanvas->EndLayer(FMode, FOpacity);
+  }
+  TCanvasLayerGuard(const TCanvasLayerGuard&) = delete;
+  TCanvasLayerGuard& operator=(const TCanvasLayerGuard&) = delete;
+
+ private:
+  TCanvas* FCanvas;
+  TBlendMode FMode;
+  float FOpacity;
+};
+
 }  // namespace ov

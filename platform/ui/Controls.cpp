@@ -10,9 +10,6 @@
 
 namespace ov {
 
-// Streams and clones find the control classes by name from the start.
-[[maybe_unused]] static const bool gUIClassesRegistered = (RegisterUIClasses(), true);
-
 // --- TBounds / TPosition ------------------------------------------------------------------------------
 
 void TBounds::PublishProperties(TPropertyBuilder<TBounds>& B) {
@@ -361,27 +358,16 @@ void TControl::Realign() {
     FNeedRealign = true;
     return;
   }
-  FRealigning = true;
-  try {
+  {
+    TScopedValue Realigning(FRealigning, true);
     DoRealign();
-  } catch (...) {
-    FRealigning = false;
-    throw;
   }
-  FRealigning = false;
   FNeedRealign = false;
 }
 
 void TControl::PlaceChild(TControl* Child, const TRectF& R) {
-  bool Was = Child->FAligning;
-  Child->FAligning = true;
-  try {
-    Child->SetBounds(R.Left, R.Top, R.Width(), R.Height());
-  } catch (...) {
-    Child->FAligning = Was;
-    throw;
-  }
-  Child->FAligning = Was;
+  TScopedValue Aligning(Child->FAligning, true);
+  Child->SetBounds(R.Left, R.Top, R.Width(), R.Height());
 }
 
 void TControl::DoRealign() {
@@ -642,29 +628,22 @@ void TControl::PaintTree(TCanvas& Canvas, const TMatrix& BaseMatrix) { DoPaintTr
 
 void TControl::DoPaintTree(TCanvas& Canvas, const TMatrix& BaseMatrix) {
   if (!FVisible) return;
-  auto Saved = Canvas.SaveState();
-  FPaintCanvas = &Canvas;
-  try {
-    Canvas.SetMatrix(GetAbsoluteMatrix() * BaseMatrix);
-    Painting();
-    Paint();
-    if (!FControls.empty()) {
-      if (FClipChildren) {
-        Canvas.SetMatrix(GetAbsoluteMatrix() * BaseMatrix);
-        Canvas.IntersectClipRect(GetClipRect());
-      }
-      std::vector<TControl*> Items = FControls;
-      for (TControl* C : Items) C->DoPaintTree(Canvas, BaseMatrix);
+  TCanvasStateGuard Saved(Canvas);
+  // FPaintCanvas names the canvas only while this control paints, also when a paint raises.
+  TScopedValue<TCanvas*> PaintCanvas(FPaintCanvas, &Canvas);
+  Canvas.SetMatrix(GetAbsoluteMatrix() * BaseMatrix);
+  Painting();
+  Paint();
+  if (!FControls.empty()) {
+    if (FClipChildren) {
       Canvas.SetMatrix(GetAbsoluteMatrix() * BaseMatrix);
+      Canvas.IntersectClipRect(GetClipRect());
     }
-    AfterPaint();
-  } catch (...) {
-    FPaintCanvas = nullptr;
-    Canvas.RestoreState(*Saved);
-    throw;
+    std::vector<TControl*> Items = FControls;
+    for (TControl* C : Items) C->DoPaintTree(Canvas, BaseMatrix);
+    Canvas.SetMatrix(GetAbsoluteMatrix() * BaseMatrix);
   }
-  FPaintCanvas = nullptr;
-  Canvas.RestoreState(*Saved);
+  AfterPaint();
 }
 
 void TControl::SetInPaintTo(bool Value) {

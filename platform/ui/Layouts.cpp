@@ -205,8 +205,8 @@ void TVertScrollBox::DoRealign() {
 
 void TVertScrollBox::UpdateContent() {
   if (FUpdating || !FContent || !FBar || IsDestroying()) return;
-  FUpdating = true;
-  try {
+  {
+    TScopedValue Updating(FUpdating, true);
     // How far the children reach (Client-filled ones follow the content, so they do not count).
     float Extent = 0;
     for (TControl* C : FContent->Controls()) {
@@ -222,11 +222,7 @@ void TVertScrollBox::UpdateContent() {
     PlaceChild(FContent, TRectF::FromSize(0, -FViewportY, std::max(0.0f, W - (NeedBar ? kBarWidth : 0)), ContentH));
     PlaceChild(FBar, TRectF::FromSize(W - kBarWidth, 0, kBarWidth, H));
     FBar->SetVisible(NeedBar);
-  } catch (...) {
-    FUpdating = false;
-    throw;
   }
-  FUpdating = false;
   Repaint();
 }
 

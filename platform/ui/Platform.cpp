@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include "platform/ui/Forms.h"
@@ -10,9 +11,35 @@ namespace ov {
 
 namespace {
 TPlatformServices* gServices = nullptr;
+// Constant-initialised, so a host library's initialiser may set it before main.
+constinit TPlatformServices* gDefaultServices = nullptr;
+
+// For a program that links no host: forms have no window and the loop returns at once.
+class THeadlessServices final : public TPlatformServices {
+ public:
+  void Initialize(int&, char**) override {}
+  std::unique_ptr<IFormHost> CreateFormHost(TCustomForm&) override { return nullptr; }
+  int RunLoop(TApplication&) override {
+    // Said once: a desktop program that forgot its host would otherwise just end.
+    static const bool FTold = (std::fprintf(stderr, "No windowing host linked (ov_qt_host): the program runs headless.\n"), true);
+    (void)FTold;
+    return 0;
+  }
+  void TerminateLoop() override {}
+  void ProcessMessages() override {}
+  void ScheduleTimers(double) override {}
+  void ShowMessage(const std::string& Text) override { std::fprintf(stderr, "%s\n", Text.c_str()); }
+};
 }  // namespace
 
-TPlatformServices& PlatformServices() { return gServices ? *gServices : DefaultPlatformServices(); }
+TPlatformServices& PlatformServices() {
+  if (gServices) return *gServices;
+  if (gDefaultServices) return *gDefaultServices;
+  static THeadlessServices Headless;
+  return Headless;
+}
+
+void SetDefaultPlatformServices(TPlatformServices* Services) { gDefaultServices = Services; }
 
 void SetPlatformServices(TPlatformServices* Services) { gServices = Services; }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The seam between the control tree and the windowing system. ov_ui declares what it needs
 // (a native window per form, the event loop, a wake-up for the timer queue, a message box) and
-// ov_qt implements it (DefaultPlatformServices). Tests install their own services.
+// ov_qt_host (platform/qt/host) implements it and installs it as the default from its library
+// initialiser. A program without a host runs headless. Tests install their own services.
 //
 // Also here: the GUI-thread timer queue that drives TTimer and the animation clock (one clock,
 // replaceable by tests), and the display-scale-changed notification.
@@ -59,12 +60,13 @@ class TPlatformServices {
   }
 };
 
-// The services in use: the installed ones, else the default (Qt).
+// The services in use: the installed ones, else the default (the host's, when the program
+// links one; else headless services: no windows, no event loop, messages go to stderr).
 TPlatformServices& PlatformServices();
 // Installs other services (tests); nullptr goes back to the default. Not owned.
 void SetPlatformServices(TPlatformServices* Services);
-// Defined by ov_qt.
-TPlatformServices& DefaultPlatformServices();
+// Sets the default services: called by a host library's initialiser. Not owned.
+void SetDefaultPlatformServices(TPlatformServices* Services);
 
 // Shows Text in a modal message box (OK button) and waits for it to close.
 void ShowMessage(const std::string& Text);

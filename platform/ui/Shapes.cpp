@@ -356,11 +356,10 @@ void TImage::Paint() {
         break;
       }
       case iwmTile: {
-        auto Saved = Canvas->SaveState();
+        TCanvasStateGuard Saved(Canvas);
         Canvas->IntersectClipRect(GetLocalRect());
         for (float Y = 0; Y < H; Y += BH)
           for (float X = 0; X < W; X += BW) Canvas->DrawBitmap(FBitmap, Src, TRectF::FromSize(X, Y, BW, BH), O, true);
-        Canvas->RestoreState(*Saved);
         break;
       }
     }

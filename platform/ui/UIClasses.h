@@ -5,7 +5,9 @@
 
 namespace ov {
 
-// Registers every class of this folder with the class registry (done once, at start-up).
+// Registers every class of this folder with the class registry. This library's initialiser
+// (INIT in its CMakeLists.txt): every program that links ov_ui calls it before main, so
+// streams and clones find the control classes by name from the start. Idempotent.
 void RegisterUIClasses();
 
 // A copy of Source made the way a form designer would: Source (with its stored properties and

@@ -19,23 +19,27 @@
 namespace ov {
 
 void RegisterDocumentElementClasses() {
-  RegisterSVGElementClass<TSVGDocument>(etDoc);
-  RegisterSVGElementClass<TSVGGroup>(etGroup);
-  RegisterSVGElementClass<TSVGImage>(etImage);
-  RegisterSVGElementClass<TSVGDefs>(etDefs);
-  RegisterSVGElementClass<TSVGUse>(etUse);
-  RegisterSVGElementClass<TSVGPath>(etPath);
-  RegisterSVGElementClass<TSVGSwitch>(etSwitch);
-  RegisterSVGElementClass<TSVGClipPath>(etClipPath);
-  RegisterSVGElementClass<TSVGLinearGradient>(etLinearGradient);
-  RegisterSVGElementClass<TSVGRadialGradient>(etRadialGradient);
-  RegisterSVGElementClass<TSVGGradientStop>(etGradientStop);
-  RegisterSVGElementClass<TSVGMarker>(etMarker);
-  RegisterSVGElementClass<TSVGMetadata>(etMetadata);
-  RegisterSVGElementClass<TSVGScript>(etScript);
-  RegisterSVGElementClass<TSVGSymbol>(etSymbol);
-  RegisterSVGElementClass<TSVGPattern>(etPattern);
-  RegisterSVGElementTag<TSVGAnchor>("a");
+  static const bool FDone = [] {
+    RegisterSVGElementClass<TSVGDocument>(etDoc);
+    RegisterSVGElementClass<TSVGGroup>(etGroup);
+    RegisterSVGElementClass<TSVGImage>(etImage);
+    RegisterSVGElementClass<TSVGDefs>(etDefs);
+    RegisterSVGElementClass<TSVGUse>(etUse);
+    RegisterSVGElementClass<TSVGPath>(etPath);
+    RegisterSVGElementClass<TSVGSwitch>(etSwitch);
+    RegisterSVGElementClass<TSVGClipPath>(etClipPath);
+    RegisterSVGElementClass<TSVGLinearGradient>(etLinearGradient);
+    RegisterSVGElementClass<TSVGRadialGradient>(etRadialGradient);
+    RegisterSVGElementClass<TSVGGradientStop>(etGradientStop);
+    RegisterSVGElementClass<TSVGMarker>(etMarker);
+    RegisterSVGElementClass<TSVGMetadata>(etMetadata);
+    RegisterSVGElementClass<TSVGScript>(etScript);
+    RegisterSVGElementClass<TSVGSymbol>(etSymbol);
+    RegisterSVGElementClass<TSVGPattern>(etPattern);
+    RegisterSVGElementTag<TSVGAnchor>("a");
+    return true;
+  }();
+  (void)FDone;
 }
 
 // ---------------------------------------------------------------------------------------------

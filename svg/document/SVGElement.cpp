@@ -16,14 +16,12 @@ namespace ov {
 // ---------------------------------------------------------------------------------------------
 // Registry
 
-void RegisterDocumentElementClasses();  // SVGDocument.cpp
-
 namespace {
 
 using TRegistry = std::array<TSVGElementClassEntry, kSVGElementTypeCount>;
 
-// Constructed on first use, so the shape and text modules can register from their static
-// initialisers whatever the initialisation order of the translation units.
+// Constructed on first use, so the libraries' initialisers can register before main whatever the
+// initialisation order of the translation units.
 TRegistry& Registry() {
   static TRegistry FRegistry{};
   return FRegistry;

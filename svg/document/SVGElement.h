@@ -61,14 +61,15 @@ using TSVGElementStates = TSet<TSVGElementState>;
 // ---------------------------------------------------------------------------------------------
 // Content model
 
-inline constexpr TSVGElementTypes SVGDescriptiveTypes{etDesc, etTitle, etMetadata};
-inline constexpr TSVGElementTypes SVGShapeTypes{etCircle, etEllipse, etRectangle, etLine,
-                                                etPolyline, etPolygon, etPath};
-inline constexpr TSVGElementTypes SVGStructuralTypes{etDoc, etGroup, etDefs, etUse, etSymbol};
-inline constexpr TSVGElementTypes SVGGradientTypes{etLinearGradient, etRadialGradient};
+// The groups of the element table (SVGTypes.h).
+inline constexpr TSVGElementTypes SVGDescriptiveTypes = SVGElementTypesIn(egDescriptive);
+inline constexpr TSVGElementTypes SVGShapeTypes = SVGElementTypesIn(egShape);
+inline constexpr TSVGElementTypes SVGStructuralTypes = SVGElementTypesIn(egStructural);
+inline constexpr TSVGElementTypes SVGGradientTypes = SVGElementTypesIn(egGradient);
 inline constexpr TSVGElementTypes SVGContainerTypes =
-    SVGDescriptiveTypes + SVGShapeTypes + SVGStructuralTypes + SVGGradientTypes +
-    TSVGElementTypes{etImage, etText, etSwitch, etStyle, etClipPath, etMarker, etScript, etPattern};
+    SVGElementTypesIn(egDescriptive | egShape | egStructural | egGradient | egContent);
+// Kinds reached only by reference: never drawn in the tree walk.
+inline constexpr TSVGElementTypes SVGNeverDrawnTypes = SVGElementTypesIn(egNeverDrawn);
 inline constexpr TSVGElementTypes SVGAllTypes = TSVGElementTypes::FromBits((uint64_t(1) << kSVGElementTypeCount) - 1);
 
 // Element trees are limited to this many levels below the root. The XML parser stops at 256
@@ -106,8 +107,10 @@ class TSVGElementCountGuard {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Element class registry: one class per element type, or none. The document module fills its
-// own entries on first use; the shape and text modules add theirs when they initialise.
+// Element class registry: one class per element type, or none. Each library registers its own
+// classes with one idempotent function, its initialiser (INIT in its CMakeLists.txt, called
+// before main in every program that links it): RegisterDocumentElementClasses() here (also run
+// on the registry's first use), RegisterShapeElements() and RegisterTextElements() above.
 
 using TSVGElementFactory = TSVGElement* (*)(TSVGDocument* aOwner);
 
@@ -117,6 +120,8 @@ struct TSVGElementClassEntry {
   explicit operator bool() const { return Class != nullptr; }
 };
 
+// The classes of this folder (document, groups, paths, paint servers, markers, ...).
+void RegisterDocumentElementClasses();
 // The registry entry of a type (empty when no class makes that element).
 const TSVGElementClassEntry& SVGElementClasses(TSVGElementType Type);
 void RegisterSVGElementClass(TSVGElementType Type, TClass Class, TSVGElementFactory Create);

@@ -18,41 +18,6 @@
 
 namespace ov {
 
-namespace {
-
-// Suspends a record's change event for a scope; restored also when the scope is left by an
-// exception.
-template <class T>
-class TEventSuspension {
- public:
-  explicit TEventSuspension(T& Target) : FTarget(Target), FSaved(std::move(Target.OnChanged)) {
-    Target.OnChanged = nullptr;
-  }
-  ~TEventSuspension() { FTarget.OnChanged = std::move(FSaved); }
-  TEventSuspension(const TEventSuspension&) = delete;
-  TEventSuspension& operator=(const TEventSuspension&) = delete;
-
- private:
-  T& FTarget;
-  TNotifyEvent FSaved;
-};
-
-class TSetSuspension {
- public:
-  explicit TSetSuspension(TSVGStylePropertiesSet& Target) : FTarget(Target), FSaved(std::move(Target.OnChange)) {
-    Target.OnChange = nullptr;
-  }
-  ~TSetSuspension() { FTarget.OnChange = std::move(FSaved); }
-  TSetSuspension(const TSetSuspension&) = delete;
-  TSetSuspension& operator=(const TSetSuspension&) = delete;
-
- private:
-  TSVGStylePropertiesSet& FTarget;
-  TNotifyEvent FSaved;
-};
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // Creation
 
@@ -234,7 +199,7 @@ void TSVGGraphicElement::SetInheritable(T& Field, T Value, T Effective, TSVGStyl
   if (Value == Field && !(inherited && Value != Effective)) return;
   Field = Value;
   if (inherited) {
-    TSetSuspension quiet(*FInherits);
+    TChangeEventSilencer quiet(FInherits->OnChange);
     FInherits->SetProperty(P, false);
   }
   MarkAllCachesStale();
@@ -324,7 +289,7 @@ void TSVGGraphicElement::SetVisible(bool Value) {
   if (Value == FVisible && !(inherited && Value != GetVisible())) return;
   FVisible = Value;
   if (inherited) {
-    TSetSuspension quiet(*FInherits);
+    TChangeEventSilencer quiet(FInherits->OnChange);
     FInherits->SetProperty(ipVisibility, false);
     FInherits->SetProperty(ipDisplay, false);
   }
@@ -439,7 +404,7 @@ void TSVGGraphicElement::Clear() {
   FVectorEffect = veNone;
   FTextAlign = staLeading;
   {
-    TSetSuspension quiet(*FInherits);
+    TChangeEventSilencer quiet(FInherits->OnChange);
     FInherits->SetValue(DefaultInherits());
   }
   FColorInterpolation = sciSRGB;
@@ -503,7 +468,7 @@ void TSVGGraphicElement::AssignProperties(const TPersistent* Source) {
     FFillContext = src->FFillContext;
     FStrokeContext = src->FStrokeContext;
     {
-      TSetSuspension quiet(*FInherits);
+      TChangeEventSilencer quiet(FInherits->OnChange);
       FInherits->SetValue(src->FInherits->GetValue());
     }
     FStyle->Assign(src->FStyle.get());
@@ -564,7 +529,7 @@ TSVGFont* TSVGGraphicElement::GetFont() {
 
 TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aRect) {
   if (!FBrushChanged && !FBrushFromContext) return FBrush.get();
-  TEventSuspension<TSVGBrush> quiet(*FBrush);
+  TChangeEventSilencer quiet(FBrush->OnChanged);
   FBrushFromContext = false;
   if (FFillContext != scpNone && !FInherits->Contains(ipFill)) {
     FBrushFromContext = true;
@@ -608,7 +573,7 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
 
 TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect) {
   if (!FPenChanged && !FPenFromContext) return FPen.get();
-  TEventSuspension<TSVGPen> quiet(*FPen);
+  TChangeEventSilencer quiet(FPen->OnChanged);
   FPenFromContext = false;
   if (TSVGGraphicElement* parent = GetGraphicParent()) {
     TSVGPen* pp = nullptr;
@@ -666,7 +631,7 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
 }
 
 void TSVGGraphicElement::ResolveFont() {
-  TEventSuspension<TSVGFont> quiet(*FFont);
+  TChangeEventSilencer quiet(FFont->OnChanged);
   TSVGFont* pf = GetGraphicParent()->GetFont();
   if (FInherits->Contains(ipFontFamily)) {
     FFont->GetFamilies()->Assign(*pf->GetFamilies());
@@ -791,13 +756,13 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
   TUpdateGuard update(this);
   // The records and the inherited set change many times below; their descendants re-resolve
   // once, at the end.
-  TEventSuspension<TSVGBrush> quietBrush(*FBrush);
-  TEventSuspension<TSVGPen> quietPen(*FPen);
-  TEventSuspension<TSVGFont> quietFont(*FFont);
+  TChangeEventSilencer quietBrush(FBrush->OnChanged);
+  TChangeEventSilencer quietPen(FPen->OnChanged);
+  TChangeEventSilencer quietFont(FFont->OnChanged);
   // Whether the bag names anything the painting step reads (most bags do not).
   bool painting = false;
   {
-    TSetSuspension quietInherits(*FInherits);
+    TChangeEventSilencer quietInherits(FInherits->OnChange);
     TSVGStylePropertiesSet& inh = *FInherits;
     // One pass over the bag instead of a table look-up per property.
     std::array<const std::string*, kSVGStylePropertyCount> values{};
@@ -1134,29 +1099,23 @@ void TSVGGraphicElement::ReadAttributes(const IXMLNode& Node) {
   TSVGElement::ReadAttributes(Node);
   {
     TSVGStyle::TStyleValues& bag = FStyle->GetStyleValues();
-    bag.BeginUpdate();
-    try {
-      FStyle->LoadFromXML(Node);
-      if (Node.HasAttribute("style")) {
-        const TSVGStyleProperties preferred = FStyle->AddStyle(Node.GetAttribute("style"));
-        FParentPreferredStyles = false;
-        FPreferredStyles->SetValue(preferred);
-      }
-    } catch (...) {
-      bag.EndUpdate();
-      throw;
+    TUpdateGuard update(bag);
+    FStyle->LoadFromXML(Node);
+    if (Node.HasAttribute("style")) {
+      const TSVGStyleProperties preferred = FStyle->AddStyle(Node.GetAttribute("style"));
+      FParentPreferredStyles = false;
+      FPreferredStyles->SetValue(preferred);
     }
-    bag.EndUpdate();
   }
   {
     bool f = FInherits->Contains(ipFontSize);
     TSVGGraphicElement* parent = GetGraphicParent();
     const float parentSize = parent ? parent->FFont->GetSize() : FFont->GetSize();
     const std::string size = FStyle->GetStyleProp(ipFontSize);
-    TEventSuspension<TSVGFont> quiet(*FFont);
+    TChangeEventSilencer quiet(FFont->OnChanged);
     if (!size.empty()) {
       FFont->SetSize(ParseFontSize(size, f, GetUnitFactors(), parentSize, FFont->GetSize()));
-      TSetSuspension quietSet(*FInherits);
+      TChangeEventSilencer quietSet(FInherits->OnChange);
       FInherits->SetProperty(ipFontSize, f);
     } else if (f && parent) {
       // An inherited size is the parent's: em lengths read next depend on it.
@@ -1330,7 +1289,7 @@ void TSVGGraphicElement::DefineProperties(TFiler& Filer) {
       "InheritedProperties",
       [this](TReader& Reader) {
         const TSVGStyleProperties v = ReadStyleSet(Reader);
-        TSetSuspension quiet(*FInherits);
+        TChangeEventSilencer quiet(FInherits->OnChange);
         FInherits->SetValue(v);
         MarkAllCachesStale();
       },

@@ -231,7 +231,8 @@ class TSVGGraphicElement : public TSVGElement {
   virtual TSVGGraphicElement* ElementAtPos(const TMatrix& aMatrix, TCanvas* Canvas, const TPointF& Pt,
                                            const TRectF& aRect, TSVGFindOptions Options);
   TSVGGraphicElement* ElementAtPos(TCanvas* Canvas, const TPointF& Pt, const TRectF& aRect, TSVGFindOptions Options);
-  // Own transform, then the pipeline steps below; EndDraw runs even when drawing raises.
+  // Own transform, then the pipeline steps below inside one saved canvas state (restored when
+  // the element is done, also by an exception); EndDraw runs even when drawing raises.
   virtual void Render(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect);
   // The cached geometry in user space (rebuilt when marked stale); clears the mark.
   virtual TOvPathData* GetShape();
@@ -274,13 +275,13 @@ class TSVGGraphicElement : public TSVGElement {
 
  protected:
   // --- the drawing steps (SVGRender.cpp); elements override the ones they change
-  // Saves the canvas state, puts fill, stroke and font on the canvas, updates the shape and
-  // asks OnDrawing; false skips the own painting (children are still drawn).
+  // Puts fill, stroke and font on the canvas (Render restores the state afterwards), updates
+  // the shape and asks OnDrawing; false skips the own painting (children are still drawn).
   virtual bool BeginDraw(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
   // Paints the element's own geometry; true when something was painted.
   virtual bool DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
   virtual void DrawChildren(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
-  // Fires OnDrawn and restores the state BeginDraw saved (also when the event raises).
+  // Fires OnDrawn, still in the element's canvas state.
   virtual void EndDraw(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
   virtual void ApplyDisabledAppearance(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
   // Fills FShape with the geometry in user space; nothing in the base.
@@ -408,7 +409,6 @@ class TSVGGraphicElement : public TSVGElement {
   TSVGDominantBaseline FDominantBaseline = dbAuto;
   std::unique_ptr<TSVGStylePropertiesSet> FInherits;
   mutable std::unique_ptr<TOvPathData> FShape;
-  std::unique_ptr<TCanvasSaveState> FCanvasState;
   std::unique_ptr<TSVGLength> FWidth, FHeight, FX, FY;
   TBlendMode FMixBlendMode = bmNormal;
   bool FIsolated = false;

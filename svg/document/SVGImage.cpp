@@ -86,37 +86,6 @@ bool IsInside(const fs::path& Path, const fs::path& Folder) {
   return folderIt == Folder.end();
 }
 
-// Runs a scene on a bitmap's canvas and ends it, also on error.
-class TSceneScope {
- public:
-  explicit TSceneScope(TCanvas& Canvas) : FCanvas(Canvas), FActive(Canvas.BeginScene()) {}
-  ~TSceneScope() {
-    if (FActive) FCanvas.EndScene();
-  }
-  TSceneScope(const TSceneScope&) = delete;
-  TSceneScope& operator=(const TSceneScope&) = delete;
-  bool Active() const { return FActive; }
-
- private:
-  TCanvas& FCanvas;
-  bool FActive;
-};
-
-// Restores the canvas state saved at construction when the scope ends.
-class TCanvasStateScope {
- public:
-  explicit TCanvasStateScope(TCanvas* Canvas) : FCanvas(Canvas), FState(Canvas->SaveState()) {}
-  ~TCanvasStateScope() {
-    if (FState) FCanvas->RestoreState(*FState);
-  }
-  TCanvasStateScope(const TCanvasStateScope&) = delete;
-  TCanvasStateScope& operator=(const TCanvasStateScope&) = delete;
-
- private:
-  TCanvas* FCanvas;
-  std::unique_ptr<TCanvasSaveState> FState;
-};
-
 // The size a linked document draws at: its view box, else its own absolute width and height,
 // else Fallback.
 TSizeF LinkedDocumentSize(TSVGDocument& Document, const TSizeF& Fallback) {
@@ -313,7 +282,7 @@ void TSVGImage::Rasterise(TSVGDocument& Document, int Limit) {
   auto picture = std::make_unique<TBitmap>(w, h);
   {
     TCanvas& canvas = picture->Canvas();
-    TSceneScope scene(canvas);
+    TCanvasSceneGuard scene(canvas);
     if (!scene.Active()) return;
     canvas.Clear(0);
     const TRectF r(0, 0, own.Width, own.Height);
@@ -330,7 +299,7 @@ void TSVGImage::SetPicture(std::unique_ptr<TBitmap> Picture) {
   if (w > limit || h > limit) {
     const double s = std::min(double(limit) / w, double(limit) / h);
     auto scaled = std::make_unique<TBitmap>(std::max(1, int(w * s)), std::max(1, int(h * s)));
-    TSceneScope scene(scaled->Canvas());
+    TCanvasSceneGuard scene(scaled->Canvas());
     if (scene.Active()) scaled->Canvas().DrawBitmap(*Picture, Picture->BoundsF(), scaled->BoundsF(), 1, false);
     Picture = std::move(scaled);
   }
@@ -371,7 +340,7 @@ TRectF TSVGImage::PlacementRect(float Width, float Height) const {
 
 void TSVGImage::Draw(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) {
   if (!ShouldDraw()) return;
-  TCanvasStateScope scope(Canvas);
+  TCanvasStateGuard scope(Canvas);
   // The picture is placed by x, y inside the own transform: no view-box mapping applies, and a
   // sliced picture is cut at the box.
   ClipToViewport(FMatrix * aMatrix, Canvas, aRect);

@@ -19,19 +19,6 @@ namespace {
 
 bool SamePoint(const TPointF& A, const TPointF& B) { return SameValue(A.X, B.X) && SameValue(A.Y, B.Y); }
 
-// Restores a saved canvas state when the scope ends.
-class TMarkerStateScope {
- public:
-  explicit TMarkerStateScope(TCanvas* Canvas) : FCanvas(Canvas), FState(Canvas->SaveState()) {}
-  ~TMarkerStateScope() { FCanvas->RestoreState(*FState); }
-  TMarkerStateScope(const TMarkerStateScope&) = delete;
-  TMarkerStateScope& operator=(const TMarkerStateScope&) = delete;
-
- private:
-  TCanvas* FCanvas;
-  std::unique_ptr<TCanvasSaveState> FState;
-};
-
 // The walk over the vertices of a shape that places its markers: start, the mids in order,
 // then end. Visit(marker, kind, prev, point, next) answers true to stop the walk.
 enum TMarkerPlace : uint8_t { mpStart, mpMid, mpEnd };
@@ -141,7 +128,7 @@ void TSVGGraphicElement::DrawMarkers(const TMatrix& M, TCanvas* Canvas, const TR
   if (!HasMarkers()) return;
   {
     // The stroke width set for the markers below must not reach the shape's own painting.
-    TMarkerStateScope scope(Canvas);
+    TCanvasStateGuard scope(Canvas);
     DrawMarkerStep(M, Canvas, aRect, Vertices, PathData);
   }
   // What the paint order puts after the markers.
@@ -183,7 +170,7 @@ TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TMatrix& M, TCanvas* 
   const TMarkerSet markers{FindMarker(this, GetMarkerStartURI()), FindMarker(this, GetMarkerMidURI()),
                            FindMarker(this, GetMarkerEndURI())};
   if (!markers) return nullptr;
-  TMarkerStateScope scope(Canvas);
+  TCanvasStateGuard scope(Canvas);
   float w = GetPen()->GetThickness();
   if (!(w >= 0.1f)) w = 0.1f;
   Canvas->GetStroke().SetThickness(w);
@@ -414,7 +401,7 @@ void TSVGMarker::Draw(TSVGGraphicElement* Referrer, const TPointF& aPoint, const
     ~TReferrerScope() { Field = Old; }
   } referrer{FReferrer, FReferrer};
   FReferrer = Referrer;
-  TMarkerStateScope scope(Canvas);
+  TCanvasStateGuard scope(Canvas);
   if (!GetOverflow() && GetOptions().Contains(soApplyClipping)) {
     const TMatrix old = Canvas->GetMatrix();
     Canvas->SetMatrix(viewportMatrix * old);

@@ -19,32 +19,6 @@ namespace ov {
 
 namespace {
 
-// Detaches a record's change event while the server writes into it (restored on exit).
-template <class T>
-class TQuiet {
- public:
-  explicit TQuiet(T& Target) : FTarget(Target), FSaved(std::move(Target.OnChanged)) { Target.OnChanged = nullptr; }
-  ~TQuiet() { FTarget.OnChanged = std::move(FSaved); }
-  TQuiet(const TQuiet&) = delete;
-  TQuiet& operator=(const TQuiet&) = delete;
-
- private:
-  T& FTarget;
-  TNotifyEvent FSaved;
-};
-
-// Batches the point collection's notifications (EndUpdate also on an exception).
-class TPointsUpdate {
- public:
-  explicit TPointsUpdate(TGradientPoints& Points) : FPoints(Points) { FPoints.BeginUpdate(); }
-  ~TPointsUpdate() { FPoints.EndUpdate(); }
-  TPointsUpdate(const TPointsUpdate&) = delete;
-  TPointsUpdate& operator=(const TPointsUpdate&) = delete;
-
- private:
-  TGradientPoints& FPoints;
-};
-
 // The fraction of [Lo, Lo + Extent] at V; 1 for an empty extent.
 float FractionOf(float V, float Lo, float Extent) { return Extent != 0 ? (V - Lo) / Extent : 1.0f; }
 
@@ -261,7 +235,7 @@ std::vector<TGradientPoint> TSVGCustomGradient::GetStops() {
 }
 
 void TSVGCustomGradient::FillGradientPoints(TGradientPoints& Points, int Direction) {
-  TPointsUpdate update(Points);
+  TUpdateGuard update(Points);
   if (FFilling) {
     // A reference loop came back here: the gradient has no stops to give.
     Points.Clear();
@@ -343,7 +317,7 @@ void TSVGCustomGradient::SetSpreadPoints(TGradient& G, const std::vector<TGradie
     if (out[i].Offset > limit) out[i].Offset = limit;
   }
   TGradientPoints& points = G.Points();
-  TPointsUpdate update(points);
+  TUpdateGuard update(points);
   points.Clear();
   auto put = [&](TAlphaColor Color, float Offset) { points.Add(Color, Radial ? 1 - Offset : Offset); };
   for (size_t i = 0; i < out.size(); ++i) {
@@ -371,12 +345,12 @@ TSVGBrush* TSVGCustomGradient::BuildBrush(const TMatrix& aMatrix, const TRectF& 
   (void)aRect;
   // The drawable element's own fill resolution is left out: a gradient painting itself would
   // ask itself for its paint without end.
-  TQuiet<TSVGBrush> quiet(*FBrush);
+  TChangeEventSilencer quiet(FBrush->OnChanged);
   FBrush->GetGradient().SetStyle(Style);
   FillGradientPoints(FBrush->GetGradient().Points(), Style == gsLinear ? 1 : -1);
   if (Style == gsRadial) {
     TGradientPoints& points = FBrush->GetGradient().Points();
-    TPointsUpdate update(points);
+    TUpdateGuard update(points);
     for (int i = 0; i < points.Count(); ++i) points.SetOffset(i, 1 - points[i].Offset);
   }
   FBrushChanged = FPointsChanged = false;
@@ -493,23 +467,19 @@ TSVGLinearGradient::~TSVGLinearGradient() {
 
 void TSVGLinearGradient::ClearLengths() {
   for (TSVGLength* l : {FX1.get(), FY1.get(), FX2.get(), FY2.get()}) {
-    TNotifyEvent saved = std::move(l->OnChange);
-    l->OnChange = nullptr;
+    TChangeEventSilencer quiet(l->OnChange);
     l->Clear();
-    l->OnChange = std::move(saved);
   }
   // The default vector spans the box: x2 = 100 %.
-  TNotifyEvent saved = std::move(FX2->OnChange);
-  FX2->OnChange = nullptr;
+  TChangeEventSilencer quiet(FX2->OnChange);
   FX2->SetAsUnit(suPercent, 1);
-  FX2->OnChange = std::move(saved);
 }
 
 void TSVGLinearGradient::SetLength(TSVGLength& Field, const TSVGLength* Value, TSVGPaintServerAttribute A) {
   FSpecified.Include(A);
   Field.Assign(Value);
   // The brush's own gradient keeps the vector in its positions.
-  TQuiet<TSVGBrush> quiet(*FBrush);
+  TChangeEventSilencer quiet(FBrush->OnChanged);
   TGradient& g = FBrush->GetGradient();
   g.SetStartPosition({Fraction(*FX1), Fraction(*FY1)});
   g.SetStopPosition({Fraction(*FX2), Fraction(*FY2)});
@@ -531,7 +501,7 @@ std::unique_ptr<TGradient> TSVGLinearGradient::GetGradient(const TMatrix& aMatri
   TPointF s(length(psaX1, &TSVGLinearGradient::FX1), length(psaY1, &TSVGLinearGradient::FY1));
   TPointF e(length(psaX2, &TSVGLinearGradient::FX2), length(psaY2, &TSVGLinearGradient::FY2));
   {
-    TQuiet<TSVGBrush> quiet(*FBrush);
+    TChangeEventSilencer quiet(FBrush->OnChanged);
     FBrush->GetGradient().SetStartPosition(s);
     FBrush->GetGradient().SetStopPosition(e);
   }
@@ -585,7 +555,7 @@ std::unique_ptr<TGradient> TSVGLinearGradient::GetGradient(const TMatrix& aMatri
     t1 = std::min(std::ceil(t1), std::max(half, 1.0f));
   }
   const TPointF from(S.X + v.X * t0, S.Y + v.Y * t0), to(S.X + v.X * t1, S.Y + v.Y * t1);
-  TQuiet<TGradient> quiet(*g);
+  TChangeEventSilencer quiet(g->OnChanged);
   g->SetStartPosition({FractionOf(from.X, box.Left, box.Width()), FractionOf(from.Y, box.Top, box.Height())});
   g->SetStopPosition({FractionOf(to.X, box.Left, box.Width()), FractionOf(to.Y, box.Top, box.Height())});
   SetSpreadPoints(*g, stops, spread, t0, t1, false);
@@ -696,12 +666,10 @@ TSVGRadialGradient::~TSVGRadialGradient() {
 void TSVGRadialGradient::ResetGeometry() {
   for (TSVGLength* l :
        {FX.get(), FY.get(), FWidth.get(), FHeight.get(), FFocalX.get(), FFocalY.get(), FFocalRadius.get()}) {
-    TNotifyEvent saved = std::move(l->OnChange);
-    l->OnChange = nullptr;
+    TChangeEventSilencer quiet(l->OnChange);
     l->Clear();
     // 50 % in the percent unit too, so that the text forms say "50%".
     if (l != FFocalX.get() && l != FFocalY.get() && l != FFocalRadius.get()) l->SetAsUnit(suPercent, 0.5f);
-    l->OnChange = std::move(saved);
   }
   FFocalXSpecified = FFocalYSpecified = false;
 }
@@ -779,7 +747,7 @@ std::unique_ptr<TGradient> TSVGRadialGradient::GetGradient(const TMatrix& aMatri
     // error, painted the same way.
     std::vector<TGradientPoint> stops = GetStops();
     TGradientPoints& points = g->Points();
-    TPointsUpdate update(points);
+    TUpdateGuard update(points);
     points.Clear();
     if (!stops.empty()) points.Add(stops.back().Color, 0);
     return g;
@@ -815,7 +783,7 @@ std::unique_ptr<TGradient> TSVGRadialGradient::GetGradient(const TMatrix& aMatri
   // The end circle grown by k about the focal point; the focal circle keeps its size.
   const TPointF cK(f.X + (c.X - f.X) * k, f.Y + (c.Y - f.Y) * k);
   const float grow = frFraction + (1 - frFraction) * k;
-  TQuiet<TGradient> quiet(*g);
+  TChangeEventSilencer quiet(g->OnChanged);
   TRadialTransform t;
   t.RotationCenter = {FractionOf(cK.X, box.Left, box.Width()), FractionOf(cK.Y, box.Top, box.Height())};
   t.Position = {(f.X - cK.X) / box.Width(), (f.Y - cK.Y) / box.Height()};
@@ -956,7 +924,7 @@ float TSVGGradientStop::GetOffsetValue() const { return TSVGCustomGradient::Frac
 TSVGBrush* TSVGGradientStop::GetStopBrush() {
   if (FStopBrushChanged) {
     if (FStopBrush->GetOpacity() < 1) {
-      TQuiet<TSVGBrush> quiet(*FStopBrush);
+      TChangeEventSilencer quiet(FStopBrush->OnChanged);
       FStopBrush->UpdateColorOpacity();
     }
     FStopBrushChanged = false;
@@ -974,11 +942,7 @@ void TSVGGradientStop::ApplyStyle(const TSVGStyle& aStyle) {
   TSVGGraphicElement::ApplyStyle(aStyle);
   if (aStyle.IsEmpty()) return;
   TUpdateGuard update(this);
-  FStopBrush->BeginUpdate();
-  struct TEnd {
-    TSVGBrush& B;
-    ~TEnd() { B.EndUpdate(); }
-  } end{*FStopBrush};
+  TUpdateGuard stopUpdate(*FStopBrush);
   bool inherited = IsInherited(ipStopColor);
   bool none = FStopBrush->GetKind() == bkNone;
   // currentColor before any colour was set is the initial colour, black.

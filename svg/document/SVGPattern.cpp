@@ -39,38 +39,6 @@ int TilesPerPeriod(double Size) {
   return best;
 }
 
-// Draws on a bitmap's canvas inside one scene (ended also on an exception).
-class TTileScene {
- public:
-  explicit TTileScene(TBitmap& Bitmap) : FCanvas(Bitmap.Canvas()) {
-    FActive = FCanvas.BeginScene();
-    if (FActive) FCanvas.Clear(0);
-  }
-  ~TTileScene() {
-    if (FActive) FCanvas.EndScene();
-  }
-  TTileScene(const TTileScene&) = delete;
-  TTileScene& operator=(const TTileScene&) = delete;
-  TCanvas& Canvas() { return FCanvas; }
-  bool Active() const { return FActive; }
-
- private:
-  TCanvas& FCanvas;
-  bool FActive = false;
-};
-
-class TCanvasState {
- public:
-  explicit TCanvasState(TCanvas& Canvas) : FCanvas(Canvas), FState(Canvas.SaveState()) {}
-  ~TCanvasState() { FCanvas.RestoreState(*FState); }
-  TCanvasState(const TCanvasState&) = delete;
-  TCanvasState& operator=(const TCanvasState&) = delete;
-
- private:
-  TCanvas& FCanvas;
-  std::unique_ptr<TCanvasSaveState> FState;
-};
-
 }  // namespace
 
 void TSVGPattern::PublishProperties(TPropertyBuilder<TSVGPattern>& B) {
@@ -194,7 +162,7 @@ void TSVGPattern::DrawContent(TSVGGraphicElement* Referrer, const TMatrix& Matri
   } self{this, FEnabled, FDrawingTile}, src{source, source->FEnabled, source->FDrawingTile};
   FEnabled = source->FEnabled = Referrer ? Referrer->IsEnabled() : true;
   FDrawingTile = source->FDrawingTile = true;
-  TCanvasState state(*Canvas);
+  TCanvasStateGuard state(*Canvas);
   source->DrawChildren(Matrix, Canvas, aRect);
 }
 
@@ -275,18 +243,20 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
     const TMatrix toTile = toCanvas * TMatrix::CreateTranslation(-left, -top) *
                            TMatrix::CreateScaling(float(cw / wd * f), float(ch / hd * f));
     auto tile = std::make_unique<TBitmap>(iw, ih);
-    TTileScene scene(*tile);
+    TCanvas& canvas = tile->Canvas();
+    TCanvasSceneGuard scene(canvas);
     if (!scene.Active()) return empty;
+    canvas.Clear(0);
     // Every tile that shows inside the bitmap, from the one the phase cuts on the left (top).
     for (double oy = py - ch; oy < bh; oy += ch)
       for (double ox = px - cw; ox < bw; ox += cw) {
         if (ox + cw <= 0 || oy + ch <= 0) continue;
         const TMatrix m = content * toTile * TMatrix::CreateTranslation(float(ox * f), float(oy * f));
         // Clip edges on whole pixels, so that neighbouring tiles share each pixel row exactly.
-        TCanvasState clip(scene.Canvas());
-        scene.Canvas().IntersectClipRect(TRectF(float(std::round(ox * f)), float(std::round(oy * f)),
+        TCanvasStateGuard clip(canvas);
+        canvas.IntersectClipRect(TRectF(float(std::round(ox * f)), float(std::round(oy * f)),
                                                 float(std::round((ox + cw) * f)), float(std::round((oy + ch) * f))));
-        DrawContent(Element, m, &scene.Canvas(), TRectF(0, 0, tw, th));
+        DrawContent(Element, m, &canvas, TRectF(0, 0, tw, th));
       }
     return tile;
   }
@@ -311,17 +281,19 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
   if (!std::isfinite(u0) || !std::isfinite(u1) || !std::isfinite(v0) || !std::isfinite(v1)) return empty;
   const double i0 = std::floor(u0), i1 = std::ceil(u1), j0 = std::floor(v0), j1 = std::ceil(v1);
   auto tile = std::make_unique<TBitmap>(std::max(1, int(bw * f)), std::max(1, int(bh * f)));
-  TTileScene scene(*tile);
+  TCanvas& canvas = tile->Canvas();
+  TCanvasSceneGuard scene(canvas);
   if (!scene.Active()) return empty;
+  canvas.Clear(0);
   int drawn = 0;
   for (double j = j0; j < j1 && drawn < kMaxDrawnTiles; ++j)
     for (double i = i0; i < i1 && drawn < kMaxDrawnTiles; ++i, ++drawn) {
       const TMatrix place = TMatrix::CreateTranslation(float(i * tw), float(j * th)) * toCanvas * toBitmap;
-      TCanvasState clip(scene.Canvas());
-      scene.Canvas().SetMatrix(place);
-      scene.Canvas().IntersectClipRect(TRectF(0, 0, tw, th));
-      scene.Canvas().SetMatrix(TMatrix::Identity());
-      DrawContent(Element, content * place, &scene.Canvas(), TRectF(0, 0, tw, th));
+      TCanvasStateGuard clip(canvas);
+      canvas.SetMatrix(place);
+      canvas.IntersectClipRect(TRectF(0, 0, tw, th));
+      canvas.SetMatrix(TMatrix::Identity());
+      DrawContent(Element, content * place, &canvas, TRectF(0, 0, tw, th));
     }
   return tile;
 }

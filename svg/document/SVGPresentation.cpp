@@ -304,111 +304,105 @@ void TSVGGraphicElement::AssignTo(TPersistent* Dest) const {
 
 void TSVGGraphicElement::CaptureStyle(TSVGStyle& Dest) const {
   TSVGStyle::TStyleValues& bag = Dest.GetStyleValues();
-  bag.BeginUpdate();
-  try {
-    auto own = [&](TSVGStyleProperty P) { return !FInherits->Contains(P); };
-    auto set = [&](TSVGStyleProperty P, std::string_view Value) {
-      if (own(P)) Dest.SetStyleProp(P, std::string(Value));
-    };
-    auto number = [](float Value) { return SingleToStr(Value); };
-    auto length = [&](TSVGLength& Length) {
-      return number(Length.GetPercentValue(0, 100)) + std::string(SVGUnitSuffixes[Length.GetaUnit()]);
-    };
-    auto url = [&](TSVGStyleProperty P, const std::string& Id) {
-      if (!Id.empty()) set(P, Url(Id));
-    };
+  TUpdateGuard update(bag);
+  auto own = [&](TSVGStyleProperty P) { return !FInherits->Contains(P); };
+  auto set = [&](TSVGStyleProperty P, std::string_view Value) {
+    if (own(P)) Dest.SetStyleProp(P, std::string(Value));
+  };
+  auto number = [](float Value) { return SingleToStr(Value); };
+  auto length = [&](TSVGLength& Length) {
+    return number(Length.GetPercentValue(0, 100)) + std::string(SVGUnitSuffixes[Length.GetaUnit()]);
+  };
+  auto url = [&](TSVGStyleProperty P, const std::string& Id) {
+    if (!Id.empty()) set(P, Url(Id));
+  };
 
-    set(ipAlignmentBaseline, SVGAlignmentBaselineNames[FAlignmentBaseline]);
-    set(ipDominantBaseline, SVGDominantBaselineNames[FDominantBaseline]);
-    set(ipColorInterpolation, SVGColorInterpolationNames[FColorInterpolation]);
-    set(ipColorRendering, SVGColorRenderingNames[FColorRendering]);
-    set(ipTextAnchor, SVGTextAnchorNames[FTextAlign]);
-    if (!FBaselineShift) {
-      set(ipBaselineShift, SVGBaselineShiftNames[bsBaseline]);
-    } else if (own(ipBaselineShift)) {
-      TSVGBaselineShiftLength& shift = *FBaselineShift;
-      switch (shift.GetShift()) {
-        case bsPercentage: set(ipBaselineShift, number(shift.GetPercentValue(0, 100)) + "%"); break;
-        case bsLength: set(ipBaselineShift, number(shift.GetValue())); break;
-        default: set(ipBaselineShift, SVGBaselineShiftNames[shift.GetShift()]); break;
-      }
+  set(ipAlignmentBaseline, SVGAlignmentBaselineNames[FAlignmentBaseline]);
+  set(ipDominantBaseline, SVGDominantBaselineNames[FDominantBaseline]);
+  set(ipColorInterpolation, SVGColorInterpolationNames[FColorInterpolation]);
+  set(ipColorRendering, SVGColorRenderingNames[FColorRendering]);
+  set(ipTextAnchor, SVGTextAnchorNames[FTextAlign]);
+  if (!FBaselineShift) {
+    set(ipBaselineShift, SVGBaselineShiftNames[bsBaseline]);
+  } else if (own(ipBaselineShift)) {
+    TSVGBaselineShiftLength& shift = *FBaselineShift;
+    switch (shift.GetShift()) {
+      case bsPercentage: set(ipBaselineShift, number(shift.GetPercentValue(0, 100)) + "%"); break;
+      case bsLength: set(ipBaselineShift, number(shift.GetValue())); break;
+      default: set(ipBaselineShift, SVGBaselineShiftNames[shift.GetShift()]); break;
     }
-    {
-      const TRectF r = GetClipRect();
-      set(ipClip, "rect(" + FloatToFixed(r.Top) + " " + FloatToFixed(r.Right) + " " + FloatToFixed(r.Bottom) + " " +
-                      FloatToFixed(r.Left) + ")");
-    }
-    url(ipClipPath, FClipURI);
-    set(ipClipRule, SVGFillRuleNames[GetClipRule()]);
-    set(ipFillRule, SVGFillRuleNames[GetFillRule()]);
-    set(ipColor, FormatColor(FColor));
-    set(ipCursor, CursorText(GetCursor()));
-    set(ipDirection, SVGDirectionNames[GetDirection()]);
-    set(ipShapeRendering, SVGShapeRenderingNames[GetShapeRendering()]);
-    set(ipGlyphOrientationHorizontal, GlyphOrientationText(GetGlyphOrientationHorizontal()));
-    set(ipGlyphOrientationVertical, GlyphOrientationText(GetGlyphOrientationVertical()));
-    set(ipWritingMode, SVGWritingModeNames[GetWritingMode()]);
-    set(ipDisplay, GetVisible() ? "inline" : "none");
-    set(ipFill, PaintText(FBrush->GetKind(), FBrush->GetURI(), FBrush->GetColor()));
-    set(ipStroke, PaintText(FPen->GetKind(), FPen->GetURI(), FPen->GetColor()));
-    set(ipFillOpacity, number(FBrush->GetOpacity()));
-    set(ipStrokeOpacity, number(FPen->GetOpacity()));
-    set(ipStrokeMiterLimit, number(FPen->GetMiterLimit()));
-    set(ipStrokeDashOffset, number(FPen->GetSVGDashOffset()->GetValue()));
-    set(ipFontFamily, FFont->FamiliesToString());
-    if (own(ipFontSize)) {
-      const float size = FFont->GetSize();
-      std::string text;
-      static constexpr std::string_view kKeywords[] = {"xx-small", "x-small", "small",  "medium",
-                                                       "large",    "x-large", "xx-large"};
-      // The keyword sizes are whatever the reader gives them, so a keyword reads back exactly.
-      for (std::string_view keyword : kKeywords) {
-        bool inherited = false;
-        if (ParseFontSize(keyword, inherited, SVGDefaultUnitFactors, size, -1) == size) {
-          text = keyword;
-          break;
-        }
-      }
-      if (const TSVGGraphicElement* parent = GetGraphicParent(); parent && text.empty()) {
-        const float parentSize = const_cast<TSVGGraphicElement*>(parent)->GetFont()->GetSize();
-        if (size == parentSize * 1.2f) text = "larger";
-        else if (size == parentSize / 1.2f) text = "smaller";
-      }
-      set(ipFontSize, text.empty() ? number(size) : text);
-    }
-    // "normal" and "none" are written too, so the rule restyles an italic or decorated
-    // element like this one.
-    set(ipFontStyle, FFont->GetStyle().Contains(fsItalic) ? "italic" : "normal");
-    set(ipFontVariant, SVGFontVariantNames[FFont->GetFontVariant()]);
-    set(ipFontWeight, SVGFontWeightNames[FFont->GetWeight()]);
-    if (own(ipKerning)) {
-      TSVGStylePropertyAutoLength& kerning = *GetKerning();
-      set(ipKerning, kerning.GetAutomatic() ? std::string("auto") : length(kerning));
-    }
-    if (own(ipLetterSpacing)) {
-      TSVGStylePropertyAutoLength& spacing = *GetLetterSpacing();
-      set(ipLetterSpacing, spacing.GetAutomatic() ? std::string("normal") : length(spacing));
-    }
-    if (own(ipWordSpacing)) {
-      TSVGStylePropertyAutoLength& spacing = *GetWordSpacing();
-      set(ipWordSpacing, spacing.GetAutomatic() ? std::string("normal") : length(spacing));
-    }
-    url(ipMarkerStart, FMarkerStartURI);
-    url(ipMarkerMid, FMarkerMidURI);
-    url(ipMarkerEnd, FMarkerEndURI);
-    set(ipOpacity, number(FOpacity));
-    set(ipOverflow, GetOverflow() ? "visible" : "hidden");
-    set(ipStrokeDasharray, FPen->GetSVGDashArray());
-    set(ipStrokeLinecap, FormatLineCap(FPen->GetCap()));
-    set(ipStrokeLineJoin, FormatLineJoin(FPen->GetJoin()));
-    set(ipStrokeWidth,
-        FPen->GetThicknessIsPercent() ? number(FPen->GetThickness() * 100) + "%" : number(FPen->GetThickness()));
-    set(ipTextDecoration, DecorationText(*FFont));
-  } catch (...) {
-    bag.EndUpdate();
-    throw;
   }
-  bag.EndUpdate();
+  {
+    const TRectF r = GetClipRect();
+    set(ipClip, "rect(" + FloatToFixed(r.Top) + " " + FloatToFixed(r.Right) + " " + FloatToFixed(r.Bottom) + " " +
+                    FloatToFixed(r.Left) + ")");
+  }
+  url(ipClipPath, FClipURI);
+  set(ipClipRule, SVGFillRuleNames[GetClipRule()]);
+  set(ipFillRule, SVGFillRuleNames[GetFillRule()]);
+  set(ipColor, FormatColor(FColor));
+  set(ipCursor, CursorText(GetCursor()));
+  set(ipDirection, SVGDirectionNames[GetDirection()]);
+  set(ipShapeRendering, SVGShapeRenderingNames[GetShapeRendering()]);
+  set(ipGlyphOrientationHorizontal, GlyphOrientationText(GetGlyphOrientationHorizontal()));
+  set(ipGlyphOrientationVertical, GlyphOrientationText(GetGlyphOrientationVertical()));
+  set(ipWritingMode, SVGWritingModeNames[GetWritingMode()]);
+  set(ipDisplay, GetVisible() ? "inline" : "none");
+  set(ipFill, PaintText(FBrush->GetKind(), FBrush->GetURI(), FBrush->GetColor()));
+  set(ipStroke, PaintText(FPen->GetKind(), FPen->GetURI(), FPen->GetColor()));
+  set(ipFillOpacity, number(FBrush->GetOpacity()));
+  set(ipStrokeOpacity, number(FPen->GetOpacity()));
+  set(ipStrokeMiterLimit, number(FPen->GetMiterLimit()));
+  set(ipStrokeDashOffset, number(FPen->GetSVGDashOffset()->GetValue()));
+  set(ipFontFamily, FFont->FamiliesToString());
+  if (own(ipFontSize)) {
+    const float size = FFont->GetSize();
+    std::string text;
+    static constexpr std::string_view kKeywords[] = {"xx-small", "x-small", "small",  "medium",
+                                                     "large",    "x-large", "xx-large"};
+    // The keyword sizes are whatever the reader gives them, so a keyword reads back exactly.
+    for (std::string_view keyword : kKeywords) {
+      bool inherited = false;
+      if (ParseFontSize(keyword, inherited, SVGDefaultUnitFactors, size, -1) == size) {
+        text = keyword;
+        break;
+      }
+    }
+    if (const TSVGGraphicElement* parent = GetGraphicParent(); parent && text.empty()) {
+      const float parentSize = const_cast<TSVGGraphicElement*>(parent)->GetFont()->GetSize();
+      if (size == parentSize * 1.2f) text = "larger";
+      else if (size == parentSize / 1.2f) text = "smaller";
+    }
+    set(ipFontSize, text.empty() ? number(size) : text);
+  }
+  // "normal" and "none" are written too, so the rule restyles an italic or decorated
+  // element like this one.
+  set(ipFontStyle, FFont->GetStyle().Contains(fsItalic) ? "italic" : "normal");
+  set(ipFontVariant, SVGFontVariantNames[FFont->GetFontVariant()]);
+  set(ipFontWeight, SVGFontWeightNames[FFont->GetWeight()]);
+  if (own(ipKerning)) {
+    TSVGStylePropertyAutoLength& kerning = *GetKerning();
+    set(ipKerning, kerning.GetAutomatic() ? std::string("auto") : length(kerning));
+  }
+  if (own(ipLetterSpacing)) {
+    TSVGStylePropertyAutoLength& spacing = *GetLetterSpacing();
+    set(ipLetterSpacing, spacing.GetAutomatic() ? std::string("normal") : length(spacing));
+  }
+  if (own(ipWordSpacing)) {
+    TSVGStylePropertyAutoLength& spacing = *GetWordSpacing();
+    set(ipWordSpacing, spacing.GetAutomatic() ? std::string("normal") : length(spacing));
+  }
+  url(ipMarkerStart, FMarkerStartURI);
+  url(ipMarkerMid, FMarkerMidURI);
+  url(ipMarkerEnd, FMarkerEndURI);
+  set(ipOpacity, number(FOpacity));
+  set(ipOverflow, GetOverflow() ? "visible" : "hidden");
+  set(ipStrokeDasharray, FPen->GetSVGDashArray());
+  set(ipStrokeLinecap, FormatLineCap(FPen->GetCap()));
+  set(ipStrokeLineJoin, FormatLineJoin(FPen->GetJoin()));
+  set(ipStrokeWidth,
+      FPen->GetThicknessIsPercent() ? number(FPen->GetThickness() * 100) + "%" : number(FPen->GetThickness()));
+  set(ipTextDecoration, DecorationText(*FFont));
 }
 
 }  // namespace ov

@@ -24,40 +24,8 @@ TSVGDocument* EventDocument(TSVGElement* Element) {
   return doc;
 }
 
-// Our canvases never fail to save their state; a null state (from a canvas that could not
-// save) makes the matching restore a no-op.
-std::unique_ptr<TCanvasSaveState> SaveCanvas(TCanvas* Canvas) { return Canvas->SaveState(); }
-
-// Restores a saved state when the scope ends, normally or by an exception.
-class TStateScope {
- public:
-  explicit TStateScope(TCanvas* Canvas) : FCanvas(Canvas), FState(SaveCanvas(Canvas)) {}
-  ~TStateScope() {
-    if (FState) FCanvas->RestoreState(*FState);
-  }
-  TStateScope(const TStateScope&) = delete;
-  TStateScope& operator=(const TStateScope&) = delete;
-
- private:
-  TCanvas* FCanvas;
-  std::unique_ptr<TCanvasSaveState> FState;
-};
-
 // Elements that are only ever reached by reference: hidden-element searches skip them too.
-bool IsNonRendering(const TSVGElement* Element) {
-  switch (Element->GetSVGType()) {
-    case etDefs:
-    case etMarker:
-    case etClipPath:
-    case etLinearGradient:
-    case etRadialGradient:
-    case etGradientStop:
-    case etPattern:
-      return true;
-    default:
-      return false;
-  }
-}
+bool IsNonRendering(const TSVGElement* Element) { return SVGNeverDrawnTypes.Contains(Element->GetSVGType()); }
 
 // The diagonal factor percentages of a stroke refer to: sqrt(w² + h²) / sqrt(2) of the
 // nearest view box, else of the outermost document's size.
@@ -102,47 +70,20 @@ void TSVGGraphicElement::Draw(const TMatrix& aMatrix, TCanvas* Canvas, const TRe
   if (ShouldDraw()) Render(aMatrix, Canvas, aRect);
 }
 
-namespace {
-
-// Draws an element's subtree into an offscreen layer when it blends with its backdrop or is
-// isolated from it (CSS mix-blend-mode and isolation); the layer is composited when the scope
-// ends, also by an exception. Nothing happens for the common element.
-class TLayerScope {
- public:
-  TLayerScope(TCanvas* Canvas, TBlendMode Mode, bool Isolated)
-      : FCanvas(Mode != bmNormal || Isolated ? Canvas : nullptr), FMode(Mode) {
-    if (FCanvas) FCanvas->BeginLayer();
-  }
-  ~TLayerScope() {
-    if (FCanvas) FCanvas->EndLayer(FMode);
-  }
-  TLayerScope(const TLayerScope&) = delete;
-  TLayerScope& operator=(const TLayerScope&) = delete;
-
- private:
-  TCanvas* FCanvas;
-  TBlendMode FMode;
-};
-
-}  // namespace
-
 void TSVGGraphicElement::Render(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) {
   const TMatrix m = FMatrix * aMatrix;
-  TLayerScope layer(Canvas, FMixBlendMode, FIsolated);
-  bool paint;
-  try {
-    paint = BeginDraw(m, Canvas, aRect);
-  } catch (...) {
-    // BeginDraw may have saved the state before it raised: exactly one restore.
-    if (FCanvasState) Canvas->RestoreState(*FCanvasState);
-    FCanvasState.reset();
-    throw;
-  }
+  // An element that blends with its backdrop or is isolated from it (CSS mix-blend-mode and
+  // isolation) draws its subtree into an offscreen layer; nothing happens for the common one.
+  TCanvasLayerGuard layer(*Canvas, FMixBlendMode, 1, FMixBlendMode != bmNormal || FIsolated);
+  // What BeginDraw puts on the canvas is undone when the element is done, however that ends.
+  TCanvasStateGuard state(*Canvas);
+  const bool paint = BeginDraw(m, Canvas, aRect);
   try {
     if (paint) DrawShape(m, Canvas, aRect);
     DrawChildren(m, Canvas, aRect);
   } catch (...) {
-    // The first error is the one the caller sees; EndDraw still restores the state.
+    // OnDrawn comes also for an element whose drawing raised; the first error is the one the
+    // caller sees.
     try {
       EndDraw(m, Canvas, aRect);
     } catch (...) {
@@ -156,7 +97,6 @@ bool TSVGGraphicElement::BeginDraw(const TMatrix& M, TCanvas* Canvas, const TRec
   // The bounds matter only when the brush must be resolved again (bounding-box gradients).
   RefreshServerPaint(M);
   const TRectF bounds = FBrushChanged || FBrushFromContext ? GetBoundsRect() : TRectF();
-  FCanvasState = SaveCanvas(Canvas);
   Canvas->SetFill(*GetBrush(M, bounds));
   ApplyStroke(Canvas, M, GetVectorEffect() == veNone);
   Canvas->SetFont(*GetFont());
@@ -391,16 +331,7 @@ void TSVGGraphicElement::DrawChildren(const TMatrix& M, TCanvas* Canvas, const T
     if (auto* g = dynamic_cast<TSVGGraphicElement*>(child)) g->Draw(M, Canvas, aRect);
 }
 
-void TSVGGraphicElement::EndDraw(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
-  std::unique_ptr<TCanvasSaveState> state = std::move(FCanvasState);
-  try {
-    DoDrawn(M, Canvas, aRect);
-  } catch (...) {
-    if (state) Canvas->RestoreState(*state);
-    throw;
-  }
-  if (state) Canvas->RestoreState(*state);
-}
+void TSVGGraphicElement::EndDraw(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) { DoDrawn(M, Canvas, aRect); }
 
 bool TSVGGraphicElement::DoDrawing(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
   bool doDraw = true;
@@ -414,7 +345,7 @@ void TSVGGraphicElement::DoDrawn(const TMatrix& M, TCanvas* Canvas, const TRectF
 
 void TSVGGraphicElement::DrawElement(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) {
   if (!ShouldDraw() || !GetVisible()) return;
-  TStateScope scope(Canvas);
+  TCanvasStateGuard scope(Canvas);
   TMatrix m = aMatrix;
   if (TSVGGraphicElement* parent = GetGraphicParent()) parent->ApplyAncestorTransforms(m, Canvas, aRect);
   Draw(m, Canvas, aRect);
@@ -487,7 +418,7 @@ TSVGGraphicElement* TSVGGraphicElement::HitTestShape(const TMatrix& M, TCanvas* 
   const bool filled = Options.Contains(foFindNonFilled) || GetBrush(M, aRect)->GetKind() != bkNone;
   bool hit = false;
   {
-    TStateScope scope(Canvas);
+    TCanvasStateGuard scope(Canvas);
     ApplyStroke(Canvas, M, GetVectorEffect() == veNone);
     TStrokeBrush& stroke = Canvas->GetStroke();
     if (stroke.GetThickness() < 3) stroke.SetThickness(3);
@@ -553,7 +484,7 @@ TRectF TSVGCustomViewBox::ViewportRect() {
 
 void TSVGCustomViewBox::Draw(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) {
   if (!ShouldDraw()) return;
-  TStateScope scope(Canvas);
+  TCanvasStateGuard scope(Canvas);
   // The viewport's own transform moves its clip along with its content.
   ClipToViewport(FMatrix * aMatrix, Canvas, aRect);
   Render(ViewportMatrix() * aMatrix, Canvas, aRect);
@@ -691,7 +622,7 @@ bool TSVGUse::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) 
     // The use's box is the viewport the symbol's view box is fitted into, in the use's own
     // user space (M already holds the use's transform), so rotations and skews carry over.
     const TRectF r = ReferenceViewport(box);
-    TStateScope scope(Canvas);
+    TCanvasStateGuard scope(Canvas);
     if (!box->GetOverflow() && GetOptions().Contains(soApplyClipping) && !r.IsEmpty()) {
       const TMatrix old = Canvas->GetMatrix();
       Canvas->SetMatrix(M * old);

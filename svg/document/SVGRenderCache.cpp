@@ -25,19 +25,6 @@ bool SameClips(const std::vector<TCanvasClipRect>& A, const std::vector<TCanvasC
   return true;
 }
 
-// Restores the canvas state on every way out.
-class TSavedState {
- public:
-  explicit TSavedState(TCanvas* Canvas) : FCanvas(Canvas), FState(Canvas->SaveState()) {}
-  ~TSavedState() { FCanvas->RestoreState(*FState); }
-  TSavedState(const TSavedState&) = delete;
-  TSavedState& operator=(const TSavedState&) = delete;
-
- private:
-  TCanvas* FCanvas;
-  std::unique_ptr<TCanvasSaveState> FState;
-};
-
 }  // namespace
 
 bool TSVGRenderCache::TKey::operator==(const TKey& Other) const {
@@ -64,15 +51,21 @@ void TSVGRenderCache::Draw(uint64_t Stamp, const TMatrix& aMatrix, TCanvas* Canv
                  Canvas->GetWidth(), Canvas->GetHeight(), Canvas->GetScale()};
   if (!FValid || !(key == FKey)) {
     FValid = false;
-    if (!FBitmap || FBitmap->GetWidth() != key.Width || FBitmap->GetHeight() != key.Height)
-      FBitmap = std::make_unique<TBitmap>(key.Width, key.Height);
+    // Held here while it is drawn: a drawing that raises leaves no half-drawn bitmap behind.
+    std::unique_ptr<TBitmap> bitmap = std::move(FBitmap);
+    if (!bitmap || bitmap->GetWidth() != key.Width || bitmap->GetHeight() != key.Height)
+      bitmap = std::make_unique<TBitmap>(key.Width, key.Height);
     else
-      FBitmap->Clear(0);
-    TCanvas& layer = FBitmap->Canvas();
-    if (!layer.BeginScene()) return;
-    try {
+      bitmap->Clear(0);
+    TCanvas& layer = bitmap->Canvas();
+    {
+      TCanvasSceneGuard scene(layer);
+      if (!scene.Active()) {
+        FBitmap = std::move(bitmap);
+        return;
+      }
       // The bitmap's canvas keeps its state between scenes: it starts from a clean one each time.
-      TSavedState clean(&layer);
+      TCanvasStateGuard clean(layer);
       // The same clip as the canvas: edge pixels then come out as drawn directly.
       for (const TCanvasClipRect& clip : key.Clips) {
         layer.SetMatrix(clip.Matrix);
@@ -84,17 +77,13 @@ void TSVGRenderCache::Draw(uint64_t Stamp, const TMatrix& aMatrix, TCanvas* Canv
       layer.SetStroke(Canvas->GetStroke());
       layer.SetFont(Canvas->GetFont());
       Paint(&layer);
-    } catch (...) {
-      layer.EndScene();
-      FBitmap.reset();
-      throw;
     }
-    layer.EndScene();
+    FBitmap = std::move(bitmap);
     FKey = key;
     FValid = true;
   }
   // One pixel of the bitmap per device pixel, no filtering.
-  TSavedState saved(Canvas);
+  TCanvasStateGuard saved(Canvas);
   Canvas->SetMatrix(TMatrix::Identity());
   const TRectF all = FBitmap->BoundsF();
   Canvas->DrawBitmap(*FBitmap, all, all, 1, true);

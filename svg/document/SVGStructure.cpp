@@ -198,11 +198,9 @@ TRectF TSVGCustomViewBox::GetBoundsRect() {
   TRectF r = TRectF::FromSize(GetX(), GetY(), GetWidth(), GetHeight());
   if (r.IsEmpty()) {
     r = TSVGCustomGroup::GetBoundsRect();
-    TNotifyEvent saved = std::move(FViewBox->OnChange);
-    FViewBox->OnChange = nullptr;
+    TChangeEventSilencer quiet(FViewBox->OnChange);
     FViewBox->SetRect(r);
     FViewBox->SetSpecified(false);
-    FViewBox->OnChange = std::move(saved);
   }
   return r;
 }
@@ -239,10 +237,8 @@ void TSVGCustomViewBox::DefineProperties(TFiler& Filer) {
       [this](TReader& Reader) {
         const bool specified = Reader.ReadBoolean();
         if (!specified) {
-          TNotifyEvent saved = std::move(FViewBox->OnChange);
-          FViewBox->OnChange = nullptr;
+          TChangeEventSilencer quiet(FViewBox->OnChange);
           FViewBox->SetRect(TRectF::FromSize(GetX(), GetY(), GetWidth(), GetHeight()));
-          FViewBox->OnChange = std::move(saved);
         }
         FViewBox->SetSpecified(specified);
       },
@@ -257,8 +253,7 @@ void TSVGCustomViewBox::ReadAttributes(const IXMLNode& Node) {
   }
   TSVGCustomGroup::ReadAttributes(Node);
   {
-    TNotifyEvent saved = std::move(FViewBox->OnChange);
-    FViewBox->OnChange = nullptr;
+    TChangeEventSilencer quiet(FViewBox->OnChange);
     FViewBox->SetRect(TRectF::FromSize(GetX(), GetY(), GetWidth(), GetHeight()));
     if (Node.HasAttribute("viewBox")) {
       ParseViewBox(Node.GetAttribute("viewBox"), *FViewBox);
@@ -266,7 +261,6 @@ void TSVGCustomViewBox::ReadAttributes(const IXMLNode& Node) {
     } else {
       FViewBox->SetSpecified(false);
     }
-    FViewBox->OnChange = std::move(saved);
   }
   if (Node.HasAttribute("preserveAspectRatio"))
     ParsePreserveAspectRatio(Node.GetAttribute("preserveAspectRatio"), *FAspectRatio);

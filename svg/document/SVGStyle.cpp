@@ -87,18 +87,6 @@ constexpr std::array<TStyleProp, 49> kStyleProps{{
     {"Writing_Mode", ipWritingMode},
 }};
 
-// Brackets a batch of bag changes so that the bag reports once, also when a step raises.
-class TBagUpdate {
- public:
-  explicit TBagUpdate(TSVGStyle::TStyleValues& Bag) : FBag(Bag) { FBag.BeginUpdate(); }
-  ~TBagUpdate() { FBag.EndUpdate(); }
-  TBagUpdate(const TBagUpdate&) = delete;
-  TBagUpdate& operator=(const TBagUpdate&) = delete;
-
- private:
-  TSVGStyle::TStyleValues& FBag;
-};
-
 // A value without a trailing "!important". The cascade has no importance level: the
 // declaration counts like any other of its rule, rather than its marker spoiling the value.
 std::string_view WithoutImportance(std::string_view Value) {
@@ -165,13 +153,13 @@ void TSVGStyle::SetEnabled(bool Value) {
 void TSVGStyle::Clear() { FStyleValues->Clear(); }
 
 void TSVGStyle::SetStyle(const std::string& aStyles) {
-  TBagUpdate update(*FStyleValues);
+  TUpdateGuard update(*FStyleValues);
   FStyleValues->Clear();
   AddStyle(aStyles);
 }
 
 void TSVGStyle::LoadFromXML(const IXMLNode& Node) {
-  TBagUpdate update(*FStyleValues);
+  TUpdateGuard update(*FStyleValues);
   FStyleValues->Clear();
   AddStyle(Node);
 }
@@ -179,7 +167,7 @@ void TSVGStyle::LoadFromXML(const IXMLNode& Node) {
 TSVGStyleProperties TSVGStyle::AddStyle(const IXMLNode& Node) {
   TSVGStyleProperties found;
   if (!Node) return found;
-  TBagUpdate update(*FStyleValues);
+  TUpdateGuard update(*FStyleValues);
   const int count = Node.GetAttributeCount();
   for (int i = 0; i < count; ++i) {
     const IXMLNode attr = Node.GetAttributeNode(i);
@@ -198,7 +186,7 @@ TSVGStyleProperties TSVGStyle::AddStyle(std::string_view aStyles) {
   TSVGStyleProperties found;
   const std::string text = StripComments(TrimView(aStyles));
   if (text.empty()) return found;
-  TBagUpdate update(*FStyleValues);
+  TUpdateGuard update(*FStyleValues);
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find(';', start);
@@ -265,7 +253,7 @@ void TSVGStyle::DefineProperties(TFiler& Filer) {
   Filer.DefineProperty(
       "Entries",
       [this](TReader& Reader) {
-        TBagUpdate update(*FStyleValues);
+        TUpdateGuard update(*FStyleValues);
         Reader.ReadListBegin();
         while (!Reader.EndOfList()) {
           const std::string name = Reader.ReadString();
@@ -288,7 +276,7 @@ void TSVGStyle::DefineProperties(TFiler& Filer) {
 void TSVGStyle::Assign(const TPersistent* Source) {
   if (const auto* other = dynamic_cast<const TSVGStyle*>(Source)) {
     if (other == this) return;
-    TBagUpdate update(*FStyleValues);
+    TUpdateGuard update(*FStyleValues);
     FName = other->FName;
     FTokensValid = false;
     FStyleValues->Assign(other->FStyleValues.get());

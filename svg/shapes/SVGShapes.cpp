@@ -10,17 +10,19 @@
 namespace ov {
 
 void RegisterShapeElements() {
-  RegisterSVGElementClass<TSVGCircle>(etCircle);
-  RegisterSVGElementClass<TSVGEllipse>(etEllipse);
-  RegisterSVGElementClass<TSVGRectangle>(etRectangle);
-  RegisterSVGElementClass<TSVGLine>(etLine);
-  RegisterSVGElementClass<TSVGPolyline>(etPolyline);
-  RegisterSVGElementClass<TSVGPolygon>(etPolygon);
+  static const bool FDone = [] {
+    RegisterSVGElementClass<TSVGCircle>(etCircle);
+    RegisterSVGElementClass<TSVGEllipse>(etEllipse);
+    RegisterSVGElementClass<TSVGRectangle>(etRectangle);
+    RegisterSVGElementClass<TSVGLine>(etLine);
+    RegisterSVGElementClass<TSVGPolyline>(etPolyline);
+    RegisterSVGElementClass<TSVGPolygon>(etPolygon);
+    return true;
+  }();
+  (void)FDone;
 }
 
 namespace {
-// Fills the registry when the module initialises.
-const bool FShapesRegistered = (RegisterShapeElements(), true);
 
 // Stores a value in user units. A percentage cannot hold a pixel value in its own unit, so it
 // becomes a plain number.

@@ -4,9 +4,9 @@
 // turns them into the cached shape path that painting and hit-testing work from, and reports
 // its bounds; line, polyline and polygon also hand their vertices to the marker step.
 //
-// The classes register themselves in the element class registry when this module initialises
-// (a static registrar in SVGShapes.cpp); programs link the module through the ov_svg target,
-// which keeps the registrar in the link. RegisterShapeElements() does the same on demand.
+// RegisterShapeElements() puts the classes into the element class registry; it is this
+// library's initialiser (INIT in its CMakeLists.txt), so every program that links the library
+// calls it before main. Calling it again does nothing.
 
 #include <string>
 

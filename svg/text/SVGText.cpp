@@ -9,14 +9,17 @@
 namespace ov {
 
 void RegisterTextElements() {
-  RegisterSVGElementClass<TSVGText>(etText);
-  RegisterSVGElementClass<TSVGTextSpan>(etTSpan);
-  RegisterSVGElementClass<TSVGTextPath>(etTextPath);
-  RegisterSVGElementClass<TSVGTextRef>(etTRef);
+  static const bool FDone = [] {
+    RegisterSVGElementClass<TSVGText>(etText);
+    RegisterSVGElementClass<TSVGTextSpan>(etTSpan);
+    RegisterSVGElementClass<TSVGTextPath>(etTextPath);
+    RegisterSVGElementClass<TSVGTextRef>(etTRef);
+    return true;
+  }();
+  (void)FDone;
 }
 
 namespace {
-const bool FTextRegistered = (RegisterTextElements(), true);
 
 // xml:space of a node: its own attribute or the nearest ancestor's.
 bool PreservesSpaces(IXMLNode Node) {
@@ -384,15 +387,8 @@ void TSVGCustomTextContentChild::ReadAttributes(const IXMLNode& Node) {
 
 void TSVGCustomTextContentChild::WriteAttributes(IXMLNode& Node) {
   // Written back as read (with any transform set from code on top).
-  const TMatrix own = FMatrix;
-  FMatrix = FUnusedTransform * own;
-  try {
-    TSVGCustomText::WriteAttributes(Node);
-  } catch (...) {
-    FMatrix = own;
-    throw;
-  }
-  FMatrix = own;
+  TScopedValue written(FMatrix, FUnusedTransform * FMatrix);
+  TSVGCustomText::WriteAttributes(Node);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -472,27 +468,18 @@ void TSVGTextPath::RebuildPath() {
     // A reference that names nothing usable leaves nothing to follow; a path set directly
     // (without a reference) stays.
     if (!FReference.empty()) {
-      auto handler = std::move(FPath->OnChanged);
-      FPath->OnChanged = nullptr;
+      TChangeEventSilencer quiet(FPath->OnChanged);
       FPath->Clear();
-      FPath->OnChanged = std::move(handler);
     }
     return;
   }
   // Listening from the first use on, so that the path's removal is heard also for a reference
   // read from a document.
   ListenTo(element);
-  auto handler = std::move(FPath->OnChanged);
-  FPath->OnChanged = nullptr;
-  try {
-    FPath->Assign(*element->GetData());
-    // The path's own transform moves the text with it; its ancestors' transforms do not.
-    FPath->ApplyMatrix(element->GetMatrix());
-  } catch (...) {
-    FPath->OnChanged = std::move(handler);
-    throw;
-  }
-  FPath->OnChanged = std::move(handler);
+  TChangeEventSilencer quiet(FPath->OnChanged);
+  FPath->Assign(*element->GetData());
+  // The path's own transform moves the text with it; its ancestors' transforms do not.
+  FPath->ApplyMatrix(element->GetMatrix());
 }
 
 void TSVGTextPath::ReferenceChanged(TSVGElement* Sender) {

@@ -10,8 +10,9 @@
 // stroke; the canvas-text mode (soUseFillText, or a GPU canvas) draws the same placements with
 // the canvas's text drawing instead.
 //
-// The classes register themselves when this module initialises; programs link it through the
-// ov_svg target. RegisterTextElements() does the same on demand.
+// RegisterTextElements() puts the classes into the element class registry; it is this
+// library's initialiser (INIT in its CMakeLists.txt), called before main in every program that
+// links the library. Calling it again does nothing.
 
 #include <memory>
 #include <string>

@@ -1115,44 +1115,39 @@ void TSVGCustomText::UpdateLayout() {
       }
     if (!edited) return;
   }
-  FInLayout = true;
+  TScopedValue inLayout(FInLayout, true);
   FTextPaths.clear();
-  try {
-    TSVGTextLayout layout(this);
-    layout.Run();
-    // Every element of the text gets its results, also those that drew nothing this time.
-    std::vector<TSVGCustomText*> stack{this};
-    TRectF bounds;
-    bool any = false;
-    while (!stack.empty()) {
-      TSVGCustomText* e = stack.back();
-      stack.pop_back();
-      TSVGTextLayout::TOutput& out = layout.Output(e);
-      TOvPathData* shape = e->GetShapeCache();
-      shape->BeginUpdate();
+  TSVGTextLayout layout(this);
+  layout.Run();
+  // Every element of the text gets its results, also those that drew nothing this time.
+  std::vector<TSVGCustomText*> stack{this};
+  TRectF bounds;
+  bool any = false;
+  while (!stack.empty()) {
+    TSVGCustomText* e = stack.back();
+    stack.pop_back();
+    TSVGTextLayout::TOutput& out = layout.Output(e);
+    TOvPathData* shape = e->GetShapeCache();
+    {
+      TUpdateGuard update(shape);
       shape->Clear();
       shape->AddPath(out.Glyphs);
       shape->SetFillMode(fmNonZero);
-      shape->EndUpdate();
-      e->FCells = std::move(out.Cells);
-      e->FPlacedChars = std::move(out.Placed);
-      e->FLayoutGeneration = FRootGeneration;
-      if (!shape->IsEmpty()) {
-        const TRectF r = shape->GetBounds();
-        bounds = any ? TRectF::Union(bounds, r) : r;
-        any = true;
-      }
-      for (int i = e->GetCount() - 1; i >= 0; --i)
-        if (auto* t = dynamic_cast<TSVGCustomText*>(e->GetItem(i))) stack.push_back(t);
     }
-    FTextBounds = any ? bounds : TRectF(GetX(), GetY(), GetX(), GetY());
-    FTextWidth = FTextBounds.Width();
-    FTextHeight = FTextBounds.Height();
-  } catch (...) {
-    FInLayout = false;
-    throw;
+    e->FCells = std::move(out.Cells);
+    e->FPlacedChars = std::move(out.Placed);
+    e->FLayoutGeneration = FRootGeneration;
+    if (!shape->IsEmpty()) {
+      const TRectF r = shape->GetBounds();
+      bounds = any ? TRectF::Union(bounds, r) : r;
+      any = true;
+    }
+    for (int i = e->GetCount() - 1; i >= 0; --i)
+      if (auto* t = dynamic_cast<TSVGCustomText*>(e->GetItem(i))) stack.push_back(t);
   }
-  FInLayout = false;
+  FTextBounds = any ? bounds : TRectF(GetX(), GetY(), GetX(), GetY());
+  FTextWidth = FTextBounds.Width();
+  FTextHeight = FTextBounds.Height();
 }
 
 void TSVGCustomText::UpdateShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
@@ -1413,23 +1408,17 @@ void TSVGCustomText::FillText(const TMatrix& aMatrix, TCanvas* Canvas, const TRe
                               float X, float Y, TSVGTextAlign TextAlign) {
   (void)aRect;
   if (Text.empty()) return;
-  std::unique_ptr<TCanvasSaveState> state = Canvas->SaveState();
-  try {
-    TMatrix m = aMatrix;
-    if (X != 0 || Y != 0) m = TMatrix::CreateTranslation(X, Y) * m;
-    Canvas->SetMatrix(m * Canvas->GetMatrix());
-    const float ascent = GetFontAscent(Canvas->GetFont());
-    const float height = Canvas->TextHeight(Text);
-    const float w = Canvas->TextWidth(Text);
-    const float left = TextAlign == staCenter ? -w / 2 : TextAlign == staTrailing ? -w : 0;
-    const TTextAlign align = TextAlign == staCenter ? taCenter : TextAlign == staTrailing ? taTrailing : taLeading;
-    const float opacity = GetAbsoluteOpacity() * GetBrush()->GetOpacity();
-    Canvas->FillText(TRectF(left, -ascent, left + w, height - ascent), Text, false, opacity, {}, align, taLeading);
-  } catch (...) {
-    if (state) Canvas->RestoreState(*state);
-    throw;
-  }
-  if (state) Canvas->RestoreState(*state);
+  TCanvasStateGuard state(Canvas);
+  TMatrix m = aMatrix;
+  if (X != 0 || Y != 0) m = TMatrix::CreateTranslation(X, Y) * m;
+  Canvas->SetMatrix(m * Canvas->GetMatrix());
+  const float ascent = GetFontAscent(Canvas->GetFont());
+  const float height = Canvas->TextHeight(Text);
+  const float w = Canvas->TextWidth(Text);
+  const float left = TextAlign == staCenter ? -w / 2 : TextAlign == staTrailing ? -w : 0;
+  const TTextAlign align = TextAlign == staCenter ? taCenter : TextAlign == staTrailing ? taTrailing : taLeading;
+  const float opacity = GetAbsoluteOpacity() * GetBrush()->GetOpacity();
+  Canvas->FillText(TRectF(left, -ascent, left + w, height - ascent), Text, false, opacity, {}, align, taLeading);
 }
 
 void TSVGCustomText::DrawCanvasText(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
@@ -1439,30 +1428,24 @@ void TSVGCustomText::DrawCanvasText(const TMatrix& M, TCanvas* Canvas, const TRe
   if (font->GetStyle().Contains(fsUnderline)) style.Include(fsUnderline);
   if (font->GetStyle().Contains(fsStrikeOut)) style.Include(fsStrikeOut);
   canvasFont.SetStyle(style);
-  std::unique_ptr<TCanvasSaveState> state = Canvas->SaveState();
-  try {
-    Canvas->SetFont(canvasFont);
-    if (ShouldDrawTextAllAtOnce()) {
-      // One run, from the first character's place: the layout already anchored it.
+  TCanvasStateGuard state(Canvas);
+  Canvas->SetFont(canvasFont);
+  if (ShouldDrawTextAllAtOnce()) {
+    // One run, from the first character's place: the layout already anchored it.
+    std::string text;
+    for (const TSVGPlacedChar& c : FPlacedChars) AppendUtf8(text, c.Char);
+    FillText(FPlacedChars.front().Matrix * M, Canvas, aRect, text, 0, 0, staLeading);
+  } else {
+    TFont scaled = canvasFont;
+    for (const TSVGPlacedChar& c : FPlacedChars) {
+      if (c.Char == ' ') continue;
+      scaled.SetSize(canvasFont.GetSize() * c.FontScale);
+      Canvas->SetFont(scaled);
       std::string text;
-      for (const TSVGPlacedChar& c : FPlacedChars) AppendUtf8(text, c.Char);
-      FillText(FPlacedChars.front().Matrix * M, Canvas, aRect, text, 0, 0, staLeading);
-    } else {
-      TFont scaled = canvasFont;
-      for (const TSVGPlacedChar& c : FPlacedChars) {
-        if (c.Char == ' ') continue;
-        scaled.SetSize(canvasFont.GetSize() * c.FontScale);
-        Canvas->SetFont(scaled);
-        std::string text;
-        AppendUtf8(text, c.Char);
-        FillText(c.Matrix * M, Canvas, aRect, text, 0, 0, staLeading);
-      }
+      AppendUtf8(text, c.Char);
+      FillText(c.Matrix * M, Canvas, aRect, text, 0, 0, staLeading);
     }
-  } catch (...) {
-    if (state) Canvas->RestoreState(*state);
-    throw;
   }
-  if (state) Canvas->RestoreState(*state);
 }
 
 TSVGGraphicElement* TSVGCustomText::HitTestSelf(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options,

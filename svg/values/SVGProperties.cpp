@@ -576,24 +576,18 @@ std::vector<std::string> SVGSplitLine(std::string_view Line, int MaxLength) {
 }
 
 void SVGSplitLines(TStringList& Lines, int MaxLength) {
-  Lines.BeginUpdate();
-  try {
-    for (int i = 0; i < Lines.GetCount(); ++i) {
-      const std::string line = Lines[i];
-      std::vector<std::string> pieces = SVGSplitLine(line, MaxLength);
-      if (pieces.size() < 2) continue;
-      std::string joined;
-      for (const auto& p : pieces) joined += p;
-      if (joined != line) throw EAssertionFailed("SVGSplitLines Failed");
-      Lines.Delete(i);
-      for (const auto& p : pieces) Lines.Insert(i++, p);
-      --i;
-    }
-  } catch (...) {
-    Lines.EndUpdate();
-    throw;
+  TUpdateGuard update(Lines);
+  for (int i = 0; i < Lines.GetCount(); ++i) {
+    const std::string line = Lines[i];
+    std::vector<std::string> pieces = SVGSplitLine(line, MaxLength);
+    if (pieces.size() < 2) continue;
+    std::string joined;
+    for (const auto& p : pieces) joined += p;
+    if (joined != line) throw EAssertionFailed("SVGSplitLines Failed");
+    Lines.Delete(i);
+    for (const auto& p : pieces) Lines.Insert(i++, p);
+    --i;
   }
-  Lines.EndUpdate();
 }
 
 }  // namespace ov

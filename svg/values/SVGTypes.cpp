@@ -135,13 +135,9 @@ TSVGStyleProperty StylePropertyFromName(std::string_view Name) {
   return it == byName.end() ? ipNone : it->second;
 }
 
-const std::array<std::string_view, kSVGElementTypeCount> SVGElementTypeNames = {
-    "",        "svg",      "g",        "image",          "defs",           "use",   "circle",
-    "ellipse", "rect",     "line",     "polyline",       "polygon",        "path",  "text",
-    "switch",  "desc",     "title",    "style",          "tspan",          "textPath",
-    "tref",    "clipPath", "linearGradient", "radialGradient", "stop",     "marker",
-    "metadata", "script",  "comment",  "symbol",         "pattern",
-};
+#define OV_SVG_ELEMENT_TAG(Type, Tag, Groups) Tag,
+const std::array<std::string_view, kSVGElementTypeCount> SVGElementTypeNames = {OV_SVG_ELEMENT_TABLE(OV_SVG_ELEMENT_TAG)};
+#undef OV_SVG_ELEMENT_TAG
 
 TSVGElementType ElementTypeFromName(std::string_view Name) {
   for (int i = 1; i < kSVGElementTypeCount; ++i)

@@ -163,14 +163,73 @@ enum TSVGImageWrapMode : uint8_t { iwOriginal, iwFit, iwStretch, iwTile, iwCente
 // ---------------------------------------------------------------------------------------------
 // Element kinds
 
-enum TSVGElementType : uint8_t {
-  etNone, etDoc, etGroup, etImage, etDefs, etUse, etCircle, etEllipse, etRectangle, etLine,
-  etPolyline, etPolygon, etPath, etText, etSwitch, etDesc, etTitle, etStyle, etTSpan, etTextPath,
-  etTRef, etClipPath, etLinearGradient, etRadialGradient, etGradientStop, etMarker, etMetadata,
-  etScript, etComment, etSymbol, etPattern
+// The element kinds, one row each: the type, its tag ("" for etNone) and the groups of the
+// content model it belongs to. The enumeration, the tags, the streamed enumeration names, the
+// content-model groups (SVGElement.h) and the never-drawn set all come from this table, so a
+// new kind is one row here (plus its class and its registration).
+//   egDescriptive  desc, title, metadata: allowed in every element
+//   egShape        the basic shapes and path
+//   egStructural   svg, g, defs, use, symbol
+//   egGradient     the two gradients
+//   egContent      the other kinds a container holds
+//   egNeverDrawn   reached only by reference (hit tests for hidden elements skip them too)
+enum : uint8_t {
+  egDescriptive = 1, egShape = 2, egStructural = 4, egGradient = 8, egContent = 16, egNeverDrawn = 32
 };
-constexpr int kSVGElementTypeCount = etPattern + 1;
+#define OV_SVG_ELEMENT_TABLE(X) \
+  X(etNone,           "",               0)                           \
+  X(etDoc,            "svg",            egStructural)                \
+  X(etGroup,          "g",              egStructural)                \
+  X(etImage,          "image",          egContent)                   \
+  X(etDefs,           "defs",           egStructural | egNeverDrawn) \
+  X(etUse,            "use",            egStructural)                \
+  X(etCircle,         "circle",         egShape)                     \
+  X(etEllipse,        "ellipse",        egShape)                     \
+  X(etRectangle,      "rect",           egShape)                     \
+  X(etLine,           "line",           egShape)                     \
+  X(etPolyline,       "polyline",       egShape)                     \
+  X(etPolygon,        "polygon",        egShape)                     \
+  X(etPath,           "path",           egShape)                     \
+  X(etText,           "text",           egContent)                   \
+  X(etSwitch,         "switch",         egContent)                   \
+  X(etDesc,           "desc",           egDescriptive)               \
+  X(etTitle,          "title",          egDescriptive)               \
+  X(etStyle,          "style",          egContent)                   \
+  X(etTSpan,          "tspan",          0)                           \
+  X(etTextPath,       "textPath",       0)                           \
+  X(etTRef,           "tref",           0)                           \
+  X(etClipPath,       "clipPath",       egContent | egNeverDrawn)    \
+  X(etLinearGradient, "linearGradient", egGradient | egNeverDrawn)   \
+  X(etRadialGradient, "radialGradient", egGradient | egNeverDrawn)   \
+  X(etGradientStop,   "stop",           egNeverDrawn)                \
+  X(etMarker,         "marker",         egContent | egNeverDrawn)    \
+  X(etMetadata,       "metadata",       egDescriptive)               \
+  X(etScript,         "script",         egContent)                   \
+  X(etComment,        "comment",        0)                           \
+  X(etSymbol,         "symbol",         egStructural)                \
+  X(etPattern,        "pattern",        egContent | egNeverDrawn)
+
+#define OV_SVG_ELEMENT_ENUM(Type, Tag, Groups) Type,
+enum TSVGElementType : uint8_t { OV_SVG_ELEMENT_TABLE(OV_SVG_ELEMENT_ENUM) };
+#undef OV_SVG_ELEMENT_ENUM
+#define OV_SVG_ELEMENT_COUNT(Type, Tag, Groups) +1
+constexpr int kSVGElementTypeCount = 0 OV_SVG_ELEMENT_TABLE(OV_SVG_ELEMENT_COUNT);
+#undef OV_SVG_ELEMENT_COUNT
 using TSVGElementTypes = TSet<TSVGElementType, 32>;
+static_assert(kSVGElementTypeCount <= 32, "TSVGElementTypes holds 32 kinds");
+
+// The kinds in any of Groups (egShape | egGradient, ...).
+constexpr TSVGElementTypes SVGElementTypesIn(uint8_t Groups) {
+  constexpr uint8_t kGroups[] = {
+#define OV_SVG_ELEMENT_GROUPS(Type, Tag, G) uint8_t(G),
+      OV_SVG_ELEMENT_TABLE(OV_SVG_ELEMENT_GROUPS)
+#undef OV_SVG_ELEMENT_GROUPS
+  };
+  uint64_t bits = 0;
+  for (int t = 0; t < kSVGElementTypeCount; ++t)
+    if (kGroups[t] & Groups) bits |= uint64_t(1) << t;
+  return TSVGElementTypes::FromBits(bits);
+}
 
 // Tag of each element type ("" for etNone).
 extern const std::array<std::string_view, kSVGElementTypeCount> SVGElementTypeNames;
@@ -219,11 +278,9 @@ OV_ENUM_INFO(TSVGCoordinateSystemUnit, "csuNone", "csuObjectBoundingBox", "csuUs
 OV_ENUM_INFO(TSVGGradientSpread, "gsNone", "gsPad", "gsReflect", "gsRepeat")
 OV_ENUM_INFO(TSVGMarkerUnit, "muNone", "muStrokeWidth", "muUserSpaceOnUse")
 OV_ENUM_INFO(TSVGImageWrapMode, "iwOriginal", "iwFit", "iwStretch", "iwTile", "iwCenter")
-OV_ENUM_INFO(TSVGElementType, "etNone", "etDoc", "etGroup", "etImage", "etDefs", "etUse", "etCircle",
-             "etEllipse", "etRectangle", "etLine", "etPolyline", "etPolygon", "etPath", "etText",
-             "etSwitch", "etDesc", "etTitle", "etStyle", "etTSpan", "etTextPath", "etTRef", "etClipPath",
-             "etLinearGradient", "etRadialGradient", "etGradientStop", "etMarker", "etMetadata", "etScript",
-             "etComment", "etSymbol", "etPattern")
+#define OV_SVG_ELEMENT_NAME(Type, Tag, Groups) #Type,
+OV_ENUM_INFO(TSVGElementType, OV_SVG_ELEMENT_TABLE(OV_SVG_ELEMENT_NAME))
+#undef OV_SVG_ELEMENT_NAME
 const TEnumInfo& GetEnumInfo(TSVGStyleProperty);
 
 }  // namespace ov

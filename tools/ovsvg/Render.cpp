@@ -79,15 +79,7 @@ void RenderOne(const std::string& In, const std::string& Out, const TRenderOptio
     TRectF placed;
     const TMatrix m = RenderMatrix(doc, w, h, Options.Wrap, placed);
     TCanvas& canvas = bitmap.Canvas();
-    if (canvas.BeginScene()) {
-      try {
-        doc.Draw(m, &canvas, placed);
-      } catch (...) {
-        canvas.EndScene();
-        throw;
-      }
-      canvas.EndScene();
-    }
+    if (TCanvasSceneGuard scene(canvas); scene.Active()) doc.Draw(m, &canvas, placed);
   } catch (const std::exception& e) {
     throw FileError{In, OneLine(e.what())};
   }

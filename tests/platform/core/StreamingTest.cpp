@@ -10,7 +10,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Streams.h"
 #include "platform/core/Strings.h"
-#include "tests/support/StreamingFixture.h"
+#include "tests/fixtures/StreamingFixture.h"
 
 namespace ov {
 namespace {

@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 #include "UiTestSupport.h"
-#include "platform/qt/HostWindow.h"
+#include "platform/qt/host/HostWindow.h"
 #include "platform/ui/Shapes.h"
 
 using namespace ov;

@@ -17,6 +17,7 @@
 #include "svg/document/SVGDocument.h"
 #include "svg/document/SVGImage.h"
 #include "svg/document/SVGPaintServers.h"
+#include "tests/support/SVGTestHelpers.h"
 
 namespace ov {
 namespace {
@@ -31,23 +32,9 @@ std::string Svg(const std::string& Body, const std::string& Attributes = "width=
   return kHead + Attributes + ">" + Body + "</svg>";
 }
 
-std::string MessageOf(const std::function<void()>& Action) {
-  try {
-    Action();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return "(no exception)";
-}
+using testsupport::MessageOf;
 
-TBitmap Pixels(TSVGDocument& Doc, int W = 100, int H = 100) {
-  TBitmap bmp(W, H);
-  TCanvas& c = bmp.Canvas();
-  c.BeginScene();
-  Doc.Draw(TMatrix::Identity(), &c, TRectF(0, 0, float(W), float(H)));
-  c.EndScene();
-  return bmp;
-}
+TBitmap Pixels(TSVGDocument& Doc, int W = 100, int H = 100) { return testsupport::DrawUnscaled(Doc, W, H); }
 
 // Levels of groups in defs, each with Fanout uses of the level below, over one square, and a
 // use of the top level: the drawing shows Fanout^Levels squares.

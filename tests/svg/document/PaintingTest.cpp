@@ -13,17 +13,12 @@
 #include "platform/graphics/RecordingCanvas.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/document/SVGMarkers.h"
+#include "tests/support/SVGTestHelpers.h"
 
 namespace ov {
 namespace {
 
-std::unique_ptr<TSVGDocument> Load(const std::string& Body) {
-  auto doc = std::make_unique<TSVGDocument>();
-  doc->LoadFromText(R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )~"
-                    R"~(width="100" height="100">)~" +
-                    Body + "</svg>");
-  return doc;
-}
+std::unique_ptr<TSVGDocument> Load(const std::string& Body) { return testsupport::LoadSVG(Body); }
 
 // The painting calls, one word each: "F#RRGGBB" for a fill, "S#RRGGBB" for a stroke,
 // "[" and "]n" for a layer and its blend mode.
@@ -47,14 +42,7 @@ std::string Calls(TSVGDocument& Doc) {
   return out;
 }
 
-TAlphaColor PixelAt(TSVGDocument& Doc, int X, int Y) {
-  TBitmap bmp(100, 100);
-  TCanvas& c = bmp.Canvas();
-  c.BeginScene();
-  Doc.Draw(TMatrix::Identity(), &c, TRectF(0, 0, 100, 100));
-  c.EndScene();
-  return bmp.GetPixel(X, Y);
-}
+using testsupport::PixelAt;
 
 void ExpectNear(TAlphaColor Actual, TAlphaColor Expected) {
   for (int shift : {0, 8, 16, 24})

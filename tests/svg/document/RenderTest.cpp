@@ -14,16 +14,13 @@
 #include "platform/graphics/RecordingCanvas.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/document/SVGMarkers.h"
+#include "tests/support/SVGTestHelpers.h"
 
 namespace ov {
 namespace {
 
-const std::string kHead = R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )~";
-
 std::unique_ptr<TSVGDocument> Load(const std::string& Attributes, const std::string& Body) {
-  auto doc = std::make_unique<TSVGDocument>();
-  doc->LoadFromText(kHead + Attributes + ">" + Body + "</svg>");
-  return doc;
+  return testsupport::LoadSVG(Body, Attributes);
 }
 
 template <class T = TSVGGraphicElement>

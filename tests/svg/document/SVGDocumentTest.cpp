@@ -14,20 +14,14 @@
 #include "svg/document/SVGPaintServers.h"
 #include "svg/shapes/SVGShapes.h"
 #include "svg/text/SVGText.h"
+#include "tests/support/SVGTestHelpers.h"
 
 namespace ov {
 namespace {
 
 const std::string kMixed = std::string(OV_TEST_DATA_DIR) + "/document/mixed.svg";
 
-std::string MessageOf(const std::function<void()>& Action) {
-  try {
-    Action();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return "(no exception)";
-}
+using testsupport::MessageOf;
 
 // "Class#id" of every element, depth first.
 void Collect(const TSVGElement* e, std::vector<std::string>& Out) {

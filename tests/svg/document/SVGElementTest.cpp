@@ -7,6 +7,7 @@
 #include "svg/document/SVGDocument.h"
 #include "svg/document/SVGPaintServers.h"
 #include "svg/shapes/SVGShapes.h"
+#include "tests/support/SVGTestHelpers.h"
 
 namespace ov {
 namespace {
@@ -16,17 +17,10 @@ T* AddNew(TSVGElement* Parent) {
   return Parent->Add<T>();
 }
 
-std::string MessageOf(const std::function<void()>& Action) {
-  try {
-    Action();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return "(no exception)";
-}
+using testsupport::MessageOf;
 
 TEST(SVGElementRegistry, EveryTagHasItsClass) {
-  for (int t = etDoc; t <= etPattern; ++t) {
+  for (int t = etDoc; t < kSVGElementTypeCount; ++t) {
     const auto type = TSVGElementType(t);
     const bool none = type == etDesc || type == etTitle || type == etStyle || type == etComment;
     const TSVGElementClassEntry& entry = SVGElementClasses(type);

@@ -9,27 +9,14 @@
 #include "platform/graphics/Bitmap.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/document/SVGStructure.h"
+#include "tests/support/SVGTestHelpers.h"
 
 namespace ov {
 namespace {
 
-const std::string kHead =
-    R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="100" height="100">)~";
+std::unique_ptr<TSVGDocument> Load(const std::string& Body) { return testsupport::LoadSVG(Body); }
 
-std::unique_ptr<TSVGDocument> Load(const std::string& Body) {
-  auto doc = std::make_unique<TSVGDocument>();
-  doc->LoadFromText(kHead + Body + "</svg>");
-  return doc;
-}
-
-TAlphaColor PixelAt(TSVGDocument& Doc, int X, int Y) {
-  TBitmap bmp(100, 100);
-  TCanvas& c = bmp.Canvas();
-  c.BeginScene();
-  Doc.Draw(TMatrix::Identity(), &c, TRectF(0, 0, 100, 100));
-  c.EndScene();
-  return bmp.GetPixel(X, Y);
-}
+using testsupport::PixelAt;
 
 TEST(SVGAnchor, DrawsItsContentAndKeepsItsTarget) {
   auto doc = Load(R"~(<a id="a" xlink:href="https://example.org/x?y=1" fill="lime">

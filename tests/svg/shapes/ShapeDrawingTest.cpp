@@ -9,17 +9,14 @@
 #include "platform/graphics/RecordingCanvas.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/shapes/SVGShapes.h"
+#include "tests/support/SVGPixels.h"
 
 namespace ov {
 namespace {
 
 // A document of W x H user units drawn at that size.
 std::unique_ptr<TSVGDocument> Load(const std::string& Body, int W = 100, int H = 60) {
-  const std::string w = std::to_string(W), h = std::to_string(H);
-  auto doc = std::make_unique<TSVGDocument>();
-  doc->LoadFromText(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width=")svg" + w + R"svg(" height=")svg" + h +
-                    R"svg(" viewBox="0 0 )svg" + w + " " + h + R"svg(">)svg" + Body + "</svg>");
-  return doc;
+  return testsupport::LoadSized(Body, W, H);
 }
 
 std::vector<TCanvasRecord> Record(TSVGDocument& Doc) {
