@@ -149,7 +149,9 @@ void RenderToBitmap(TBitmap& Bitmap, TSVGGraphicElement* Element, bool Clear) {
   TCanvas& canvas = Bitmap.Canvas();
   TSceneGuard scene(canvas);
   if (!scene.Active()) return;
-  const TRectF r(0, 0, float(Bitmap.GetWidth() - 1), float(Bitmap.GetHeight() - 1));
+  // The whole bitmap: a rectangle one pixel short would leave a transparent last row and
+  // column, which show as seams between tiles.
+  const TRectF r = Bitmap.BoundsF();
   if (Clear) canvas.Clear(0);
   DrawPlaced(&canvas, Element, r);
 }

@@ -34,7 +34,7 @@ void DrawInRect(TCanvas* Canvas, TSVGGraphicElement* Element, const TRectF& Targ
 // The size of the cache bitmap for an element of bw x bh wanted at cw x ch.
 TSizeF BufferSize(TSVGImageWrapMode WrapMode, float ScaleOriginal, float bw, float bh, float cw, float ch);
 
-// Renders Element into the whole bitmap (cleared to transparent first when Clear).
+// Renders Element into the whole bitmap, edge to edge (cleared to transparent first when Clear).
 void RenderToBitmap(TBitmap& Bitmap, TSVGGraphicElement* Element, bool Clear);
 
 // How a cached bitmap is painted into a control of Width x Height.

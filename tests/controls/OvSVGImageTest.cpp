@@ -233,3 +233,18 @@ TEST(SVGImage, DocumentChangeReachesTheCache) {
   EXPECT_TRUE(rig.Image->GetNeedBitmapUpdate());
   EXPECT_EQ(rig.Image->GetBitmap().GetPixel(50, 20), 0xFFFFFFFFu);
 }
+
+TEST(SVGImage, TheDrawingFillsTheBitmapToItsLastPixel) {
+  // An opaque drawing leaves no transparent edge, so tiles meet without a seam.
+  TImageRig rig;
+  rig.Image->SetWrapMode(iwTile);
+  rig.Image->SetSize(300, 200);
+  const TBitmap& bmp = rig.Image->GetBitmap();
+  ASSERT_EQ(bmp.GetWidth(), 100);
+  ASSERT_EQ(bmp.GetHeight(), 50);
+  for (int y : {0, 25, 49}) EXPECT_EQ(bmp.GetPixel(99, y) >> 24, 0xFFu) << y;
+  for (int x : {0, 50, 99}) EXPECT_EQ(bmp.GetPixel(x, 49) >> 24, 0xFFu) << x;
+  const TBitmap& shot = rig.Form->PaintBuffer();
+  EXPECT_EQ(shot.GetPixel(99, 40), 0xFFFFFFFFu);
+  EXPECT_EQ(shot.GetPixel(100, 40), 0xFFFFFFFFu);
+}

@@ -1,7 +1,8 @@
 // svgview: a small SVG viewer on the controls. The drawing is loaded and rendered by a
 // TOvSVGThreadImage in its worker thread, so a large file never freezes the window.
 //
-//   svgview [FILE.svg] [--screenshot OUT.png [--after-ms N]] [--report-latency]
+//   svgview [FILE.svg] [--wrap original|fit|stretch|tile|centre] [--quality 1..8]
+//           [--screenshot OUT.png [--after-ms N]] [--report-latency]
 //
 // Keys: 1-5 wrap mode (original, fit, stretch, tile, centre), W next wrap mode, + and - the
 // quality, O open, R or F5 reload, Esc quit. A click shows the id and tag of the element under
@@ -10,9 +11,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -34,7 +37,7 @@ using TClock = std::chrono::steady_clock;
 // Whether a picture came back from the worker (a headless screenshot run checks it).
 bool gPainted = false;
 
-const char* const kWrapNames[] = {"original", "fit", "stretch", "tile", "centre"};
+const std::string kWrapNames[] = {"original", "fit", "stretch", "tile", "centre"};
 
 int CountElements(const TSVGElement* E) {
   int n = 1;
@@ -61,7 +64,7 @@ TFileStamp StampOf(const std::string& File) {
 
 class TViewerForm : public TForm {
  public:
-  TViewerForm(TComponent* AOwner, std::string File, bool ReportLatency)
+  TViewerForm(TComponent* AOwner, std::string File, bool ReportLatency, TSVGImageWrapMode Wrap, int Quality)
       : TForm(AOwner), FReportLatency(ReportLatency) {
     SetCaption("svgview");
     SetSize(900, 640);
@@ -99,7 +102,8 @@ class TViewerForm : public TForm {
     FImage = Add<TOvSVGThreadImage>(this);
     FImage->SetAlign(alClient);
     FImage->GetMargins().SetRect(TRectF(8, 8, 8, 8));
-    FImage->SetQuality(2);
+    FImage->SetQuality(Quality);
+    FImage->SetWrapMode(Wrap);
     FImage->SetCursor(crDefault);
     FImage->SetCursorTracking(true);
     FImage->OnLoaded = [this](TObject*) { Loaded(); };
@@ -294,7 +298,7 @@ class TViewerForm : public TForm {
         s += "  |  loading...";
       else if (FElements >= 0)
         s += "  |  " + std::to_string(FElements) + " elements";
-      s += "  |  wrap " + std::string(kWrapNames[FImage->GetWrapMode()]) + ", quality " +
+      s += "  |  wrap " + kWrapNames[FImage->GetWrapMode()] + ", quality " +
            std::to_string(FImage->GetQuality());
       if (TBitmap* b = FImage->GetBitmap()) s += "  |  " + std::to_string(b->GetWidth()) + " x " + std::to_string(b->GetHeight()) + " px";
       if (!FClicked.empty()) s += "  |  clicked: " + FClicked;
@@ -325,13 +329,32 @@ int main(int argc, char** argv) {
   RegisterControlClasses();
   std::string file;
   bool reportLatency = false;
+  TSVGImageWrapMode wrap = iwFit;
+  int quality = 2;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--screenshot") || !std::strcmp(argv[i], "--after-ms")) {
       ++i;
+    } else if (!std::strcmp(argv[i], "--wrap") && i + 1 < argc) {
+      const std::string name = argv[++i];
+      auto* found = std::find(std::begin(kWrapNames), std::end(kWrapNames), name);
+      if (found == std::end(kWrapNames)) {
+        std::fprintf(stderr, "svgview: bad value for --wrap: '%s' (original, fit, stretch, tile or centre)\n", name.c_str());
+        return 2;
+      }
+      wrap = TSVGImageWrapMode(found - std::begin(kWrapNames));
+    } else if (!std::strcmp(argv[i], "--quality") && i + 1 < argc) {
+      char* end = nullptr;
+      const long q = std::strtol(argv[++i], &end, 10);
+      if (!end || *end || q < 1 || q > 8) {
+        std::fprintf(stderr, "svgview: bad value for --quality: '%s' (1 to 8)\n", argv[i]);
+        return 2;
+      }
+      quality = int(q);
     } else if (!std::strcmp(argv[i], "--report-latency")) {
       reportLatency = true;
     } else if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-      std::puts("usage: svgview [FILE.svg] [--screenshot OUT.png [--after-ms N]] [--report-latency]");
+      std::puts("usage: svgview [FILE.svg] [--wrap original|fit|stretch|tile|centre] [--quality 1..8]\n"
+                "               [--screenshot OUT.png [--after-ms N]] [--report-latency]");
       return 0;
     } else if (argv[i][0] == '-' && argv[i][1] == '-') {
       std::fprintf(stderr, "svgview: unknown option %s\n", argv[i]);
@@ -341,7 +364,7 @@ int main(int argc, char** argv) {
     }
   }
   Application().Initialize(argc, argv);
-  auto* form = CreateComponent<TViewerForm>(&Application(), file, reportLatency);
+  auto* form = CreateComponent<TViewerForm>(&Application(), file, reportLatency, wrap, quality);
   Application().SetMainForm(form);
   const int status = Application().Run();
   if (status == 0 && !Application().GetScreenshotFile().empty() && !file.empty() && !gPainted) {
