@@ -5,7 +5,10 @@
 #include <sstream>
 
 #include "platform/core/Format.h"
+#include "platform/core/Streaming.h"
+#include "platform/core/Streams.h"
 #include "platform/graphics/Canvas.h"
+#include "svg/document/SVGDocument.h"
 #include "svg/text/SVGText.h"
 
 namespace ov {
@@ -174,6 +177,30 @@ void TOvSVGText::SetSVGText(const TSVGText* Value) {
     FSVGText.reset(text);
   }
   Repaint();
+}
+
+void TOvSVGText::DefineProperties(TFiler& Filer) {
+  TOvSVGControlBase::DefineProperties(Filer);
+  Filer.DefineProperty(
+      "SVGText",
+      [this](TReader& R) {
+        TStringStream stream(R.ReadBinary());
+        TSVGDocument holder;
+        holder.LoadFromBinaryStream(stream);
+        auto* text = holder.GetCount() > 0 ? dynamic_cast<TSVGText*>(holder.GetItem(0)) : nullptr;
+        SetSVGText(text);
+      },
+      [this](TWriter& W) {
+        TSVGDocument holder;
+        std::unique_ptr<TSVGElement> copy(FSVGText->Clone(&holder));
+        holder.AddChild(copy.get());
+        copy.release();
+        TStringStream stream;
+        holder.SaveToBinaryStream(stream);
+        const std::string bytes = stream.DataString();
+        W.WriteBinary(bytes.data(), bytes.size());
+      },
+      true);
 }
 
 TSizeF TOvSVGText::MeasureSVGText() {

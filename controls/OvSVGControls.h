@@ -160,6 +160,9 @@ class TOvSVGText : public TOvSVGControlBase<TText, TOvSVGText> {
   void SetSVGText(const TSVGText* Value);
   // The copy's measured size on the control's canvas (or a scratch one).
   TSizeF MeasureSVGText();
+  // The text element travels in the extra property "SVGText" (the binary form of a document
+  // holding it).
+  void DefineProperties(TFiler& Filer) override;
 
  protected:
   void Paint() override;

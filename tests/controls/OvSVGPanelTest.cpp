@@ -251,6 +251,17 @@ TEST(SVGPanel, GeneratedControlsStreamTheirIdMatrixAndPath) {
   EXPECT_FLOAT_EQ(back->GetLocalMatrix().m32, 7);
   EXPECT_EQ(back->GetData().GetData(), path->GetData().GetData());
   EXPECT_EQ(back->GetWrapMode(), pwOriginal);
+  // A text control keeps its element.
+  TPanelRig rig(R"~(<text id="t" x="5" y="20" font-size="12" fill="#00f">Hi<tspan fill="#f00">!</tspan></text>)~");
+  auto* text = rig.Find<TOvSVGText>("t");
+  ASSERT_NE(text, nullptr);
+  TStringStream ts;
+  WriteComponent(ts, text);
+  ts.SetPosition(0);
+  auto textBack = ReadComponentAs<TOvSVGText>(ts);
+  ASSERT_EQ(textBack->GetSVGText()->GetCount(), 1);
+  EXPECT_EQ(textBack->GetSVGText()->GetBrush()->GetColor(), 0xFF0000FFu);
+  EXPECT_EQ(textBack->GetSVGID(), "t");
   // The SVG defaults of shape controls.
   auto circle = MakeComponent<TOvSVGCircle>();
   EXPECT_EQ(circle->GetFill().GetColor(), 0xFF000000u);
