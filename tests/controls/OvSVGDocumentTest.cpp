@@ -173,3 +173,31 @@ TEST(SVGDocumentComponent, DamagedEmbeddedCopyRaisesAReadError) {
   TStringStream damaged(bytes);
   EXPECT_ANY_THROW(ReadComponentAs<TOvFmxSVGDocument>(damaged));
 }
+
+TEST(SVGDocumentComponent, AFormStreamedBackRelinksItsImageToTheEmbeddedDocument) {
+  TStringStream stream;
+  {
+    auto form = MakeForm(200, 100);
+    form->SetName("Form");
+    auto* doc = Make<TOvFmxSVGDocument>(form.get(), nullptr);
+    doc->SetName("Doc");
+    TStringList lines;
+    lines.SetText(kSmallSVG);
+    doc->SetLines(lines);
+    doc->SetEmbedSVGAsBinary(true);
+    auto* image = Make<TOvSVGImage>(form.get(), form.get());
+    image->SetName("Image");
+    image->SetSVGDocument(doc);
+    image->SetBounds(0, 0, 100, 50);
+    WriteComponent(stream, form.get());
+  }
+  stream.SetPosition(0);
+  auto form = ReadComponentAs<TForm>(stream);
+  auto* doc = dynamic_cast<TOvFmxSVGDocument*>(form->FindComponent("Doc"));
+  auto* image = dynamic_cast<TOvSVGImage*>(form->FindComponent("Image"));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetSVGDocument(), doc);
+  EXPECT_EQ(doc->GetViewers().GetCount(), 1);
+  EXPECT_EQ(form->PaintBuffer().GetPixel(50, 20), 0xFFFF0000u);
+}
