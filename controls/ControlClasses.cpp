@@ -1,5 +1,6 @@
 #include "controls/ControlClasses.h"
 
+#include "controls/OvPlatform.h"
 #include "controls/OvSVGControls.h"
 #include "controls/OvSVGDocument.h"
 #include "controls/OvSVGImage.h"
@@ -11,6 +12,8 @@ namespace ov {
 
 void RegisterControlClasses() {
   static const bool Done = [] {
+    // The system-fonts service comes with the controls.
+    InitializeOvPlatform();
     RegisterClasses({&TOvFmxSVGDocument::StaticClass(), &TOvSVGText::StaticClass(), &TOvSVGPath::StaticClass(),
                      &TOvSVGRectangle::StaticClass(), &TOvSVGLine::StaticClass(), &TOvSVGEllipse::StaticClass(),
                      &TOvSVG_Image::StaticClass(), &TOvSVGCircle::StaticClass(), &TOvSVGLayout::StaticClass(),

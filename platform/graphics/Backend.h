@@ -93,6 +93,9 @@ class TGraphicsBackend {
 
   // Installed font families, sorted as the platform lists them.
   virtual std::vector<std::string> FontFamilies() = 0;
+  // Installed font families in the order the system's font configuration reports them, one
+  // entry per report (not sorted, duplicates as reported). The default answers FontFamilies().
+  virtual std::vector<std::string> SystemFontFamilies() { return FontFamilies(); }
 
   // Decodes PNG/JPEG/GIF/BMP (told by content) into bmp; EFormatError on anything else.
   virtual void DecodeImage(const std::string& bytes, TBitmap& bmp) = 0;

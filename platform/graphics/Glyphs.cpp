@@ -80,6 +80,8 @@ const TFontFamilies& TFontFamilies::Instance() {
   return instance;
 }
 
+std::vector<std::string> SystemFontFamilies() { return GraphicsBackend().SystemFontFamilies(); }
+
 TFontFamilies::TFontFamilies(const std::vector<std::string>& names) {
   FNames.reserve(names.size());
   for (const auto& n : names)

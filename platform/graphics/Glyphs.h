@@ -53,6 +53,10 @@ class TFontFamilies {
   std::vector<std::string> FNames;
 };
 
+// The installed families in the system's order, as the platform reports them (see
+// TGraphicsBackend::SystemFontFamilies); not cached.
+std::vector<std::string> SystemFontFamilies();
+
 // Decodes UTF-8 into code points; malformed bytes become U+FFFD.
 std::u32string Utf8ToUtf32(const std::string& text);
 

@@ -1,6 +1,7 @@
 #include "svg/values/SVGRecords.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/core/Format.h"
@@ -430,8 +431,15 @@ void TSVGFont::SetFamily(const std::string& Value) {
   else TFont::SetFamily(Value);
 }
 
+namespace {
+std::atomic<TSVGFont::TFamilyInstalledTest> GFamilyInstalledTest{nullptr};
+}  // namespace
+
+void TSVGFont::SetFamilyInstalledTest(TFamilyInstalledTest Test) { GFamilyInstalledTest.store(Test); }
+
 bool TSVGFont::IsFontFamilyAvailable(std::string_view Name) {
   if (SameText(Name, "serif") || SameText(Name, "sans-serif") || SameText(Name, "monospace")) return true;
+  if (TFamilyInstalledTest Test = GFamilyInstalledTest.load()) return Test(Name);
   return TFontFamilies::Instance().Contains(std::string(Name));
 }
 

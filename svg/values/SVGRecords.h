@@ -195,6 +195,11 @@ class TSVGFont : public TFont, public TPersistent {
   void SetFamily(const std::string& Value);
   // True for the generic names and for installed families.
   static bool IsFontFamilyAvailable(std::string_view Name);
+  // Who answers "is this family installed" for IsFontFamilyAvailable (the generic names never
+  // reach it): the system-fonts service installs its test at start-up; without one (nullptr)
+  // the graphics backend's family list answers.
+  using TFamilyInstalledTest = bool (*)(std::string_view Name);
+  static void SetFamilyInstalledTest(TFamilyInstalledTest Test);
 
   TExtendedFontStyles GetExtendStyles() const { return FExtendStyles; }
   void SetExtendStyles(TExtendedFontStyles Value);

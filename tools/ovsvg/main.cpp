@@ -9,6 +9,7 @@
 #include "tools/ovsvg/Commands.h"
 #include "tools/ovsvg/Compare.h"
 #include "tools/ovsvg/Errors.h"
+#include "tools/ovsvg/Instrument.h"
 #include "tools/ovsvg/Render.h"
 
 namespace {
@@ -37,6 +38,16 @@ const char* kHelp =
     "               draws the document into a picture of its own size (rounded up), or W x H\n"
     "               (one of them given: the other keeps the aspect ratio), placed by the wrap\n"
     "               mode (default fit), on a transparent or COLOR background; saves PNG\n"
+    "  instrument --list\n"
+    "  instrument CLASS --props\n"
+    "  instrument CLASS OUT.png [--width W] [--height H] [--quality N] [--set PROP=VALUE]...\n"
+    "             [--after-ms N] [--background COLOR]\n"
+    "               lists the instrument classes, lists a class's published properties (name,\n"
+    "               type, default), or creates the instrument, sets each property in order\n"
+    "               (numbers; colours #RRGGBB, #AARRGGBB, 0xAARRGGBB or cla names; enumerations\n"
+    "               and sets [a,b] by value name; string lists with | between lines; nested\n"
+    "               as Font.Size=18), runs its timers N ms and saves it as PNG (its default\n"
+    "               size unless given; transparent unless --background)\n"
     "  --help       shows this help\n"
     "  --version    shows the version\n"
     "\n"
@@ -118,6 +129,7 @@ int main(int argc, char** argv) {
     if (command == "binary") return ov::tool::RunBinary(args);
     if (command == "load-binary") return ov::tool::RunLoadBinary(args);
     if (command == "hit") return ov::tool::RunHit(args);
+    if (command == "instrument") return ov::tool::RunInstrument(args);
     std::fprintf(stderr, "ovsvg: unknown command '%s' (try 'ovsvg --help')\n", command.c_str());
     return 2;
   } catch (const UsageError& e) {

@@ -293,6 +293,8 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
     for (const QString& f : QFontDatabase::families()) out.push_back(FromQString(f));
     return out;
   }
+  std::vector<std::string> SystemFontFamilies() override { return FontConfigFamilies(); }
+
 
   void DecodeImage(const std::string& bytes, TBitmap& bmp) override {
     QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));

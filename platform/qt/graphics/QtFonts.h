@@ -36,4 +36,8 @@ bool VariableGlyphOutline(TVariableFace& face, const TFont& font, quint32 g, flo
 // Advance width of glyph g in pixels at font's size and axis settings.
 float VariableGlyphAdvance(TVariableFace& face, const TFont& font, quint32 g);
 
+// The family names fontconfig lists for the installed fonts, in its order: the first (default
+// language) family name of each listed pattern, as reported.
+std::vector<std::string> FontConfigFamilies();
+
 }  // namespace ov

@@ -1,0 +1,266 @@
+#include "instruments/OvSVGControl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "controls/OvPlatform.h"
+#include "instruments/OvDecorations.h"
+#include "platform/core/Streams.h"
+#include "platform/graphics/Canvas.h"
+#include "svg/document/SVGStructure.h"
+#include "svg/values/SVGProperties.h"
+#include "svg/values/SVGViewBox.h"
+
+namespace ov {
+
+namespace {
+
+// Closes a scene it opened, also when drawing raises.
+class TSceneScope {
+ public:
+  explicit TSceneScope(TCanvas& Canvas) : FCanvas(Canvas), FOpen(Canvas.BeginScene()) {}
+  ~TSceneScope() {
+    if (FOpen) FCanvas.EndScene();
+  }
+  TSceneScope(const TSceneScope&) = delete;
+  TSceneScope& operator=(const TSceneScope&) = delete;
+  bool IsOpen() const { return FOpen; }
+
+ private:
+  TCanvas& FCanvas;
+  bool FOpen;
+};
+
+// Whole pixels for a bitmap side (at least 1, so a scene can open).
+int PixelSide(float Value) { return std::max(1, int(std::lround(Value))); }
+
+}  // namespace
+
+void TOvSVGControl::PublishProperties(TPropertyBuilder<TOvSVGControl>& B) {
+  B.Bool("Buffered", &TOvSVGControl::GetBuffered, &TOvSVGControl::SetBuffered, true);
+  B.Bool("Stretch", &TOvSVGControl::GetStretch, &TOvSVGControl::SetStretch, false);
+  B.Integer("Quality", &TOvSVGControl::GetQuality, &TOvSVGControl::SetQuality, 2);
+}
+
+TOvSVGControl::TOvSVGControl(TComponent* AOwner) : TControl(AOwner), FSVG(std::make_unique<TSVGDocument>()) {
+  // Programs that never call RegisterInstrumentClasses still find the templates and fonts.
+  RegisterInstrumentResources();
+  InitializeOvPlatform();
+}
+
+TOvSVGControl::~TOvSVGControl() = default;
+
+void TOvSVGControl::LoadFromResource(const std::string& ResName) {
+  TResourceStream Stream(ResName);
+  // The old tree (and the active element in it) goes away with the load; a subclass names the
+  // new active element after this returns.
+  FActiveSVGElement = nullptr;
+  FSVG->LoadFromStream(Stream);
+}
+
+void TOvSVGControl::SetActiveSVGElement(TSVGGraphicElement* Element) {
+  if (Element == FActiveSVGElement) return;
+  FActiveSVGElement = Element;
+  FNeedBuffers = true;
+}
+
+void TOvSVGControl::SetBuffered(bool Value) {
+  if (Value == FBuffered) return;
+  FBuffered = Value;
+  FNeedBuffers = Value;
+}
+
+void TOvSVGControl::SetStretch(bool Value) {
+  if (Value == FStretch) return;
+  FStretch = Value;
+  InvalidateBuffers();
+}
+
+void TOvSVGControl::SetQuality(int Value) {
+  if (Value == FQuality) return;
+  FQuality = std::clamp(Value, 1, 8);
+  InvalidateBuffers();
+}
+
+void TOvSVGControl::Resize() {
+  TControl::Resize();
+  FNeedBuffers = true;
+}
+
+TSizeF TOvSVGControl::FitSize(float TargetWidth, float TargetHeight, float SourceWidth, float SourceHeight) const {
+  return FitImageSize(FStretch ? iwStretch : iwFit, TargetWidth, TargetHeight, SourceWidth, SourceHeight, 1);
+}
+
+TRectF TOvSVGControl::CalcDestRect() {
+  const TRectF Bounds = FSVG->GetBoundsRect();
+  const TSizeF Size = FitSize(GetWidth(), GetHeight(), Bounds.Width(), Bounds.Height());
+  const float X = std::round((GetWidth() - Size.Width) / 2);
+  const float Y = std::round((GetHeight() - Size.Height) / 2);
+  return {X, Y, X + Size.Width, Y + Size.Height};
+}
+
+void TOvSVGControl::Paint() {
+  if (TCanvas* Canvas = PaintCanvas()) PaintDocument(*Canvas);
+}
+
+void TOvSVGControl::PaintDocument(TCanvas& Canvas) {
+  const TSVGAlign Align = FStretch ? saNone : saXMidYMid;
+  FSVG->GetDefaultAspectRatio()->SetAlign(Align);
+  FSVG->GetAspectRatio()->SetAlign(Align);
+  const TRectF DstRect = CalcDestRect();
+  TSceneScope Scene(Canvas);
+  if (!Scene.IsOpen()) return;
+  if (!FActiveSVGElement || !FBuffered) DrawUnbuffered(Canvas, DstRect);
+  else DrawBuffered(Canvas, DstRect);
+}
+
+void TOvSVGControl::DrawUnbuffered(TCanvas& Canvas, const TRectF& DstRect) {
+  const TMatrix M = FSVG->GetViewMatrix(FSVG->FitToRect(DstRect), DstRect);
+  FSVG->Draw(M, &Canvas, DstRect);
+}
+
+void TOvSVGControl::DrawBuffered(TCanvas& Canvas, const TRectF& DstRect) {
+  if (FNeedBuffers) UpdateBuffers();
+  if (!FBackground || !FForeground) return;
+  const TRectF SrcRect = FBackground->BoundsF();
+  BlitLayer(Canvas, *FBackground, FBackgroundScaled, DstRect);
+  if (FQuality == 1) {
+    const TMatrix M = FSVG->GetViewMatrix(FSVG->FitToRect(DstRect), DstRect);
+    FSVG->DrawElement(FActiveSVGElement, M, &Canvas, DstRect);
+  } else {
+    if (!FActiveLayer) FActiveLayer = std::make_unique<TBitmap>();
+    if (FActiveLayer->GetWidth() != FBackground->GetWidth() || FActiveLayer->GetHeight() != FBackground->GetHeight()) {
+      FActiveLayer->SetSize(FBackground->GetWidth(), FBackground->GetHeight());
+      FLayerDirty = TRectF();  // a resized bitmap is transparent
+    }
+    // Only the part the element can reach is cleared, drawn and scaled: a needle covers a
+    // fraction of the dial, and scaling the whole layer on every paint would cost most of it.
+    TRectF Part = SrcRect;
+    if (!ActiveBoundsInLayer(SrcRect, Part)) Part = SrcRect;
+    {
+      TCanvas& Layer = FActiveLayer->Canvas();
+      TSceneScope LayerScene(Layer);
+      if (LayerScene.IsOpen()) {
+        const auto Saved = Layer.SaveState();
+        Layer.SetMatrix(TMatrix::Identity());
+        Layer.IntersectClipRect(FLayerDirty.IsEmpty() ? Part : TRectF::Union(FLayerDirty, Part));
+        Layer.Clear(0);
+        Layer.RestoreState(*Saved);
+        Layer.IntersectClipRect(Part);
+        FLayerDirty = Part;
+        try {
+          FSVG->DrawElement(FActiveSVGElement, FSVG->FitToRect(SrcRect), &Layer, SrcRect);
+        } catch (...) {
+          Layer.RestoreState(*Saved);
+          throw;
+        }
+        Layer.RestoreState(*Saved);
+      }
+    }
+    const float SX = DstRect.Width() / SrcRect.Width(), SY = DstRect.Height() / SrcRect.Height();
+    const TRectF Dst(DstRect.Left + Part.Left * SX, DstRect.Top + Part.Top * SY, DstRect.Left + Part.Right * SX,
+                     DstRect.Top + Part.Bottom * SY);
+    Canvas.DrawBitmap(*FActiveLayer, Part, Dst, 1, false);
+  }
+  BlitLayer(Canvas, *FForeground, FForegroundScaled, DstRect);
+  FScaledStale = false;
+}
+
+bool TOvSVGControl::ActiveBoundsInLayer(const TRectF& LayerRect, TRectF& Bounds) {
+  // The ancestors' transforms, innermost first; nested viewports and references are not
+  // followed (the whole layer is used for them).
+  std::vector<TSVGGraphicElement*> Chain;
+  TSVGElement* P = FActiveSVGElement->GetParent();
+  for (; P && P != FSVG.get(); P = P->GetParent()) {
+    auto* G = dynamic_cast<TSVGGraphicElement*>(P);
+    if (!G || dynamic_cast<TSVGCustomViewBox*>(G)) return false;
+    Chain.push_back(G);
+  }
+  if (P != FSVG.get()) return false;
+  TMatrix M = FSVG->GetMatrix() * FSVG->ViewportMatrix() * FSVG->FitToRect(LayerRect);
+  for (auto It = Chain.rbegin(); It != Chain.rend(); ++It) M = (*It)->GetMatrix() * M;
+  TRectF R = FActiveSVGElement->GetBoundsRect(M);
+  if (!std::isfinite(R.Left) || !std::isfinite(R.Top) || !std::isfinite(R.Right) || !std::isfinite(R.Bottom))
+    return false;
+  const float Margin = 0.04f * std::max(LayerRect.Width(), LayerRect.Height()) + 2;
+  R.Inflate(Margin, Margin);
+  R = TRectF(std::floor(R.Left), std::floor(R.Top), std::ceil(R.Right), std::ceil(R.Bottom));
+  R = TRectF::Intersect(R, LayerRect);
+  if (R.IsEmpty()) return false;
+  Bounds = R;
+  return true;
+}
+
+void TOvSVGControl::BlitLayer(TCanvas& Canvas, const TBitmap& Layer, std::unique_ptr<TBitmap>& Scaled,
+                              const TRectF& DstRect) {
+  const TMatrix M = Canvas.GetMatrix();
+  const bool Upright = M.m12 == 0 && M.m21 == 0 && M.m11 > 0 && M.m22 > 0;
+  const TRectF Device = TransformRect(DstRect, M);
+  const TRect Pixels(int(std::lround(Device.Left)), int(std::lround(Device.Top)), int(std::lround(Device.Right)),
+                     int(std::lround(Device.Bottom)));
+  // Enlarging gains nothing from a copy; nor does a rotated or mirrored canvas.
+  if (!Upright || Pixels.IsEmpty() || Pixels.Width() > Layer.GetWidth() || Pixels.Height() > Layer.GetHeight()) {
+    Canvas.DrawBitmap(Layer, Layer.BoundsF(), DstRect, 1, false);
+    return;
+  }
+  if (!Scaled) Scaled = std::make_unique<TBitmap>();
+  if (FScaledStale || Scaled->GetWidth() != Pixels.Width() || Scaled->GetHeight() != Pixels.Height()) {
+    if (Scaled->GetWidth() != Pixels.Width() || Scaled->GetHeight() != Pixels.Height())
+      Scaled->SetSize(Pixels.Width(), Pixels.Height());
+    TCanvas& C = Scaled->Canvas();
+    TSceneScope Scene(C);
+    if (Scene.IsOpen()) {
+      C.Clear(0);
+      C.DrawBitmap(Layer, Layer.BoundsF(), Scaled->BoundsF(), 1, false);
+    }
+  }
+  const TMatrix Saved = Canvas.GetMatrix();
+  Canvas.SetMatrix(TMatrix::Identity());
+  Canvas.DrawBitmap(*Scaled, Scaled->BoundsF(),
+                    TRectF(float(Pixels.Left), float(Pixels.Top), float(Pixels.Right), float(Pixels.Bottom)), 1, true);
+  Canvas.SetMatrix(Saved);
+}
+
+void TOvSVGControl::UpdateBuffers() {
+  if (!FActiveSVGElement || !FNeedBuffers) return;
+  const TSizeF Size = FitSize(GetWidth() * float(FQuality), GetHeight() * float(FQuality), FSVG->GetWidth(),
+                              FSVG->GetHeight());
+  if (!FBackground) FBackground = std::make_unique<TBitmap>(1, 1);
+  if (!FForeground) FForeground = std::make_unique<TBitmap>(1, 1);
+  const int W = PixelSide(Size.Width), H = PixelSide(Size.Height);
+  // Rendered at the rounded pixel size, so the fit matrix and the bitmap agree exactly.
+  const TRectF aRect(0, 0, float(W), float(H));
+  if (FBackground->GetWidth() != W || FBackground->GetHeight() != H) FBackground->SetSize(W, H);
+  {
+    TCanvas& C = FBackground->Canvas();
+    TSceneScope Scene(C);
+    if (Scene.IsOpen()) {
+      C.Clear(0);
+      FSVG->DrawBeforeElement(FActiveSVGElement, FSVG->FitToRect(aRect), &C, aRect, false);
+    }
+  }
+  if (FForeground->GetWidth() != W || FForeground->GetHeight() != H) FForeground->SetSize(W, H);
+  {
+    TCanvas& C = FForeground->Canvas();
+    TSceneScope Scene(C);
+    if (Scene.IsOpen()) {
+      C.Clear(0);
+      FSVG->DrawAfterElement(FActiveSVGElement, FSVG->FitToRect(aRect), &C, aRect, false);
+    }
+  }
+  FNeedBuffers = false;
+  FScaledStale = true;
+}
+
+TBitmap TOvSVGControl::PaintToBitmap(int AWidth, int AHeight) {
+  if (AWidth <= 0) AWidth = std::max(1, int(std::ceil(GetWidth())));
+  if (AHeight <= 0) AHeight = std::max(1, int(std::ceil(GetHeight())));
+  TBitmap Result(AWidth, AHeight);
+  TCanvas& C = Result.Canvas();
+  TSceneScope Scene(C);
+  if (Scene.IsOpen()) PaintTo(C, TRectF(0, 0, float(AWidth), float(AHeight)));
+  return Result;
+}
+
+}  // namespace ov
