@@ -956,7 +956,8 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
       FPen->SetThicknessIsPercent(unit == suPercent);
     });
     if (values[ipStrokeDasharray] || values[ipStrokeDashOffset])
-      ParseDashArray(text(ipStrokeDasharray), text(ipStrokeDashOffset), *FPen, factors, inh);
+      ParseDashArray(text(ipStrokeDasharray), text(ipStrokeDashOffset), *FPen, factors, inh,
+                     GetOptions().Contains(soSVGRules));
     with(ipStrokeOpacity,
          [&](const std::string& t, bool& f) { FPen->SetOpacity(ParseOpacity(t, f, FPen->GetOpacity())); });
     with(ipVectorEffect, [&](const std::string& t, bool& f) { FVectorEffect = ParseVectorEffect(t, f, FVectorEffect); });

@@ -320,6 +320,12 @@ TEST(SVGRules, PaintFallbacksCurrentColorAndNegativeRadii) {
       // One negative radius stands for the other: a circle of radius 8 about (4, 10) covers (10, 10).
       {R"~(<ellipse cx="4" cy="10" rx="-2" ry="8" fill="#0000FF"/>)~", 0xFF0000FF, 0},
       {R"~(<rect width="20" height="20" fill="#00FF0080"/>)~", 0x8000FF00, 0x8000FF00},
+      // Zero dashes are dots under round caps: the gap between the first two dots stays empty
+      // by SVG's rule; the library ignores the dash array and strokes solid.
+      {R"~(<path d="M-10 10 H90" stroke="#0000FF" stroke-width="8" stroke-dasharray="0 40" stroke-linecap="round"/>)~",
+       0, 0xFF0000FF},
+      {R"~(<path d="M10 10 H90" stroke="#0000FF" stroke-width="8" stroke-dasharray="0 40" stroke-linecap="round"/>)~",
+       0xFF0000FF, 0xFF0000FF},
   };
   for (const Case& c : cases)
     for (const bool rules : {true, false}) {
