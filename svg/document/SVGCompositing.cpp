@@ -65,13 +65,15 @@ TRectF ObjectBox(TSVGGraphicElement& Element) {
       !dynamic_cast<TSVGCustomViewBox*>(&Element)) {
     TRectF r;
     bool any = false;
-    for (int i = 0; i < Element.GetCount(); ++i)
-      if (auto* g = dynamic_cast<TSVGGraphicElement*>(Element.GetItem(i)); g && g->CanRender()) {
-        const TRectF b = g->GetBoundsRect(TMatrix::Identity());
-        if (b.Width() <= 0 && b.Height() <= 0) continue;
-        r = any ? TRectF::Union(r, b) : b;
-        any = true;
-      }
+    for (int i = 0; i < Element.GetCount(); ++i) {
+      auto* g = dynamic_cast<TSVGGraphicElement*>(Element.GetItem(i));
+      // A hidden child still counts (only display none takes an element out of the box).
+      if (!g || !(g->CanRender() || (!g->GetDisplayNone() && !g->IsVisibilityVisible()))) continue;
+      const TRectF b = g->GetBoundsRect(TMatrix::Identity());
+      if (b.Width() <= 0 && b.Height() <= 0) continue;
+      r = any ? TRectF::Union(r, b) : b;
+      any = true;
+    }
     return r;
   }
   return Element.GetPaintBox();

@@ -386,7 +386,23 @@ void TSVGGraphicElement::SetParent(TSVGElement* Value) {
   MarkAllCachesStale();
 }
 
-bool TSVGGraphicElement::CanRender() { return GetVisible() && TSVGElement::CanRender(); }
+bool TSVGGraphicElement::CanRender() {
+  if (!GetOptions().Contains(soSVGRules)) return GetVisible() && TSVGElement::CanRender();
+  // SVG's rules: display none takes the element and everything in it away; visibility hidden
+  // only keeps the element's own painting back, so a container still draws its children, which
+  // may be visible again.
+  if (FDisplayNone) return false;
+  const TSVGElementType type = GetSVGType();
+  const bool container = dynamic_cast<TSVGCustomGroup*>(this) || type == etUse;
+  if (!container && !IsVisibilityVisible()) return false;
+  return TSVGElement::CanRender();
+}
+
+bool TSVGGraphicElement::IsVisibilityVisible() const {
+  for (const TSVGGraphicElement* e = this; e; e = e->GetGraphicParent())
+    if (e->FOwnVisibility >= 0) return e->FOwnVisibility == 1;
+  return true;
+}
 
 void TSVGGraphicElement::Clear() {
   TUpdateGuard update(this);
@@ -397,6 +413,8 @@ void TSVGGraphicElement::Clear() {
   FMatrix = TMatrix::Identity();
   FOpacity = 1;
   FVisible = true;
+  FOwnVisibility = -1;
+  FDisplayNone = false;
   FColor = 0;
   FBrush->Clear();
   FPen->Clear();
@@ -440,6 +458,8 @@ void TSVGGraphicElement::AssignProperties(const TPersistent* Source) {
   if (auto* src = dynamic_cast<const TSVGGraphicElement*>(Source)) {
     TUpdateGuard update(this);
     FVisible = src->GetVisible();
+    FOwnVisibility = src->FOwnVisibility;
+    FDisplayNone = src->FDisplayNone;
     FColor = src->GetColor();
     FCursor = src->GetCursor();
     FTextAlign = src->GetTextAlign();
@@ -901,8 +921,22 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
       }
     }
     // 4-5: visibility, then display.
-    with(ipVisibility, [&](const std::string& t, bool& f) { FVisible = ParseVisibility(t, f, FVisible); });
-    with(ipDisplay, [&](const std::string& t, bool& f) { FVisible = ParseDisplay(t, f, FVisible); });
+    with(ipVisibility, [&](const std::string& t, bool& f) {
+      FVisible = ParseVisibility(t, f, FVisible);
+      // Kept apart for SVG's rules, where visibility is a property of each painted element.
+      if (f) FOwnVisibility = -1;
+      else if (t == "visible") FOwnVisibility = 1;
+      else if (t == "hidden" || t == "collapse") FOwnVisibility = 0;
+    });
+    with(ipDisplay, [&](const std::string& t, bool& f) {
+      FVisible = ParseDisplay(t, f, FVisible);
+      if (f) {
+        const TSVGGraphicElement* p = GetGraphicParent();
+        FDisplayNone = p && p->FDisplayNone;
+      } else {
+        FDisplayNone = t == "none";
+      }
+    });
     with(ipAlignmentBaseline,
          [&](const std::string& t, bool& f) { FAlignmentBaseline = ParseAlignmentBaseline(t, f, FAlignmentBaseline); });
     if (const std::string& t = text(ipBaselineShift); !t.empty()) ParseBaselineShift(t, *GetBaselineShift());

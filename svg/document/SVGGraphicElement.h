@@ -81,6 +81,10 @@ class TSVGGraphicElement : public TSVGElement {
   float GetAbsoluteOpacity();
   TOvPathData* GetClipPath(TCanvas* Canvas);
   TSVGClipPath* GetClipURIElement();
+  // SVG's visibility of the element itself (its own, else the nearest ancestor's; visible at the
+  // top) and whether display none takes it away.
+  bool IsVisibilityVisible() const;
+  bool GetDisplayNone() const { return FDisplayNone; }
   // The colour currentColor stands for: the effective color, or with soSVGRules black when no
   // element up the tree names one.
   TAlphaColor GetEffectiveCurrentColor() const;
@@ -428,6 +432,10 @@ class TSVGGraphicElement : public TSVGElement {
   // What a paint reference falls back to when it finds no paint server: the text after
   // "url(...)" of the fill and the stroke ("" for none), used with soSVGRules.
   std::string FFillFallback, FStrokeFallback;
+  // The element's own visibility (-1 inherited, 0 hidden, 1 visible) and whether its display
+  // is none, kept apart from FVisible for SVG's rules.
+  int8_t FOwnVisibility = -1;
+  bool FDisplayNone = false;
   // Whether the fill and the stroke were given as url(...) (a bare "#..." is no reference there).
   bool FFillIsURL = false, FStrokeIsURL = false;
   int8_t FImageRendering = -1;  // -1 inherited, 0 smooth, 1 nearest pixel

@@ -340,5 +340,29 @@ TEST(SVGRules, PaintFallbacksCurrentColorAndNegativeRadii) {
     }
 }
 
+// visibility (SVG 1.1, 11.5) with soSVGRules: hidden keeps back the element's own painting only,
+// so a visible child of a hidden group is drawn; display none takes the whole subtree away.
+TEST(SVGRules, VisibilityAndDisplay) {
+  struct Case {
+    const char* Body;
+    bool Rules, Default;  // whether (10, 10) is painted with and without the option
+  } cases[] = {
+      {R"~(<g visibility="hidden"><rect width="20" height="20" visibility="visible"/></g>)~", true, false},
+      {R"~(<g visibility="hidden"><rect width="20" height="20"/></g>)~", false, false},
+      {R"~(<g display="none"><rect width="20" height="20" visibility="visible"/></g>)~", false, false},
+      {R"~(<g display="none"><rect width="20" height="20" display="inline"/></g>)~", false, false},
+      {R"~(<rect width="20" height="20" visibility="hidden"/>)~", false, false},
+      {R"~(<g visibility="hidden"><g visibility="visible"><rect width="20" height="20"/></g></g>)~", true, false},
+  };
+  for (const Case& c : cases)
+    for (const bool rules : {true, false}) {
+      TSVGDocument doc;
+      if (rules) doc.SetOptions(doc.GetOptions() + soSVGRules);
+      doc.LoadFromText(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)~" + std::string(c.Body) +
+                       "</svg>");
+      EXPECT_EQ(PixelAt(doc, 10, 10) >> 24 != 0, rules ? c.Rules : c.Default) << c.Body << (rules ? " (rules)" : "");
+    }
+}
+
 }  // namespace
 }  // namespace ov
