@@ -218,6 +218,18 @@ TEST(SVGGradientPixels, StrokesOfStraightLinesWithGradients) {
   EXPECT_TRUE(Near(b, 30, 52, Mix(0.5f), 16));
 }
 
+// One element drawn at two places (two uses): its gradient, placed in canvas coordinates, is
+// placed again for each, so each copy starts red at its own left edge.
+TEST(SVGGradientPixels, AnElementDrawnTwiceGetsItsGradientAtEachPlace) {
+  auto doc = Load(Linear("") + R"svg(<defs><rect id="r" width="40" height="20" fill="url(#g)"/></defs>)svg"
+                               R"svg(<use xlink:href="#r"/><use xlink:href="#r" x="50" y="50"/>)svg");
+  const TBitmap b = Render(*doc);
+  EXPECT_TRUE(Near(b, 1, 10, Mix(1.5f / 40), 16));
+  EXPECT_TRUE(Near(b, 38, 10, Mix(38.5f / 40), 16));
+  EXPECT_TRUE(Near(b, 51, 60, Mix(1.5f / 40), 16));
+  EXPECT_TRUE(Near(b, 88, 60, Mix(38.5f / 40), 16));
+}
+
 TEST(SVGGradientPixels, SpreadMethodsRepeatAndReflectBeyondTheVector) {
   struct Case {
     const char* Spread;
