@@ -951,16 +951,31 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
          [&](const std::string& t, bool& f) { FShapeRendering = ParseShapeRendering(t, f, FShapeRendering); });
     with(ipTextRendering,
          [&](const std::string& t, bool& f) { FTextRendering = ParseTextRendering(t, f, FTextRendering); });
+    // A colour that does not parse raises (the library's rule); by SVG's rules the declaration
+    // is dropped and the value stays as it was (CSS 2, 4.2).
+    const bool dropBadColors = GetOptions().Contains(soSVGRules);
+    auto parseColor = [&](const std::string& t, TAlphaColor Default, bool& None, TAlphaColor Current, bool& F) {
+      if (!dropBadColors) return ParseColor(t, Default, None, Current, F);
+      bool none = None, inherited = F;
+      try {
+        const TAlphaColor c = ParseColor(t, Default, none, Current, inherited);
+        None = none;
+        F = inherited;
+        return c;
+      } catch (const EConversionError&) {
+        return Default;
+      }
+    };
     // 13: color ("currentColor" is the effective colour).
     with(ipColor, [&](const std::string& t, bool& f) {
       bool none = false;
-      const TAlphaColor c = ParseColor(t, FColor, none, GetColor(), f);
+      const TAlphaColor c = parseColor(t, FColor, none, GetColor(), f);
       FColor = none ? 0 : c;
     });
     // 14-15: fill and stroke colours; the references found above stay.
     always(ipFill, [&](const std::string& t, bool& f) {
       bool none = FBrush->GetKind() == bkNone;
-      const TAlphaColor c = ParseColor(t, FBrush->GetColor(), none, GetEffectiveCurrentColor(), f);
+      const TAlphaColor c = parseColor(t, FBrush->GetColor(), none, GetEffectiveCurrentColor(), f);
       const std::string uri = FBrush->GetURI();
       FBrush->SetColor(c);
       FBrush->SetKind(none ? bkNone : bkSolid);
@@ -968,7 +983,7 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     });
     always(ipStroke, [&](const std::string& t, bool& f) {
       bool none = FPen->GetKind() == bkNone;
-      const TAlphaColor c = ParseColor(t, FPen->GetColor(), none, GetEffectiveCurrentColor(), f);
+      const TAlphaColor c = parseColor(t, FPen->GetColor(), none, GetEffectiveCurrentColor(), f);
       const std::string uri = FPen->GetURI();
       FPen->SetColor(c);
       FPen->SetKind(none ? bkNone : bkSolid);

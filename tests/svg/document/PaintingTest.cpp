@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "svg/document/SVGDocument.h"
@@ -320,6 +321,9 @@ TEST(SVGRules, PaintFallbacksCurrentColorAndNegativeRadii) {
       // One negative radius stands for the other: a circle of radius 8 about (4, 10) covers (10, 10).
       {R"~(<ellipse cx="4" cy="10" rx="-2" ry="8" fill="#0000FF"/>)~", 0xFF0000FF, 0},
       {R"~(<rect width="20" height="20" fill="#00FF0080"/>)~", 0x8000FF00, 0x8000FF00},
+      // A colour that does not parse drops its declaration (the library refuses the document;
+      // see below): the inherited fill stays.
+      {R"~(<g fill="#00FF00"><rect width="20" height="20" fill="#aaz"/></g>)~", 0xFF00FF00, 0},
       // Zero dashes are dots under round caps: the gap between the first two dots stays empty
       // by SVG's rule; the library ignores the dash array and strokes solid.
       {R"~(<path d="M-10 10 H90" stroke="#0000FF" stroke-width="8" stroke-dasharray="0 40" stroke-linecap="round"/>)~",
@@ -331,8 +335,13 @@ TEST(SVGRules, PaintFallbacksCurrentColorAndNegativeRadii) {
     for (const bool rules : {true, false}) {
       TSVGDocument doc;
       if (rules) doc.SetOptions(doc.GetOptions() + soSVGRules);
-      doc.LoadFromText(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)~" + std::string(c.Shape) +
-                       "</svg>");
+      const std::string text =
+          R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)~" + std::string(c.Shape) + "</svg>";
+      if (!rules && std::string(c.Shape).find("#aaz") != std::string::npos) {
+        EXPECT_THROW(doc.LoadFromText(text), EConversionError);
+        continue;
+      }
+      doc.LoadFromText(text);
       const TAlphaColor want = rules ? c.Rules : c.Default;
       const TAlphaColor got = PixelAt(doc, 10, 10);
       if (want >> 24 == 0) EXPECT_EQ(got >> 24, 0u) << c.Shape << (rules ? " (rules)" : "");
