@@ -422,7 +422,11 @@ void TSVGPolyline::AssignProperties(const TPersistent* Source) {
 
 void TSVGPolyline::ReadAttributes(const IXMLNode& Node) {
   TSVGShape::ReadAttributes(Node);
-  FPoints = ReadPointsAttribute(Node, "points");
+  // By SVG's rules the points up to an error are drawn (SVG 1.1, F.2); the library refuses them.
+  if (GetOptions().Contains(soSVGRules))
+    FPoints = Node.HasAttribute("points") ? ParsePoints(Node.GetAttribute("points"), true) : TPolygon();
+  else
+    FPoints = ReadPointsAttribute(Node, "points");
 }
 
 void TSVGPolyline::WriteAttributes(IXMLNode& Node) {

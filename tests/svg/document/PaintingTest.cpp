@@ -373,5 +373,19 @@ TEST(SVGRules, VisibilityAndDisplay) {
     }
 }
 
+// Points with an error: by SVG's rules the points before it are drawn; the library refuses the
+// document.
+TEST(SVGRules, PointsUpToAnError) {
+  const std::string text = R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)~"
+                           R"~(<polygon points="0 0 20 0 20 20 0 20 text 5"/></svg>)~";
+  TSVGDocument rules;
+  rules.SetOptions(rules.GetOptions() + soSVGRules);
+  rules.LoadFromText(text);
+  EXPECT_EQ(PixelAt(rules, 10, 10), 0xFF000000u);
+  EXPECT_EQ(PixelAt(rules, 30, 10) >> 24, 0u);
+  TSVGDocument plain;
+  EXPECT_THROW(plain.LoadFromText(text), EConversionError);
+}
+
 }  // namespace
 }  // namespace ov
