@@ -13,6 +13,7 @@
 #include "instruments/OvSpeedometer.h"
 #include "platform/core/Component.h"
 #include "platform/core/Format.h"
+#include "platform/ui/UIClasses.h"
 #include "svg/document/SVGPaintServers.h"
 #include "svg/document/SVGStructure.h"
 #include "svg/geometry/OvPathData.h"
@@ -335,6 +336,16 @@ TEST(Speedometer, PartsDesignAndFont) {
   EXPECT_FALSE(Labels->IsInherited(ipFontSize));
   EXPECT_FLOAT_EQ(Labels->GetFont()->GetSize(), 23);
   EXPECT_FLOAT_EQ(Labels->GetItem(0)->As<TSVGGraphicElement>().GetFont()->GetSize(), 23);
+
+  // The font and the parts come back from a stream and restyle the copy.
+  S->SetParts(TOvSpeedometer::AllParts - TOvSpeedometer::spDecoration);
+  std::unique_ptr<TControl> Copy(CloneControl(S.get(), nullptr, nullptr));
+  auto& C = Copy->As<TOvSpeedometer>();
+  EXPECT_FLOAT_EQ(C.GetFont()->GetSize(), 23);
+  EXPECT_FLOAT_EQ(Elem(C, "Labels")->GetFont()->GetSize(), 23);
+  EXPECT_EQ(C.GetParts(), S->GetParts());
+  EXPECT_FALSE(Elem(C, "Decoration")->GetVisible());
+  EXPECT_EQ(LabelTexts(C).back(), "120");
 }
 
 // The needle, found in the drawing, points at the printed label of its value.
