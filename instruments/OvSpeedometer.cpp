@@ -161,8 +161,9 @@ void TOvSpeedometer::ApplyLabels() {
   float V = FMin;
   for (int i = 0; i < Count; ++i) {
     auto& Text = Labels->GetItem(i)->As<TSVGCustomText>();
-    // The last label is Max itself, not the sum of the rounded steps.
-    Text.SetText(FormatFloat(FFormatStr, i == Count - 1 && Count > 1 ? FMax : V));
+    // The last label is Max itself, not the sum of the rounded steps; the user's separators,
+    // as these are read by people.
+    Text.SetText(FormatFloatLocale(FFormatStr, i == Count - 1 && Count > 1 ? FMax : V));
     V += Step;
   }
 }
