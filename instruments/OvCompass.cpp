@@ -367,6 +367,9 @@ void TOvCompass::ApplyLightColor() {
     Element->GetOwnBrush()->SetColor(GetShadowColor());
     Element->Reset();
   }
+  // Flat reflections are painted in the light colour itself, so they follow it.
+  if (!FEnableGradients)
+    for (const char* Id : {"ReflectionLow", "ReflectionHigh"}) SetElementPaint(Id, "", true, FLightColor, false);
 }
 
 void TOvCompass::ApplyParts() {

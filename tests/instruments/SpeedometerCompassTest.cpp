@@ -538,6 +538,9 @@ TEST(Compass, FaceColoursRoseAndParts) {
   C->SetEnableGradients(false);
   EXPECT_FALSE(Elem(*C, "FrameOrnamentation")->GetVisible());
   EXPECT_EQ(Elem(*C, "ReflectionHigh")->GetBrush()->GetColor(), C->GetLightColor());
+  C->SetLightColor(0xFFFFF0C0);
+  EXPECT_EQ(Elem(*C, "ReflectionLow")->GetBrush()->GetColor(), 0xFFFFF0C0u);
+  EXPECT_EQ(Elem(*C, "BackfaceShadow")->GetBrush()->GetColor(), TOvSVGCustomInstrument::ShadowColorOf(0xFFFFF0C0));
 }
 
 TEST(Compass, FlatReflectionsStayTranslucent) {
