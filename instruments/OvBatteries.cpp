@@ -352,8 +352,13 @@ void TOvBatteryModern::SetFillColor(TAlphaColor Value) {
 void TOvBatteryModern::SetTopColor(TAlphaColor Value) {
   if (Value == FTopColor) return;
   FTopColor = Value;
-  if (FEnableGradients) Rebase("GradientTop", Value, true);
-  else SetFill(*this, "BatteryTopGroup", Value);
+  if (FEnableGradients) {
+    Rebase("GradientTop", Value, true);
+  } else {
+    // The group's children carry fills of their own, so the two flat parts are painted too.
+    TUpdateGuard Update(FSVG.get());
+    for (const char* Id : {"BatteryTopGroup", "BatteryTop", "BatteryConnector"}) SetFill(*this, Id, Value);
+  }
   InvalidateBuffers();
 }
 
@@ -387,6 +392,8 @@ void TOvBatteryModern::ApplyGradients(bool Enabled) {
   SetElementPaint("LeftHighlight", "GradientLeftHighlight", true, FLightColor, Enabled);
   SetElementPaint("LevelColor", "linearGradientLevel", true, FFillColor, Enabled);
   SetElementPaint("LevelTop", "linearGradientLevelTop", true, FFillColor, Enabled);
+  // Flat too when gradients are off, so that a flat BackfaceColor shows.
+  SetElementPaint("Backface", "GradientBackface", true, FBackfaceColor, Enabled);
   const bool Detail = Enabled && FDesign == sdDetailed;
   for (const char* Id : {"RightShadow", "ThinLeftHighlight", "BackfaceShine", "Shadow"}) Show(*this, Id, Detail);
 }

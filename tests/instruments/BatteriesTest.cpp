@@ -188,6 +188,37 @@ TEST(Battery, ATemplateWithoutItsLevelDrawsNoLevelButKeepsTheValue) {
   EXPECT_NO_THROW((void)M->PaintToBitmap());
 }
 
+TEST(Battery, ColourWritersTintTheGradientsOrPaintFlat) {
+  auto B = MakeComponent<TOvBattery>();
+  EXPECT_EQ(B->GetFillColor(), 0xFF68BAF4u);
+  EXPECT_EQ(B->GetMarkersFillColor(), 0xFFFFF51Fu);
+  B->SetFillColor(0xFF00FF00);
+  EXPECT_EQ(StopColor(*B, "GradientLevel", 3), 0xFF00FF00u);  // rebased from the last stop
+  B->SetTopColor(0xFF4B0082);
+  EXPECT_EQ(StopColor(*B, "GradientTop", 2), 0xFF4B0082u);  // shifted by stop 2
+  EXPECT_EQ(StopColor(*B, "GradientConnector", 2), 0xFF4B0082u);
+  B->SetEnableGradients(false);
+  B->SetFillColor(0xFFDC143C);
+  auto* Glow = Element<TSVGGraphicElement>(*B, "BottomGlowLevel");
+  EXPECT_EQ(Glow->GetBrush()->GetKind(), bkSolid);
+  EXPECT_EQ(Glow->GetBrush()->GetColor(), 0xFFDC143Cu);
+  EXPECT_FALSE(Element<TSVGGraphicElement>(*B, "MarkersLevel")->GetVisible());
+
+  // The modern battery's flat top and backface colours reach what is drawn: the top group's
+  // children and the backface have fills of their own.
+  auto M = MakeComponent<TOvBatteryModern>();
+  M->SetEnableGradients(false);
+  M->SetTopColor(0xFF000000);
+  M->SetBackfaceColor(0xFF000080);
+  for (const char* Id : {"BatteryTop", "BatteryConnector"})
+    EXPECT_EQ(Element<TSVGGraphicElement>(*M, Id)->GetBrush()->GetColor(), 0xFF000000u) << Id;
+  auto* Back = Element<TSVGGraphicElement>(*M, "Backface");
+  EXPECT_EQ(Back->GetBrush()->GetKind(), bkSolid);
+  EXPECT_EQ(Back->GetBrush()->GetColor(), 0xFF000080u);
+  M->SetEnableGradients(true);
+  EXPECT_EQ(Back->GetBrush()->GetKind(), bkGradient);
+}
+
 TEST(Thermometer, TheMercuryRangeAndColumn) {
   auto T = MakeComponent<TOvThermometer>();
   EXPECT_EQ(T->GetWidth(), 75);
