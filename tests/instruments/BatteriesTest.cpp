@@ -331,9 +331,11 @@ TEST(Thermometer, ATemplateWithoutARequiredElementFailsConstruction) {
 
 TEST(Thermometer, TheMercuryTopMeetsTheTickOfItsValue) {
   auto T = MakeComponent<TOvThermometer>();
+  (void)T->PaintToBitmap();
   for (float V : {0.0f, 30.0f, 60.0f, 90.0f, 120.0f}) {
     SCOPED_TRACE(V);
     T->SetValue(V);
+    EXPECT_FALSE(T->GetNeedBuffers()) << "the column lies inside the active element";
     TBitmap B = T->PaintToBitmap();
     ASSERT_EQ(B.GetHeight(), 200);
     // The printed major tick of V on the left scale, found near where the scale puts it.
@@ -347,10 +349,13 @@ TEST(Thermometer, TheMercuryTopMeetsTheTickOfItsValue) {
 TEST(Battery, TheDrawnLevelTopStandsAtItsHeight) {
   auto B = MakeComponent<TOvBattery>();
   auto M = MakeComponent<TOvBatteryModern>();
+  (void)B->PaintToBitmap();
+  (void)M->PaintToBitmap();
   for (float V : {25.0f, 75.0f}) {
     SCOPED_TRACE(V);
     B->SetValue(V);
     M->SetValue(V);
+    EXPECT_FALSE(B->GetNeedBuffers() || M->GetNeedBuffers()) << "the level lies inside the active element";
     // Column x 68 clears the markers, the bolt and the highlights.
     EXPECT_NEAR(FirstRow(B->PaintToBitmap(), 68, 30, Bluish), 170 - 134 * V / 100, 1);
     // The surface's top in the middle of the cell.
