@@ -166,6 +166,11 @@ TEST(Battery, NonFiniteWritesAndAnEmptyRangeKeepTheLevel) {
   EXPECT_EQ(Element<TSVGGraphicElement>(*B, "LevelGroup")->GetMatrix(), Before);
   B->SetMax(80);  // a range again: the level follows
   EXPECT_NEAR(MappedY(*B, "LevelGroup", 36), 170, 1e-3);
+  // A range wider than a float holds still gives a finite level.
+  B->SetMin(-3e38f);
+  B->SetMax(3e38f);
+  B->SetValue(1.5e38f);
+  EXPECT_NEAR(MappedY(*B, "LevelGroup", 36), 170 - 134 * 0.75f, 1e-2);
   EXPECT_NO_THROW((void)B->PaintToBitmap());
 }
 
@@ -252,6 +257,13 @@ TEST(Thermometer, TheMercuryRangeAndColumn) {
   EXPECT_EQ(T->GetMin(), 0);
   EXPECT_EQ(T->GetMax(), 120);
   ExpectMercury(*T, 60);
+
+  auto Wide = MakeComponent<TOvThermometer>();
+  Wide->SetMin(-3e38f);
+  Wide->SetMax(3e38f);
+  EXPECT_TRUE(std::isfinite(Wide->GetMaxMercury()) && std::isfinite(Wide->GetMinMercury()));
+  Wide->SetValue(3e38f);
+  EXPECT_TRUE(std::isfinite(Element<TSVGGraphicElement>(*Wide, "Mercury")->GetY()));
 
   // Max equal to Min: every label shows it, the column stays where it was.
   T->SetMin(120);
