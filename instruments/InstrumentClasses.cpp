@@ -4,9 +4,11 @@
 #include <mutex>
 
 #include "controls/OvPlatform.h"
+#include "instruments/OvBatteries.h"
 #include "instruments/OvCompass.h"
 #include "instruments/OvDecorations.h"
 #include "instruments/OvSpeedometer.h"
+#include "instruments/OvThermometer.h"
 #include "platform/core/Streaming.h"
 #include "platform/ui/UIClasses.h"
 
@@ -41,6 +43,8 @@ void RegisterInstrumentClasses() {
     RegisterInstrumentResources();
     // One line per family, each naming its concrete classes:
     //   for (TClass C : {&TOvCircularGauge::StaticClass(), ...}) RegisterInstrumentClass(C);
+    for (TClass C : {&TOvBattery::StaticClass(), &TOvBatteryModern::StaticClass(), &TOvThermometer::StaticClass()})
+      RegisterInstrumentClass(C);
     for (TClass C : {&TOvSpeedometer::StaticClass(), &TOvCompass::StaticClass()}) RegisterInstrumentClass(C);
     return true;
   }();

@@ -70,6 +70,9 @@ struct TRow {
 const TRow kRows[] = {
     {"TOvTestInstrument", "Value", 10, 60, "FaceColor"},
     {"TOvBenchInstrument", "Value", 10, 60, "FaceColor"},
+    {"TOvBattery", "Value", 25, 75, "TopColor"},
+    {"TOvBatteryModern", "Value", 25, 75, "TopColor"},
+    {"TOvThermometer", "Value", 20, 100, "BackfaceColor"},
     {"TOvSpeedometer", "Value", 20, 200, "BackfaceColor"},
     {"TOvCompass", "Angle", 10, 200, "FrameColor"},
     {"TOvBenchCompassFace", "Angle", 10, 200, "FrameColor"},
