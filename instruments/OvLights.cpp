@@ -199,6 +199,7 @@ void TOvTrafficLight::ApplyParts() {
 }
 
 void TOvTrafficLight::SetLights(TLights Value) {
+  Value = Value * TLights{ltRed, ltYellow, ltGreen};  // bits read from a stream name nothing else
   if (Value == FLights) return;
   FLights = Value;
   ApplyLights();
@@ -206,6 +207,7 @@ void TOvTrafficLight::SetLights(TLights Value) {
 }
 
 void TOvTrafficLight::SetParts(TParts Value) {
+  Value = Value * AllParts;
   if (Value == FParts) return;
   FParts = Value;
   PartsChanged();
@@ -336,6 +338,7 @@ void TOvCubeLight::SetChecked(bool Value) {
 }
 
 void TOvCubeLight::SetParts(TParts Value) {
+  Value = Value * AllParts;
   if (Value == FParts) return;
   FParts = Value;
   PartsChanged();

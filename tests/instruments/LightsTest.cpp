@@ -162,6 +162,11 @@ TEST(Lights, AnyCombinationOfLampsLightsAndOnlyTheLampsRepaint) {
     T->SetLights(Lit);
     EXPECT_EQ(Changes, Before + 1) << "the same lamps again change nothing";
   }
+  // Bits beyond the three lamps (a damaged stream) are dropped.
+  SetOrdProp(T.get(), "Lights", 0xF1);
+  EXPECT_EQ(T->GetLights(), TTraffic::TLights{TTraffic::ltRed});
+  SetOrdProp(T.get(), "Parts", -1);
+  EXPECT_EQ(T->GetParts(), TTraffic::AllParts);
   // Lamp colours and OffColor re-light the lamps at once, without raising OnChange.
   T->SetLights({TTraffic::ltRed});
   const int Before = Changes;
