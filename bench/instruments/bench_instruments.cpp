@@ -51,6 +51,9 @@ const TRow kRows[] = {
     {"TOvBenchInstrument", "Value", 10, 60, "FaceColor"},
     {"TOvTrafficLight", "Lights", 1, 4, "FrameColor"},  // [ltRed] against [ltGreen]
     {"TOvCubeLight", "Checked", 0, 1, "FrameColor"},
+    {"TOvBattery", "Value", 25, 75, "TopColor"},
+    {"TOvBatteryModern", "Value", 25, 75, "TopColor"},
+    {"TOvThermometer", "Value", 20, 100, "BackfaceColor"},
 };
 
 // Templates drawn by the bare SVG control with the named active element, turned about its own
