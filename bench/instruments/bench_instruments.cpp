@@ -48,6 +48,8 @@ struct TRow {
 const TRow kRows[] = {
     {"TOvTestInstrument", "Value", 10, 60, "FaceColor"},
     {"TOvBenchInstrument", "Value", 10, 60, "FaceColor"},
+    {"TOvClock", "Time", 0.4270833333333333, 0.4273958333333333, "BackfaceColor"},
+    {"TOvDigitalClock", "Time", 0.4270833333333333, 0.4277777777777778, "FrameColor"},
 };
 
 // Templates drawn by the bare SVG control with the named active element, turned about its own
