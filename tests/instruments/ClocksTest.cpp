@@ -110,6 +110,7 @@ TEST(Clock, TheHourHandCoversThePixelsOfItsHour) {
   C->SetEnableGradients(false);
   C->SetHourHandFillColor(0xFFFF0000);
   C->SetTime(At(3, 0, 0));
+  C->SetBuffered(false);  // the document drawn as it stands, not its layers
   const TBitmap B = C->PaintToBitmap();
   const TPointF Centre = KnobCentre(*C);
   for (float R : {30.f, 60.f, 85.f}) {
@@ -394,6 +395,7 @@ TEST(DigitalClock, LitSegmentsShowAndUnlitOnesStayDark) {
   auto C = NewDigital();
   C->SetSize(338, 128);
   C->SetTime(At(13, 7));  // " 1:07 PM": d2 lights only its right-hand segments
+  C->SetBuffered(false);
   const TBitmap B = C->PaintToBitmap();
   TSVGElement* D2 = Graphic(*C, "d2");
   auto Green = [&](int Segment) {
