@@ -406,6 +406,17 @@ TEST(DigitalClock, LitSegmentsShowAndUnlitOnesStayDark) {
   EXPECT_GT(Green(3), 200);  // upper right, lit
   EXPECT_LT(Green(0), 80);   // lower left, dark
   EXPECT_LT(Green(5), 80);   // middle, dark
+  // The indicator: PM drawn, AM not.
+  auto LitIn = [&](const char* Id) {
+    const TRectF R = Graphic(*C, Id)->GetBoundsRect();
+    const TPixel A = PixelOf(*C, R.TopLeft()), Z = PixelOf(*C, R.BottomRight());
+    int Lit = 0;
+    for (int Y = A.Y; Y <= Z.Y; ++Y)
+      for (int X = A.X; X <= Z.X; ++X) Lit += GetGreen(B.GetPixel(X, Y)) > 200;
+    return Lit;
+  };
+  EXPECT_GT(LitIn("PM"), 20);
+  EXPECT_EQ(LitIn("AM"), 0);
 }
 
 }  // namespace
