@@ -105,6 +105,19 @@ void TOvClock::LoadFromResource(const std::string& ResName) {
   Stroke("MinuteHandNeedle", FMinuteHandStrokeColor);
   FirstStop("linearGradientHourHand", FHourHandFillColor);
   Stroke("HourHandNeedle", FHourHandStrokeColor);
+  // How far each shadow lies from its needle in the artwork (the hands at rest).
+  const char* const Pairs[3][2] = {{"HourHandNeedle", "HourHandShadow"},
+                                   {"MinuteHandNeedle", "MinuteHandShadow"},
+                                   {"SecondHandNeedle", "SecondHandShadow"}};
+  for (int i = 0; i < 3; ++i) {
+    FShadowOffsets[i] = TPointF(0, 0);
+    TSVGGraphicElement *Needle = nullptr, *Shadow = nullptr;
+    if (TryGetElement(Pairs[i][0], Needle) && TryGetElement(Pairs[i][1], Shadow)) {
+      const TPointF N = Needle->GetBoundsRect(TMatrix::Identity()).CenterPoint();
+      const TPointF S = Shadow->GetBoundsRect(TMatrix::Identity()).CenterPoint();
+      if (std::isfinite(S.X - N.X) && std::isfinite(S.Y - N.Y)) FShadowOffsets[i] = TPointF(S.X - N.X, S.Y - N.Y);
+    }
+  }
   ApplyTime();
 }
 
@@ -134,9 +147,24 @@ void TOvClock::ApplyTime() {
     const float Hour = (float(M) / 60 + float(H % 12)) / 12 * 360 - HourHandRest;
     const float Minute = (float(S) / 60 + float(M)) / 60 * 360 - MinuteHandRest;
     const float Second = float(S) / 60 * 360 + (360 - SecondHandRest);
-    const std::pair<const char*, float> Hands[] = {{"HourHand", Hour}, {"MinuteHand", Minute}, {"SecondHand", Second}};
-    for (const auto& [Id, Angle] : Hands)
-      if (TryGetElement(Id, Element)) Element->SetMatrix(TSVGGraphicsFactory::RotationStep(Centre, Angle));
+    struct THand {
+      const char* Group;
+      const char* Shadow;
+      float Angle;
+      TPointF Offset;
+    } Hands[] = {{"HourHand", "HourHandShadow", Hour, FShadowOffsets[0]},
+                 {"MinuteHand", "MinuteHandShadow", Minute, FShadowOffsets[1]},
+                 {"SecondHand", "SecondHandShadow", Second, FShadowOffsets[2]}};
+    for (const THand& Hand : Hands) {
+      if (!TryGetElement(Hand.Group, Element)) continue;
+      Element->SetMatrix(TSVGGraphicsFactory::RotationStep(Centre, Hand.Angle));
+      // The shadow is cast the same way at every hour: its offset from the needle is turned
+      // back, so the light does not go round with the hand.
+      if (TryGetElement(Hand.Shadow, Element)) {
+        const TPointF Back = TSVGGraphicsFactory::RotationStep(TPointF(0, 0), -Hand.Angle).Transform(Hand.Offset);
+        Element->SetMatrix(TMatrix::CreateTranslation(Back.X - Hand.Offset.X, Back.Y - Hand.Offset.Y));
+      }
+    }
   }
   Repaint();
 }

@@ -79,7 +79,8 @@ class TOvClock : public TOvSVGCustomInstrument {
   static constexpr float HourHandRest = 225, MinuteHandRest = 105, SecondHandRest = 330;
 
  protected:
-  // Turns the hands to FTime about the knob's centre; repaints (the cache stays fresh).
+  // Turns the hands to FTime about the knob's centre, each shadow keeping its artwork offset
+  // on screen; repaints (the cache stays fresh).
   virtual void ApplyTime();
   void ApplyGradients(bool Enabled) override;
   void ApplyDesign() override;
@@ -112,6 +113,8 @@ class TOvClock : public TOvSVGCustomInstrument {
   TDateTime FTime = 0;
   TAlphaColor FHourHandFillColor = 0xFFF5F5F5;
   TAlphaColor FHourHandStrokeColor = 0xFF000000;
+  // Each hand shadow's offset from its needle in the artwork: hour, minute, second.
+  TPointF FShadowOffsets[3];
 };
 
 class TOvDigitalClock : public TOvSVGCustomInstrument {

@@ -101,6 +101,30 @@ TEST(Clock, HandsTurnFromTheirRestDirectionsToTheTime) {
   }
 }
 
+TEST(Clock, HandShadowsFallTheSameWayAtEveryHour) {
+  auto C = NewClock();
+  for (const char* Hand : {"Hour", "Minute", "Second"}) {
+    SCOPED_TRACE(Hand);
+    TSVGGraphicElement* Group = Graphic(*C, std::string(Hand) + "Hand");
+    TSVGGraphicElement* Needle = Graphic(*C, std::string(Hand) + "HandNeedle");
+    TSVGGraphicElement* Shadow = Graphic(*C, std::string(Hand) + "HandShadow");
+    // The shadow's offset from the needle on screen (the bounds apply each one's own matrix).
+    auto Offset = [&] {
+      const TPointF N = Group->GetMatrix().Transform(Needle->GetBoundsRect(TMatrix::Identity()).CenterPoint());
+      const TPointF S = Group->GetMatrix().Transform(Shadow->GetBoundsRect(TMatrix::Identity()).CenterPoint());
+      return TPointF(S.X - N.X, S.Y - N.Y);
+    };
+    C->SetTime(At(1, 7, 0));
+    const TPointF First = Offset();
+    ASSERT_GT(std::hypot(First.X, First.Y), 1);  // the artwork casts one
+    for (TDateTime T : {At(4, 40, 20), At(7, 30, 45), At(10, 15, 0)}) {
+      C->SetTime(T);
+      EXPECT_NEAR(Offset().X, First.X, 0.05) << T;
+      EXPECT_NEAR(Offset().Y, First.Y, 0.05) << T;
+    }
+  }
+}
+
 TEST(Clock, TheHourHandCoversThePixelsOfItsHour) {
   // 03:00 with the hour hand alone over the dial: it covers the dial right of the knob, and
   // nothing covers the dial left of it.
