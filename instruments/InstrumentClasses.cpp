@@ -4,8 +4,10 @@
 #include <mutex>
 
 #include "controls/OvPlatform.h"
+#include "instruments/OvBatteries.h"
 #include "instruments/OvClocks.h"
 #include "instruments/OvDecorations.h"
+#include "instruments/OvThermometer.h"
 #include "platform/core/Streaming.h"
 #include "platform/ui/UIClasses.h"
 
@@ -40,6 +42,8 @@ void RegisterInstrumentClasses() {
     RegisterInstrumentResources();
     // One line per family, each naming its concrete classes:
     //   for (TClass C : {&TOvCircularGauge::StaticClass(), ...}) RegisterInstrumentClass(C);
+    for (TClass C : {&TOvBattery::StaticClass(), &TOvBatteryModern::StaticClass(), &TOvThermometer::StaticClass()})
+      RegisterInstrumentClass(C);
     for (TClass C : {&TOvClock::StaticClass(), &TOvDigitalClock::StaticClass()}) RegisterInstrumentClass(C);
     return true;
   }();

@@ -48,6 +48,9 @@ struct TRow {
 const TRow kRows[] = {
     {"TOvTestInstrument", "Value", 10, 60, "FaceColor"},
     {"TOvBenchInstrument", "Value", 10, 60, "FaceColor"},
+    {"TOvBattery", "Value", 25, 75, "TopColor"},
+    {"TOvBatteryModern", "Value", 25, 75, "TopColor"},
+    {"TOvThermometer", "Value", 20, 100, "BackfaceColor"},
     {"TOvClock", "Time", 0.4270833333333333, 0.4273958333333333, "BackfaceColor"},
     {"TOvDigitalClock", "Time", 0.4270833333333333, 0.4277777777777778, "FrameColor"},
 };
