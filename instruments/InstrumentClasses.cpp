@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "controls/OvPlatform.h"
+#include "instruments/OvCircularGauge.h"
 #include "instruments/OvDecorations.h"
 #include "platform/core/Streaming.h"
 #include "platform/ui/UIClasses.h"
@@ -39,6 +40,7 @@ void RegisterInstrumentClasses() {
     RegisterInstrumentResources();
     // One line per family, each naming its concrete classes:
     //   for (TClass C : {&TOvCircularGauge::StaticClass(), ...}) RegisterInstrumentClass(C);
+    for (TClass C : {&TOvCustomCircularGauge::StaticClass()}) RegisterInstrumentClass(C);
     return true;
   }();
   (void)Done;

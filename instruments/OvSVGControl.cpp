@@ -115,81 +115,28 @@ void TOvSVGControl::PaintDocument(TCanvas& Canvas) {
   else DrawBuffered(Canvas, DstRect);
 }
 
+TMatrix TOvSVGControl::ViewMatrixFor(const TRectF& Rect) {
+  // The fit matrix only matters to a document without a view box and without alignment; it
+  // walks the whole tree for its bounds, which a live paint cannot afford.
+  TSVGCustomViewBox* Doc = FSVG.get();
+  const bool NeedsFit = !Doc->GetViewBox()->GetSpecified() && Doc->GetAspectRatio()->GetAlign() == saNone;
+  return FSVG->GetViewMatrix(NeedsFit ? FSVG->FitToRect(Rect) : TMatrix::Identity(), Rect);
+}
+
 void TOvSVGControl::DrawUnbuffered(TCanvas& Canvas, const TRectF& DstRect) {
-  const TMatrix M = FSVG->GetViewMatrix(FSVG->FitToRect(DstRect), DstRect);
-  FSVG->Draw(M, &Canvas, DstRect);
+  FSVG->Draw(ViewMatrixFor(DstRect), &Canvas, DstRect);
 }
 
 void TOvSVGControl::DrawBuffered(TCanvas& Canvas, const TRectF& DstRect) {
   if (FNeedBuffers) UpdateBuffers();
   if (!FBackground || !FForeground) return;
-  const TRectF SrcRect = FBackground->BoundsF();
   BlitLayer(Canvas, *FBackground, FBackgroundScaled, DstRect);
-  if (FQuality == 1) {
-    const TMatrix M = FSVG->GetViewMatrix(FSVG->FitToRect(DstRect), DstRect);
-    FSVG->DrawElement(FActiveSVGElement, M, &Canvas, DstRect);
-  } else {
-    if (!FActiveLayer) FActiveLayer = std::make_unique<TBitmap>();
-    if (FActiveLayer->GetWidth() != FBackground->GetWidth() || FActiveLayer->GetHeight() != FBackground->GetHeight()) {
-      FActiveLayer->SetSize(FBackground->GetWidth(), FBackground->GetHeight());
-      FLayerDirty = TRectF();  // a resized bitmap is transparent
-    }
-    // Only the part the element can reach is cleared, drawn and scaled: a needle covers a
-    // fraction of the dial, and scaling the whole layer on every paint would cost most of it.
-    TRectF Part = SrcRect;
-    if (!ActiveBoundsInLayer(SrcRect, Part)) Part = SrcRect;
-    {
-      TCanvas& Layer = FActiveLayer->Canvas();
-      TSceneScope LayerScene(Layer);
-      if (LayerScene.IsOpen()) {
-        const auto Saved = Layer.SaveState();
-        Layer.SetMatrix(TMatrix::Identity());
-        Layer.IntersectClipRect(FLayerDirty.IsEmpty() ? Part : TRectF::Union(FLayerDirty, Part));
-        Layer.Clear(0);
-        Layer.RestoreState(*Saved);
-        Layer.IntersectClipRect(Part);
-        FLayerDirty = Part;
-        try {
-          FSVG->DrawElement(FActiveSVGElement, FSVG->FitToRect(SrcRect), &Layer, SrcRect);
-        } catch (...) {
-          Layer.RestoreState(*Saved);
-          throw;
-        }
-        Layer.RestoreState(*Saved);
-      }
-    }
-    const float SX = DstRect.Width() / SrcRect.Width(), SY = DstRect.Height() / SrcRect.Height();
-    const TRectF Dst(DstRect.Left + Part.Left * SX, DstRect.Top + Part.Top * SY, DstRect.Left + Part.Right * SX,
-                     DstRect.Top + Part.Bottom * SY);
-    Canvas.DrawBitmap(*FActiveLayer, Part, Dst, 1, false);
-  }
+  // The active element is drawn straight onto the canvas at device resolution (antialiased):
+  // supersampling it in a layer and scaling that down on every paint cost more than the rest
+  // of the paint together, while the cached layers keep their supersampled edges.
+  FSVG->DrawElement(FActiveSVGElement, ViewMatrixFor(DstRect), &Canvas, DstRect);
   BlitLayer(Canvas, *FForeground, FForegroundScaled, DstRect);
   FScaledStale = false;
-}
-
-bool TOvSVGControl::ActiveBoundsInLayer(const TRectF& LayerRect, TRectF& Bounds) {
-  // The ancestors' transforms, innermost first; nested viewports and references are not
-  // followed (the whole layer is used for them).
-  std::vector<TSVGGraphicElement*> Chain;
-  TSVGElement* P = FActiveSVGElement->GetParent();
-  for (; P && P != FSVG.get(); P = P->GetParent()) {
-    auto* G = dynamic_cast<TSVGGraphicElement*>(P);
-    if (!G || dynamic_cast<TSVGCustomViewBox*>(G)) return false;
-    Chain.push_back(G);
-  }
-  if (P != FSVG.get()) return false;
-  TMatrix M = FSVG->GetMatrix() * FSVG->ViewportMatrix() * FSVG->FitToRect(LayerRect);
-  for (auto It = Chain.rbegin(); It != Chain.rend(); ++It) M = (*It)->GetMatrix() * M;
-  TRectF R = FActiveSVGElement->GetBoundsRect(M);
-  if (!std::isfinite(R.Left) || !std::isfinite(R.Top) || !std::isfinite(R.Right) || !std::isfinite(R.Bottom))
-    return false;
-  const float Margin = 0.04f * std::max(LayerRect.Width(), LayerRect.Height()) + 2;
-  R.Inflate(Margin, Margin);
-  R = TRectF(std::floor(R.Left), std::floor(R.Top), std::ceil(R.Right), std::ceil(R.Bottom));
-  R = TRectF::Intersect(R, LayerRect);
-  if (R.IsEmpty()) return false;
-  Bounds = R;
-  return true;
 }
 
 void TOvSVGControl::BlitLayer(TCanvas& Canvas, const TBitmap& Layer, std::unique_ptr<TBitmap>& Scaled,
@@ -237,7 +184,7 @@ void TOvSVGControl::UpdateBuffers() {
     TSceneScope Scene(C);
     if (Scene.IsOpen()) {
       C.Clear(0);
-      FSVG->DrawBeforeElement(FActiveSVGElement, FSVG->FitToRect(aRect), &C, aRect, false);
+      FSVG->DrawBeforeElement(FActiveSVGElement, ViewMatrixFor(aRect), &C, aRect, false);
     }
   }
   if (FForeground->GetWidth() != W || FForeground->GetHeight() != H) FForeground->SetSize(W, H);
@@ -246,7 +193,7 @@ void TOvSVGControl::UpdateBuffers() {
     TSceneScope Scene(C);
     if (Scene.IsOpen()) {
       C.Clear(0);
-      FSVG->DrawAfterElement(FActiveSVGElement, FSVG->FitToRect(aRect), &C, aRect, false);
+      FSVG->DrawAfterElement(FActiveSVGElement, ViewMatrixFor(aRect), &C, aRect, false);
     }
   }
   FNeedBuffers = false;

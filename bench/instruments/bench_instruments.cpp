@@ -48,6 +48,7 @@ struct TRow {
 const TRow kRows[] = {
     {"TOvTestInstrument", "Value", 10, 60, "FaceColor"},
     {"TOvBenchInstrument", "Value", 10, 60, "FaceColor"},
+    {"TOvCustomCircularGauge", "Value", 2, 9, "BackfaceColor"},
 };
 
 // Templates drawn by the bare SVG control with the named active element, turned about its own

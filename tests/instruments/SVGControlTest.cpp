@@ -83,22 +83,19 @@ TEST(SVGControl, HugeControlBuildsCappedBitmapsDrawnIntoTheWholeControl) {
   ASSERT_TRUE(Canvas.BeginScene());
   C->PaintTo(Canvas, C->GetLocalRect());
   Canvas.EndScene();
-  int Blits = 0, FullResolution = 0;
-  for (const TCanvasRecord& R : Canvas.Records())
+  int Blits = 0, Fills = 0;
+  for (const TCanvasRecord& R : Canvas.Records()) {
+    if (R.Kind == crkFillPath) ++Fills;
     if (R.Kind == crkDrawBitmap) {
       ++Blits;
-      // The layers go out scaled to the destination once per rebuild; the active element's
-      // layer is drawn at the cache's resolution and the part it covers scaled on every paint.
-      EXPECT_TRUE(R.BitmapWidth == 8096 || R.BitmapWidth == 5000) << R.BitmapWidth;
-      if (R.BitmapWidth == 8096) {
-        ++FullResolution;
-        EXPECT_NEAR(R.Rect.Width() / R.SrcRect.Width(), 5000.0 / 8096, 1e-4);
-      } else {
-        EXPECT_EQ(R.Rect, TRectF(0, 0, 5000, 5000));
-      }
+      // The layers go out scaled to the destination once per rebuild, then pixel for pixel;
+      // the active element is drawn live at device resolution.
+      EXPECT_EQ(R.BitmapWidth, 5000);
+      EXPECT_EQ(R.Rect, TRectF(0, 0, 5000, 5000));
     }
-  EXPECT_EQ(Blits, 3);  // background, the active element's layer, foreground
-  EXPECT_EQ(FullResolution, 1);
+  }
+  EXPECT_EQ(Blits, 2);  // background, foreground
+  EXPECT_GE(Fills, 1);  // the needle
 }
 
 TEST(SVGControl, WithoutAnActiveElementTheWholeDocumentIsDrawnAndNoBitmapIsMade) {
