@@ -7,6 +7,7 @@
 #include "controls/OvPlatform.h"
 #include "instruments/OvDecorations.h"
 #include "platform/core/Streams.h"
+#include "platform/graphics/Backend.h"
 #include "platform/graphics/Canvas.h"
 #include "svg/document/SVGStructure.h"
 #include "svg/values/SVGProperties.h"
@@ -131,12 +132,86 @@ void TOvSVGControl::DrawBuffered(TCanvas& Canvas, const TRectF& DstRect) {
   if (FNeedBuffers) UpdateBuffers();
   if (!FBackground || !FForeground) return;
   BlitLayer(Canvas, *FBackground, FBackgroundScaled, DstRect);
-  // The active element is drawn straight onto the canvas at device resolution (antialiased):
-  // supersampling it in a layer and scaling that down on every paint cost more than the rest
-  // of the paint together, while the cached layers keep their supersampled edges.
-  FSVG->DrawElement(FActiveSVGElement, ViewMatrixFor(DstRect), &Canvas, DstRect);
+  DrawActive(Canvas, DstRect);
   BlitLayer(Canvas, *FForeground, FForegroundScaled, DstRect);
   FScaledStale = false;
+}
+
+void TOvSVGControl::DrawActive(TCanvas& Canvas, const TRectF& DstRect) {
+  // The active element is drawn at device resolution (antialiased), not supersampled: scaling a
+  // supersampled layer down on every paint cost more than the rest of the paint together.
+  const TMatrix M = Canvas.GetMatrix();
+  const bool Upright = M.m12 == 0 && M.m21 == 0 && M.m11 > 0 && M.m22 > 0;
+  const TRectF Device = TransformRect(DstRect, M);
+  const TRect Pixels(int(std::lround(Device.Left)), int(std::lround(Device.Top)), int(std::lround(Device.Right)),
+                     int(std::lround(Device.Bottom)));
+  // Quality 1 draws straight onto the canvas; so do drawing events (the program's own code
+  // runs on the calling thread) and a rotated or mirrored canvas.
+  if (FQuality == 1 || !Upright || Pixels.IsEmpty() || FSVG->OnDrawing || FSVG->OnDrawn) {
+    FSVG->DrawElement(FActiveSVGElement, ViewMatrixFor(DstRect), &Canvas, DstRect);
+    return;
+  }
+  // Otherwise into a device-sized layer of its own, drawn serially (see RunSerialDrawing) and
+  // blitted pixel for pixel; only the part the element can reach is cleared, drawn and copied.
+  if (!FActiveLayer) FActiveLayer = std::make_unique<TBitmap>();
+  if (FActiveLayer->GetWidth() != Pixels.Width() || FActiveLayer->GetHeight() != Pixels.Height()) {
+    FActiveLayer->SetSize(Pixels.Width(), Pixels.Height());
+    FLayerDirty = TRectF();  // a resized bitmap is transparent
+  }
+  const TRectF LayerRect = FActiveLayer->BoundsF();
+  TRectF Part = LayerRect;
+  if (!ActiveBoundsInLayer(LayerRect, Part)) Part = LayerRect;
+  GraphicsBackend().RunSerialDrawing([&] {
+    TCanvas& Layer = FActiveLayer->Canvas();
+    TSceneScope LayerScene(Layer);
+    if (!LayerScene.IsOpen()) return;
+    const auto Saved = Layer.SaveState();
+    Layer.SetMatrix(TMatrix::Identity());
+    Layer.IntersectClipRect(FLayerDirty.IsEmpty() ? Part : TRectF::Union(FLayerDirty, Part));
+    Layer.Clear(0);
+    Layer.RestoreState(*Saved);
+    Layer.IntersectClipRect(Part);
+    FLayerDirty = Part;
+    try {
+      FSVG->DrawElement(FActiveSVGElement, ViewMatrixFor(LayerRect), &Layer, LayerRect);
+    } catch (...) {
+      Layer.RestoreState(*Saved);
+      throw;
+    }
+    Layer.RestoreState(*Saved);
+  });
+  const TMatrix SavedMatrix = Canvas.GetMatrix();
+  Canvas.SetMatrix(TMatrix::Identity());
+  TRectF Target = Part;
+  Target.Offset(float(Pixels.Left), float(Pixels.Top));
+  Canvas.DrawBitmap(*FActiveLayer, Part, Target, 1, true);
+  Canvas.SetMatrix(SavedMatrix);
+}
+
+bool TOvSVGControl::ActiveBoundsInLayer(const TRectF& LayerRect, TRectF& Bounds) {
+  // The ancestors' transforms, applied as DrawElement applies them; nested viewports and
+  // references are not followed (the whole layer is used for them).
+  std::vector<TSVGGraphicElement*> Chain;
+  TSVGElement* P = FActiveSVGElement->GetParent();
+  for (; P && P != FSVG.get(); P = P->GetParent()) {
+    auto* G = dynamic_cast<TSVGGraphicElement*>(P);
+    if (!G || dynamic_cast<TSVGCustomViewBox*>(G)) return false;
+    Chain.push_back(G);
+  }
+  if (P != FSVG.get()) return false;
+  TMatrix M = FSVG->GetMatrix() * ViewMatrixFor(LayerRect);
+  for (auto It = Chain.rbegin(); It != Chain.rend(); ++It) M = (*It)->GetMatrix() * M;
+  TRectF R = FActiveSVGElement->GetBoundsRect(M);
+  if (!std::isfinite(R.Left) || !std::isfinite(R.Top) || !std::isfinite(R.Right) || !std::isfinite(R.Bottom))
+    return false;
+  // Room for strokes and antialiasing beyond the geometric bounds.
+  const float Margin = 0.04f * std::max(LayerRect.Width(), LayerRect.Height()) + 2;
+  R.Inflate(Margin, Margin);
+  R = TRectF(std::floor(R.Left), std::floor(R.Top), std::ceil(R.Right), std::ceil(R.Bottom));
+  R = TRectF::Intersect(R, LayerRect);
+  if (R.IsEmpty()) return false;
+  Bounds = R;
+  return true;
 }
 
 void TOvSVGControl::BlitLayer(TCanvas& Canvas, const TBitmap& Layer, std::unique_ptr<TBitmap>& Scaled,

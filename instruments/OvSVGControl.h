@@ -106,6 +106,14 @@ class TOvSVGControl : public TControl {
   void BlitLayer(TCanvas& Canvas, const TBitmap& Layer, std::unique_ptr<TBitmap>& Scaled, const TRectF& DstRect);
   // The document's view matrix for a target rectangle (what the unbuffered paint uses).
   TMatrix ViewMatrixFor(const TRectF& Rect);
+  // The active element, live, at the canvas's device resolution.
+  void DrawActive(TCanvas& Canvas, const TRectF& DstRect);
+  // The part of a layer the active element can cover, in layer pixels (false: the whole
+  // layer): its bounds through its ancestors' transforms, with a margin for strokes.
+  bool ActiveBoundsInLayer(const TRectF& LayerRect, TRectF& Bounds);
+  // The active element's device-sized layer and what the last paint drew into it.
+  std::unique_ptr<TBitmap> FActiveLayer;
+  TRectF FLayerDirty;
   std::unique_ptr<TBitmap> FBackgroundScaled, FForegroundScaled;
   bool FScaledStale = true;
 };

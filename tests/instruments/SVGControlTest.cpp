@@ -83,19 +83,21 @@ TEST(SVGControl, HugeControlBuildsCappedBitmapsDrawnIntoTheWholeControl) {
   ASSERT_TRUE(Canvas.BeginScene());
   C->PaintTo(Canvas, C->GetLocalRect());
   Canvas.EndScene();
-  int Blits = 0, Fills = 0;
-  for (const TCanvasRecord& R : Canvas.Records()) {
-    if (R.Kind == crkFillPath) ++Fills;
+  int Blits = 0;
+  for (const TCanvasRecord& R : Canvas.Records())
     if (R.Kind == crkDrawBitmap) {
       ++Blits;
       // The layers go out scaled to the destination once per rebuild, then pixel for pixel;
-      // the active element is drawn live at device resolution.
+      // the active element is drawn at device resolution and the part it covers copied.
       EXPECT_EQ(R.BitmapWidth, 5000);
-      EXPECT_EQ(R.Rect, TRectF(0, 0, 5000, 5000));
+      if (Blits == 2) {
+        EXPECT_EQ(R.Rect, R.SrcRect);
+        EXPECT_LT(R.Rect.Width(), 5000);
+      } else {
+        EXPECT_EQ(R.Rect, TRectF(0, 0, 5000, 5000));
+      }
     }
-  }
-  EXPECT_EQ(Blits, 2);  // background, foreground
-  EXPECT_GE(Fills, 1);  // the needle
+  EXPECT_EQ(Blits, 3);  // background, the active element's part, foreground
 }
 
 TEST(SVGControl, WithoutAnActiveElementTheWholeDocumentIsDrawnAndNoBitmapIsMade) {
