@@ -363,13 +363,15 @@ void TOvCustomCircularGauge::GetDefaultLabels(std::string& Text) const {
 
 // --- colours
 
-void TOvCustomCircularGauge::SetFill(const std::string& Id, TAlphaColor Color, bool OwnFill) {
+void TOvCustomCircularGauge::SetFill(const std::string& Id, TAlphaColor Color, bool OwnFill, bool ResetDocument) {
   TSVGGraphicElement* Element = nullptr;
   if (!TryGetElement(Id, Element)) return;
   if (OwnFill) Element->SetInherited(ipFill, false);
   Element->GetOwnBrush()->SetKind(bkSolid);
   Element->GetOwnBrush()->SetColor(Color);
-  Element->Reset();
+  // A shape drawn through use elements (the bolt) is resolved again by the whole document.
+  if (ResetDocument) FSVG->Reset();
+  else Element->Reset();
   InvalidateBuffers();
 }
 
@@ -380,62 +382,68 @@ void TOvCustomCircularGauge::SetFrameColor(TAlphaColor Value) {
   if (!TryGetElement("Frame", Frame)) return;
   Frame->GetOwnBrush()->SetColor(Value);
   Frame->Reset();
-  if (!FEnableGradients) ApplyGradients(false);
+  if (!FEnableGradients) {
+    const TAlphaColor Dodge = DodgeColor(), Burn = BurnColor();
+    SetElementPaint("FrameBevelUpper", "", true, Dodge, false);
+    SetElementPaint("FrameBevelLower", "", true, Burn, false);
+    SetElementPaint("BackfaceBevelLower", "", true, Dodge, false);
+    SetElementPaint("BackfaceBevelUpper", "", true, Burn, false);
+  }
   InvalidateBuffers();
 }
 
 void TOvCustomCircularGauge::SetBackfaceColor(TAlphaColor Value) {
   if (Value == FBackfaceColor) return;
   FBackfaceColor = Value;
-  SetFill("DialColor", Value, false);
+  SetFill("DialColor", Value, false, false);
 }
 
 void TOvCustomCircularGauge::SetBoltColor(TAlphaColor Value) {
   if (Value == FBoltColor) return;
   FBoltColor = Value;
-  SetFill("Bolt", Value, false);
+  SetFill("Bolt", Value, false, true);
 }
 
 void TOvCustomCircularGauge::SetKnobColor(TAlphaColor Value) {
   if (Value == FKnobColor) return;
   FKnobColor = Value;
-  SetFill("Knob", Value, false);
+  SetFill("Knob", Value, false, false);
 }
 
 void TOvCustomCircularGauge::SetBigHandColor(TAlphaColor Value) {
   if (Value == FBigHandColor) return;
   FBigHandColor = Value;
-  SetFill(FBigHandId, Value, false);
+  SetFill(FBigHandId, Value, false, true);
 }
 
 void TOvCustomCircularGauge::SetLittleHandColor(TAlphaColor Value) {
   if (Value == FLittleHandColor) return;
   FLittleHandColor = Value;
-  SetFill("LittleHand", Value, false);
+  SetFill("LittleHand", Value, false, true);
 }
 
 void TOvCustomCircularGauge::SetThinHandColor(TAlphaColor Value) {
   if (Value == FThinHandColor) return;
   FThinHandColor = Value;
-  SetFill("ThinHand", Value, false);
+  SetFill("ThinHand", Value, false, true);
 }
 
 void TOvCustomCircularGauge::SetMajorMarkersColor(TAlphaColor Value) {
   if (Value == FMajorMarkersColor) return;
   FMajorMarkersColor = Value;
-  SetFill("BigMarkers", Value, true);
+  SetFill("BigMarkers", Value, true, false);
 }
 
 void TOvCustomCircularGauge::SetMinorMarkersColor(TAlphaColor Value) {
   if (Value == FMinorMarkersColor) return;
   FMinorMarkersColor = Value;
-  SetFill("SmallMarkers", Value, true);
+  SetFill("SmallMarkers", Value, true, false);
 }
 
 void TOvCustomCircularGauge::SetLabelsFillColor(TAlphaColor Value) {
   if (Value == FLabelsFillColor) return;
   FLabelsFillColor = Value;
-  SetFill("MeasurementLabels", Value, true);
+  SetFill("MeasurementLabels", Value, true, false);
 }
 
 void TOvCustomCircularGauge::SetLabelsStrokeColor(TAlphaColor Value) {

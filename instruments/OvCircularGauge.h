@@ -241,7 +241,7 @@ class TOvCustomCircularGauge : public TOvSVGCustomInstrument {
 
  private:
   // Colour writers' common tail: the element's own fill or stroke, then a stale cache.
-  void SetFill(const std::string& Id, TAlphaColor Color, bool OwnFill);
+  void SetFill(const std::string& Id, TAlphaColor Color, bool OwnFill, bool ResetDocument);
   void ApplyFontTo(const std::string& Id, const TSVGFont& Font);
   void RebuildRing(const std::string& GroupId, const TOvPathData& Shape, int Count);
 };

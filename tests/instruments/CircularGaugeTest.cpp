@@ -438,6 +438,16 @@ TEST(CircularGauge, HiddenPartsShowWhatLiesBehindThem) {
   EXPECT_LE(MaxChannelDiff(At(B, 0, 0), At(B, 0, 30)), 8) << "the dial behind the knob";
 }
 
+TEST(CircularGauge, BoltColourReachesEveryBolt) {
+  auto Gauge = NewGauge();
+  Gauge->SetEnableGradients(false);
+  Gauge->SetBoltColor(0xFFCC2200);
+  const TBitmap B = Render(*Gauge);
+  // The bolts are four uses of one shape in the plate's corners.
+  for (const TPointF& Bolt : {TPointF(33, 33), TPointF(367, 33), TPointF(33, 367), TPointF(367, 367)})
+    EXPECT_EQ(B.GetPixel(int(Bolt.X * 2), int((Bolt.Y + 9.5) * 2)), 0xFFCC2200u) << Bolt.X << "," << Bolt.Y;
+}
+
 TEST(CircularGauge, IsRegisteredAndStreamsWithItsRules) {
   bool Found = false;
   for (TClass C : InstrumentClasses()) Found = Found || C == &TOvCustomCircularGauge::StaticClass();
