@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "instruments/InstrumentClasses.h"
+#include "instruments/OvCompass.h"
 #include "instruments/OvSVGControl.h"
 #include "platform/core/Properties.h"
 #include "platform/core/Streaming.h"
@@ -32,6 +33,27 @@ class TOvBenchInstrument : public TOvTestInstrument {
   std::string GetTemplateName() const override { return "BenchInstrumentSVG"; }
 };
 
+// The compass in its other two rotation modes (it turns the face and rose by default).
+class TOvBenchCompassNeedle : public TOvCompass {
+  OV_CLASS(TOvBenchCompassNeedle, TOvCompass)
+
+ public:
+  explicit TOvBenchCompassNeedle(TComponent* AOwner) : TOvCompass(AOwner) { FRotate = cmpNeedle; }
+};
+
+class TOvBenchCompassFace : public TOvCompass {
+  OV_CLASS(TOvBenchCompassFace, TOvCompass)
+
+ public:
+  explicit TOvBenchCompassFace(TComponent* AOwner) : TOvCompass(AOwner) { FRotate = cmpFace; }
+};
+
+[[maybe_unused]] static const bool kCompassModesRegistered = [] {
+  RegisterInstrumentClass(&TOvBenchCompassNeedle::StaticClass());
+  RegisterInstrumentClass(&TOvBenchCompassFace::StaticClass());
+  return true;
+}();
+
 }  // namespace ov
 
 namespace {
@@ -40,7 +62,8 @@ using namespace ov;
 
 struct TRow {
   const char* ClassName;
-  const char* ValueProp;  // a float property that moves only the active element
+  const char* ValueProp;  // a float property that moves only the active element (or an
+                          // ordinal one: a Boolean, a set's bits)
   double Low, High;       // two values it alternates between
   const char* ColorProp;  // a colour property outside the active element
 };
@@ -48,6 +71,18 @@ struct TRow {
 const TRow kRows[] = {
     {"TOvTestInstrument", "Value", 10, 60, "FaceColor"},
     {"TOvBenchInstrument", "Value", 10, 60, "FaceColor"},
+    {"TOvCustomCircularGauge", "Value", 2, 9, "BackfaceColor"},
+    {"TOvTrafficLight", "Lights", 1, 4, "FrameColor"},  // [ltRed] against [ltGreen]
+    {"TOvCubeLight", "Checked", 0, 1, "FrameColor"},
+    {"TOvBattery", "Value", 25, 75, "TopColor"},
+    {"TOvBatteryModern", "Value", 25, 75, "TopColor"},
+    {"TOvThermometer", "Value", 20, 100, "BackfaceColor"},
+    {"TOvSpeedometer", "Value", 20, 200, "BackfaceColor"},
+    {"TOvCompass", "Angle", 10, 200, "FrameColor"},
+    {"TOvBenchCompassFace", "Angle", 10, 200, "FrameColor"},
+    {"TOvBenchCompassNeedle", "Angle", 10, 200, "FrameColor"},
+    {"TOvClock", "Time", 0.4270833333333333, 0.4273958333333333, "BackfaceColor"},
+    {"TOvDigitalClock", "Time", 0.4270833333333333, 0.4277777777777778, "FrameColor"},
 };
 
 // Templates drawn by the bare SVG control with the named active element, turned about its own
@@ -88,7 +123,15 @@ void Paint(TControl& Control, TBitmap& Target) {
   C.EndScene();
 }
 
+// Optional arguments: a class or template name to run alone, and "active" to time only the
+// value-change repaint (for profiling it).
+const char* gOnly = nullptr;
+bool gActiveOnly = false;
+
+bool Selected(const char* Name) { return !gOnly || std::string(Name) == gOnly; }
+
 void RunRow(const TRow& Row, int Side) {
+  if (!Selected(Row.ClassName)) return;
   TClass Class = GetClass(Row.ClassName);
   if (!Class) {
     std::printf("# %s: not registered\n", Row.ClassName);
@@ -99,11 +142,21 @@ void RunRow(const TRow& Row, int Side) {
   Control.SetSize(float(Side), float(Side));
   Control.SetQuality(2);
   TBitmap Target(Side, Side);
-  auto SetValue = [&](int I) { SetFloatProp(&Control, Row.ValueProp, I % 2 ? Row.High : Row.Low); };
+  const TPropInfo* Value = GetPropInfo(&Control, Row.ValueProp);
+  const bool Ordinal = Value && !Value->SetFloat;
+  auto SetValue = [&](int I) {
+    const double V = I % 2 ? Row.High : Row.Low;
+    if (Ordinal) SetOrdProp(&Control, Row.ValueProp, int64_t(V));
+    else SetFloatProp(&Control, Row.ValueProp, V);
+  };
   const double Active = MeanMs([&](int I) {
     SetValue(I);
     Paint(Control, Target);
   });
+  if (gActiveOnly) {
+    std::printf("time %s %dx%d active=%.3f\n", Row.ClassName, Side, Side, Active);
+    return;
+  }
   const double Stale = MeanMs([&](int I) {
     SetOrdProp(&Control, Row.ColorProp, I % 2 ? 0xFF336699 : 0xFF993366);
     Paint(Control, Target);
@@ -119,6 +172,7 @@ void RunRow(const TRow& Row, int Side) {
 }
 
 void RunTemplateRow(const TTemplateRow& Row, int Side) {
+  if (!Selected(Row.Resource)) return;
   auto Control = MakeComponent<TOvSVGControl>();
   try {
     Control->LoadFromResource(Row.Resource);
@@ -167,7 +221,9 @@ void RunTemplateRow(const TTemplateRow& Row, int Side) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) gOnly = argv[1];
+  gActiveOnly = argc > 2 && std::string(argv[2]) == "active";
   RegisterInstrumentClasses();
   RegisterInstrumentClass(&TOvBenchInstrument::StaticClass());
   for (const TRow& Row : kRows)
