@@ -353,9 +353,11 @@ std::vector<std::tuple<std::string, std::string, bool>> SplitDeclarations(const 
 
 }  // namespace
 
-void TSVGDocument::NoteImportant(const std::string& Selector, const std::string& Declarations) {
-  for (const auto& [name, value, important] : SplitDeclarations(Declarations))
-    if (important) FImportant[Selector].insert(name);
+std::vector<std::pair<std::string, std::string>> TSVGDocument::ImportantDeclarations(const std::string& Declarations) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (auto& [name, value, important] : SplitDeclarations(StripComments(Declarations)))
+    if (important) out.emplace_back(std::move(name), std::move(value));
+  return out;
 }
 
 void TSVGDocument::MergeDeclarations(TSVGStyle& Rule, const std::string& Declarations) {
@@ -422,9 +424,12 @@ void TSVGDocument::ParseStyleSheet(const std::string& Text) {
         // CSS lets several rules name one selector: the later declarations join the rule's,
         // an !important one outweighing any that is not (CSS 2, 6.4.2).
         MergeDeclarations(*existing, declarations);
+      } else if (GetOptions().Contains(soSVGRules)) {
+        // Read like a join onto an empty rule, so an !important declaration outweighs a later
+        // plain one of the same block too.
+        MergeDeclarations(*AddStyleRule(selector, std::string()), declarations);
       } else {
         AddStyleRule(selector, declarations);
-        if (GetOptions().Contains(soSVGRules)) NoteImportant(selector, declarations);
       }
       start = comma + 1;
     }

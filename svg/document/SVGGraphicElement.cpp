@@ -813,6 +813,33 @@ void TSVGGraphicElement::ApplyStyles() {
           ownOrigin = true;
         }
       }
+      // An !important declaration outweighs every plain one, the `style` attribute's too; among
+      // themselves they keep the order above (CSS 2, 6.4.1 and 6.4.2).
+      if (cssRules)
+        for (int i = 0; i < bags.GetCount(); ++i) {
+          const TSVGStyle& rule = *static_cast<TSVGStyle*>(bags.GetItem(i));
+          const auto found = doc->FImportant.find(rule.GetName());
+          if (found == doc->FImportant.end() || found->second.empty()) continue;
+          TSVGStyle important;
+          for (const std::string& name : found->second)
+            if (rule.HasValue(name)) important.AddStyle(name + ":" + rule.GetValue(name));
+          ApplyStyle(important);
+          ApplyTransformStyle(important, origin, ownOrigin);
+        }
+    }
+    // The `style` attribute's own !important declarations come last of all.
+    if (GetOptions().Contains(soSVGRules) && FStyle->HasValue("style")) {
+      const std::string text = FStyle->GetValue("style");
+      if (text.find('!') != std::string::npos) {
+        TSVGStyle important;
+        for (const auto& [name, value] : TSVGDocument::ImportantDeclarations(text)) important.AddStyle(name + ":" + value);
+        ApplyStyle(important);
+        if (important.HasValue("transform")) ParseCSSTransform(important.GetValue("transform"), OriginTransform());
+        if (important.HasValue("transform-origin")) {
+          origin = important.GetValue("transform-origin");
+          ownOrigin = true;
+        }
+      }
     }
     if (!origin.empty()) {
       // Percentages and keywords are of the viewport's view box (CSS transform-box view-box).
