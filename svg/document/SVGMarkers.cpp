@@ -270,6 +270,12 @@ void TSVGMarker::AssignProperties(const TPersistent* Source) {
 }
 
 void TSVGMarker::ReadAttributes(const IXMLNode& Node) {
+  // SVG fits a marker's view box like any other (xMidYMid meet) unless told otherwise.
+  if (GetOptions().Contains(soSVGRules) && !Node.HasAttribute("preserveAspectRatio"))
+  {
+    const TSVGPreserveAspectRatio fit(saXMidYMid, false, false);
+    FAspectRatio->Assign(&fit);
+  }
   TSVGCustomViewBox::ReadAttributes(Node);
   ReadLengthAttribute(Node, "refX", *FRefX, 0, 1);
   ReadLengthAttribute(Node, "refY", *FRefY, 0, 1);

@@ -388,10 +388,18 @@ void TSVGPolygon::AddShapeGeometry(TOvPathData& Path) {
   if (!Path.IsEmpty() && Path.GetPoint(Path.Count() - 1).Kind != ppClose) Path.ClosePath();
 }
 
+// The vertices the markers go on. A polygon is its path "M p0 L ... pn z" in SVG: the closing
+// segment ends on p0 again, which is its last vertex.
+std::vector<TPathPoint> TSVGPolyline::MarkerVertices() const {
+  std::vector<TPathPoint> v = PointListVertices(FPoints);
+  if (GetSVGType() == etPolygon && v.size() >= 2 && GetOptions().Contains(soSVGRules)) v.push_back({ppClose, FPoints[0]});
+  return v;
+}
+
 bool TSVGPolyline::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
   // With points the cached shape is never empty, so the inherited step does the painting.
   const bool painted = TSVGShape::DrawShape(M, Canvas, aRect);
-  if (!FPoints.empty()) DrawMarkers(M, Canvas, aRect, PointListVertices(FPoints), false);
+  if (!FPoints.empty()) DrawMarkers(M, Canvas, aRect, MarkerVertices(), false);
   return painted;
 }
 
@@ -400,7 +408,7 @@ TSVGGraphicElement* TSVGPolyline::HitTestSelf(const TMatrix& M, TCanvas* Canvas,
   if (TSVGGraphicElement* found = TSVGShape::HitTestSelf(M, Canvas, Options, aRect, Pt)) return found;
   if (GetShape()->IsEmpty()) return nullptr;
   // A hit on a marker is a hit on the polyline.
-  if (MarkersAtPos(M, Canvas, Options, aRect, Pt, PointListVertices(FPoints), false)) return DoElementFound(this);
+  if (MarkersAtPos(M, Canvas, Options, aRect, Pt, MarkerVertices(), false)) return DoElementFound(this);
   return nullptr;
 }
 

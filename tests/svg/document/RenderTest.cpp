@@ -465,6 +465,45 @@ TEST(RenderMarkers, AMarkerThatNamesItselfDrawsOnce) {
   EXPECT_EQ(Painted(Record(*doc, canvas)).size(), 1u + 3 * 2);
 }
 
+// With soSVGRules markers follow SVG where the library's placement differs. Each case draws a
+// 6 x 6 blue square marker (or the one it names) and probes where it must and must not land.
+TEST(RenderMarkers, SVGRulesPlacement) {
+  const std::string square = R"~(<marker id="m" markerUnits="userSpaceOnUse" markerWidth="6" markerHeight="6" refX="3"
+      refY="3"><rect width="6" height="6" fill="blue"/></marker>)~";
+  struct Case {
+    const char* Body;
+    std::vector<std::pair<int, int>> Lit, Dark;
+  } cases[] = {
+      // A polygon is the path "M p0 L p1 L p2 z": its last vertex is p0 again, p2 is a mid one.
+      {R"~(<polygon points="10,10 50,10 50,50" fill="none" marker-end="url(#m)"/>)~", {{10, 10}}, {{50, 50}}},
+      {R"~(<polygon points="10,10 50,10 50,50" fill="none" marker-mid="url(#m)"/>)~", {{50, 10}, {50, 50}}, {{10, 10}}},
+      {R"~(<polyline points="10,10 50,10 50,50" fill="none" marker-end="url(#m)"/>)~", {{50, 50}}, {{10, 10}}},
+      // A view box is fitted xMidYMid meet unless preserveAspectRatio says otherwise: 10 x 20
+      // into 20 x 20 keeps its shape (10 wide), the reference point (0, 0) on the vertex.
+      {R"~(<marker id="v" markerUnits="userSpaceOnUse" markerWidth="20" markerHeight="20" viewBox="0 0 10 20">
+          <rect width="10" height="20" fill="blue"/></marker><path d="M10 10 H50" marker-start="url(#v)"/>)~",
+       {{12, 12}, {18, 28}}, {{23, 12}, {27, 12}}},
+      {R"~(<marker id="v" markerUnits="userSpaceOnUse" markerWidth="20" markerHeight="20" viewBox="0 0 10 20"
+          preserveAspectRatio="none"><rect width="10" height="20" fill="blue"/></marker>
+          <path d="M10 10 H50" marker-start="url(#v)"/>)~",
+       {{12, 12}, {27, 12}}, {{32, 12}}},
+  };
+  for (const Case& c : cases) {
+    TSVGDocument doc;
+    doc.SetOptions(doc.GetOptions() + soSVGRules);
+    doc.LoadFromText(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)~" + square + c.Body + "</svg>");
+    const TBitmap bmp = Pixels(doc);
+    for (auto [x, y] : c.Lit) EXPECT_TRUE(Painted(bmp, x, y)) << c.Body << " at " << x << "," << y;
+    for (auto [x, y] : c.Dark) EXPECT_FALSE(Painted(bmp, x, y)) << c.Body << " at " << x << "," << y;
+  }
+  // The library's own placement stays: a polygon's end marker on its last listed point.
+  auto doc = Load(R"~(width="100" height="100")~", square + R"~(<polygon points="10,10 50,10 50,50" fill="none"
+      marker-end="url(#m)"/>)~");
+  const TBitmap bmp = Pixels(*doc);
+  EXPECT_TRUE(Painted(bmp, 50, 50));
+  EXPECT_FALSE(Painted(bmp, 10, 10));
+}
+
 TEST(RenderClipPaths, OutlineCollectsTheShapesWithTheirTransforms) {
   auto doc = Load("", R"~(<clipPath id="c" transform="translate(100,0)"><path d="M0 0 H10 V10 H0 Z"/>
       <path d="M20 0 H30 V10 H20 Z" transform="translate(0,5)"/></clipPath>
