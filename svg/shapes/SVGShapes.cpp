@@ -236,9 +236,14 @@ void TSVGLine::AddShapeGeometry(TOvPathData& Path) {
 
 bool TSVGLine::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
   const TPointF a = GetStartPoint(), b = GetEndPoint();
-  // A line of zero length draws nothing, not even its markers. Any other line has a
-  // non-empty cached shape, which the inherited step paints.
-  if (a == b) return false;
+  // A line of zero length draws nothing, not even its markers (in SVG its markers stay).
+  // Any other line has a non-empty cached shape, which the inherited step paints.
+  if (a == b) {
+    if (!GetOptions().Contains(soSVGRules)) return false;
+    const TPathPoint vertices[] = {{ppMoveTo, a}, {ppLineTo, b}};
+    DrawMarkers(M, Canvas, aRect, vertices, false);
+    return true;
+  }
   const bool painted = TSVGShape::DrawShape(M, Canvas, aRect);
   const TPathPoint vertices[] = {{ppMoveTo, a}, {ppLineTo, b}};
   DrawMarkers(M, Canvas, aRect, vertices, false);

@@ -487,6 +487,13 @@ TEST(RenderMarkers, SVGRulesPlacement) {
           preserveAspectRatio="none"><rect width="10" height="20" fill="blue"/></marker>
           <path d="M10 10 H50" marker-start="url(#v)"/>)~",
        {{12, 12}, {27, 12}}, {{32, 12}}},
+      // Every vertex gets its marker, also without a direction: then auto points along +x, and
+      // a mid vertex with one zero-length side takes the other side's direction.
+      {R"~(<marker id="z" markerUnits="userSpaceOnUse" orient="auto" markerWidth="10" markerHeight="10" refY="2">
+          <rect width="10" height="4" fill="blue"/></marker><path d="M10 10 L10 10" marker-start="url(#z)"/>
+          <line x1="10" y1="30" x2="10" y2="30" marker-end="url(#z)"/>
+          <path d="M10 50 L10 50 L10 90" fill="none" marker-mid="url(#z)"/>)~",
+       {{15, 10}, {15, 30}, {10, 55}}, {{10, 5}, {10, 25}, {15, 50}}},
   };
   for (const Case& c : cases) {
     TSVGDocument doc;
