@@ -451,7 +451,7 @@ void TSVGPath::AssignProperties(const TPersistent* Source) {
 
 void TSVGPath::ReadAttributes(const IXMLNode& Node) {
   TSVGGraphicElement::ReadAttributes(Node);
-  FData->SetData(Node.GetAttribute("d"));
+  FData->SetData(Node.GetAttribute("d"), GetOptions().Contains(soSVGRules));
   bool inherited = false;
   FPathLength = Node.HasAttribute("pathLength") ? ParseNumber(Node.GetAttribute("pathLength"), inherited, -1) : -1;
 }

@@ -43,8 +43,10 @@ class TOvPathData : public TPathData {
   // Writes absolute M, L, C and Z commands with FormatStr and '.' as decimal separator.
   std::string GetData() const;
   // Replaces the path with the parsed text. Never raises: a malformed command is skipped and
-  // parsing stops where it makes no progress, keeping what was built so far.
-  void SetData(std::string_view Value);
+  // parsing stops where it makes no progress, keeping what was built so far. With SVGErrors
+  // the reading follows SVG's error rule instead: the data must start with a move, arc flags
+  // are 0 or 1, and the path ends before the command holding the first error.
+  void SetData(std::string_view Value, bool SVGErrors = false);
   const std::string& GetFormatStr() const { return FFormatStr; }
   // Streamed only when it differs from the default.
   bool IsFormatStrStored() const { return FFormatStr != DefaultFormatStr; }
