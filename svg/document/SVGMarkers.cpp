@@ -514,6 +514,13 @@ int TSVGClipPath::CreateChild(const IXMLNode& Node) {
     }
     return -1;
   }
+  // Clip content is shapes, text and use; what else stands here is kept only for references,
+  // by the clip path's parent (a clip path holds no defs).
+  if (auto* parent = dynamic_cast<TSVGGraphicElement*>(GetParent());
+      parent && parent->GetChildSVGTypes().Contains(etDefs) && IsReferenceHolder(Node)) {
+    parent->GetItem(parent->AddReferenceHolder())->LoadFromXML(Node);
+    return -1;
+  }
   return CreateChildBase(Node);
 }
 
