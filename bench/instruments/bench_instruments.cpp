@@ -49,6 +49,9 @@ const TRow kRows[] = {
     {"TOvTestInstrument", "Value", 10, 60, "FaceColor"},
     {"TOvBenchInstrument", "Value", 10, 60, "FaceColor"},
     {"TOvCustomCircularGauge", "Value", 2, 9, "BackfaceColor"},
+    {"TOvBattery", "Value", 25, 75, "TopColor"},
+    {"TOvBatteryModern", "Value", 25, 75, "TopColor"},
+    {"TOvThermometer", "Value", 20, 100, "BackfaceColor"},
 };
 
 // Templates drawn by the bare SVG control with the named active element, turned about its own
