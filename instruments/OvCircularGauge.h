@@ -8,11 +8,21 @@
 // rest, so a hand is turned by angle + 90 about the centre of the Knob's bounds. The Hands
 // group is the active element of the layer cache: value and time changes redraw only it.
 //
-// For family authors: set defaults in the constructor through the ordinary writers (the
-// document is still empty; only fields and the label list change); the template is loaded
-// after construction, then UpdateAll and ApplyValue run. Override GenerateLabels to keep a
-// fixed label text (clocks), GetMarkerPathData for other tick shapes, ApplyValue for other
-// hand rules; FBigHandId names the element the value turns as the big hand.
+// For family authors (derive with OV_CLASS(TOvX, TOvCustomCircularGauge)):
+// - Constructor: fields and writers only (the document is empty, so only fields and the label
+//   list change), e.g. SetMax, SetStartAngle/SetStopAngle, SetMajorMarkers/SetMinorMarkers,
+//   SetMajorMarker, SetCaption plus FDefaultCaption, FDefaultMin/FDefaultMax (the stored rules),
+//   FDefaultHands with SetHands, FBigHandId (the element Value turns as the big hand).
+// - After construction the template loads, then UpdateAll and ApplyValue run; the end of any
+//   outer BeginUpdate/EndUpdate of the control runs UpdateAll again.
+// - Publish your selection in PublishProperties (the base publishes everything with its
+//   defaults; republishing a name replaces it, e.g. to give Max another default).
+// - Override GenerateLabels to keep fixed label texts (it runs from ApplyAll, the scale writers
+//   and FormatStr), GetDefaultLabels for the Labels stored rule, GetMarkerPathData for other
+//   tick shapes, ApplyValue/ApplyTime for other hand rules, ApplyParts/ApplyDesign/
+//   ApplyGradients (call the inherited one) for extra template elements.
+// - Value and Time changes touch only the Hands group (the cache's active element); anything
+//   else ends with InvalidateBuffers().
 
 #include <memory>
 #include <string>

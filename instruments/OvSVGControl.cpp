@@ -1,6 +1,7 @@
 #include "instruments/OvSVGControl.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -151,8 +152,31 @@ void TOvSVGControl::DrawActive(TCanvas& Canvas, const TRectF& DstRect) {
     FSVG->DrawElement(FActiveSVGElement, ViewMatrixFor(DstRect), &Canvas, DstRect);
     return;
   }
-  // Otherwise into a device-sized layer of its own, drawn serially (see RunSerialDrawing) and
-  // blitted pixel for pixel; only the part the element can reach is cleared, drawn and copied.
+  // Otherwise the element is either drawn straight onto the canvas or into a device-sized
+  // layer of its own, drawn serially (see RunSerialDrawing) and blitted pixel for pixel. The
+  // layer wins for larger elements, where the raster engine would split each fill across
+  // threads; direct drawing wins for small ones, where the hand-over costs more than the fill.
+  // The first paints after a resize time both ways, the faster one is kept.
+  if (Pixels.Width() != FTrialSize.Width() || Pixels.Height() != FTrialSize.Height()) {
+    FTrialSize = TRect(0, 0, Pixels.Width(), Pixels.Height());
+    FLiveTrials = 0;
+    FDirectMs = FLayerMs = HUGE_VAL;
+  }
+  const bool Trial = FLiveTrials < 2 * LiveTrialRounds;
+  const bool UseLayer = Trial ? FLiveTrials % 2 == 0 : FLayerMs < FDirectMs;
+  const auto Start = std::chrono::steady_clock::now();
+  if (UseLayer) DrawActiveLayer(Canvas, Pixels);
+  else FSVG->DrawElement(FActiveSVGElement, ViewMatrixFor(DstRect), &Canvas, DstRect);
+  if (Trial) {
+    const double Ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+    double& Best = UseLayer ? FLayerMs : FDirectMs;
+    Best = std::min(Best, Ms);
+    ++FLiveTrials;
+  }
+}
+
+void TOvSVGControl::DrawActiveLayer(TCanvas& Canvas, const TRect& Pixels) {
+  // Only the part the element can reach is cleared, drawn and copied.
   if (!FActiveLayer) FActiveLayer = std::make_unique<TBitmap>();
   if (FActiveLayer->GetWidth() != Pixels.Width() || FActiveLayer->GetHeight() != Pixels.Height()) {
     FActiveLayer->SetSize(Pixels.Width(), Pixels.Height());

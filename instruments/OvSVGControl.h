@@ -111,9 +111,18 @@ class TOvSVGControl : public TControl {
   // The part of a layer the active element can cover, in layer pixels (false: the whole
   // layer): its bounds through its ancestors' transforms, with a margin for strokes.
   bool ActiveBoundsInLayer(const TRectF& LayerRect, TRectF& Bounds);
+  // The active element drawn into its device-sized layer on the backend's serial path and
+  // copied into Pixels (device coordinates) of the canvas.
+  void DrawActiveLayer(TCanvas& Canvas, const TRect& Pixels);
   // The active element's device-sized layer and what the last paint drew into it.
   std::unique_ptr<TBitmap> FActiveLayer;
   TRectF FLayerDirty;
+  // Timed paints per way before the faster way of drawing the active element is kept, the
+  // best times seen (ms), and the device size they were measured at.
+  static constexpr int LiveTrialRounds = 3;
+  int FLiveTrials = 0;
+  double FDirectMs = 0, FLayerMs = 0;
+  TRect FTrialSize;
   std::unique_ptr<TBitmap> FBackgroundScaled, FForegroundScaled;
   bool FScaledStale = true;
 };

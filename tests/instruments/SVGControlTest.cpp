@@ -174,6 +174,33 @@ TEST(SVGControl, BufferedPaintMatchesTheUnbufferedDrawing) {
   }
 }
 
+// The live element is drawn one of two ways, chosen by timing the first paints: every paint,
+// whichever way it took, shows the same picture and leaves no trace of the last one.
+TEST(SVGControl, EveryLivePaintShowsTheCurrentValueOnly) {
+  auto C = NewTest();
+  C->SetValue(25);
+  C->SetBuffered(false);
+  const TBitmap At25 = C->PaintToBitmap();
+  C->SetValue(75);
+  const TBitmap At75 = C->PaintToBitmap();
+  C->SetBuffered(true);
+  TBitmap Target(100, 100);
+  for (int Paint = 0; Paint < 12; ++Paint) {
+    C->SetValue(Paint % 2 ? 75 : 25);
+    const TBitmap& Plain = Paint % 2 ? At75 : At25;
+    TCanvas& Canvas = Target.Canvas();
+    ASSERT_TRUE(Canvas.BeginScene());
+    Canvas.Clear(0);
+    C->PaintTo(Canvas, C->GetLocalRect());
+    Canvas.EndScene();
+    int Bad = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x)
+        if (MaxChannelDiff(Plain.GetPixel(x, y), Target.GetPixel(x, y)) > 48) ++Bad;
+    EXPECT_LT(Bad, 200) << "paint " << Paint;
+  }
+}
+
 TEST(SVGControl, AValueChangeRedrawsOnlyTheActiveElement) {
   auto C = NewTest();
   TDrawLog Log;
