@@ -102,9 +102,10 @@ TAlphaColor ColorBurn(TAlphaColor Dest, TAlphaColor Source) {
 
 void TOvCustomCircularGauge::PublishProperties(TPropertyBuilder<TOvCustomCircularGauge>& B) {
   using C = TOvCustomCircularGauge;
-  B.Float("Value", &C::GetValue, &C::SetValue, 0.0);
   B.Float("Min", &C::GetMin, &C::SetMin).Stored(&C::IsMinStored);
   B.Float("Max", &C::GetMax, &C::SetMax).Stored(&C::IsMaxStored);
+  // After the range: read before it, a value outside the constructor's range would be clamped.
+  B.Float("Value", &C::GetValue, &C::SetValue, 0.0);
   B.Integer("StartAngle", &C::GetStartAngle, &C::SetStartAngle, 0);
   B.Integer("StopAngle", &C::GetStopAngle, &C::SetStopAngle, 360);
   B.Integer("MajorMarkers", &C::GetMajorMarkers, &C::SetMajorMarkers, 12);
@@ -191,14 +192,24 @@ void TOvCustomCircularGauge::LoadFromResource(const std::string& ResName) {
   Fill(FBigHandId, FBigHandColor);
   Fill("LittleHand", FLittleHandColor);
   Fill("ThinHand", FThinHandColor);
-  // The template's fonts are the starting fonts (ApplyAll writes FFont back into it).
+  // The template's fonts are the starting fonts (ApplyAll writes FFont back into it), except
+  // where a family's constructor chose its own (the barometer's size 8).
   auto ReadFont = [&](const std::string& Id, TSVGFont& Font) {
     TSVGGraphicElement* Element = nullptr;
     if (!TryGetElement(Id, Element)) return;
     TSVGIsInheritedEvent Saved = std::move(Font.OnIsInherited);
     auto Handler = std::move(Font.OnChanged);
     Font.OnChanged = nullptr;
+    const TSVGFont Fresh;
+    const float Size = Font.GetSize();
+    const std::string Family = Font.GetFamily();
+    const TFontStyles Style = Font.GetStyle();
+    const TSVGFontWeight Weight = Font.GetWeight();
     Font.Assign(Element->GetFont());
+    if (Size != Fresh.GetSize()) Font.SetSize(Size);
+    if (Family != Fresh.GetFamily()) Font.SetFamily(Family);
+    if (Style != Fresh.GetStyle()) Font.SetStyle(Style);
+    if (Weight != Fresh.GetWeight()) Font.SetWeight(Weight);
     Font.OnChanged = std::move(Handler);
     Font.OnIsInherited = std::move(Saved);
   };
