@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "controls/SVGGraphicsFactory.h"
+#include "instruments/OvLevelRange.h"
 #include "platform/core/Format.h"
 #include "svg/document/SVGPaintServers.h"
 #include "svg/text/SVGText.h"
@@ -119,19 +120,11 @@ void TOvSpeedometer::SetValue(float Value) {
 }
 
 void TOvSpeedometer::SetMin(float Value) {
-  if (!std::isfinite(Value) || Value == FMin) return;
-  if (Value > FMax) FMax = Value + 1;
-  if (Value > FValue) FValue = Value;
-  FMin = Value;
-  RangeChanged();
+  if (level::WriteMin(FMin, FMax, FValue, Value)) RangeChanged();
 }
 
 void TOvSpeedometer::SetMax(float Value) {
-  if (!std::isfinite(Value) || Value == FMax) return;
-  if (Value < FMin) FMin = Value - 1;
-  if (Value < FValue) FValue = Value;
-  FMax = Value;
-  RangeChanged();
+  if (level::WriteMax(FMin, FMax, FValue, Value)) RangeChanged();
 }
 
 void TOvSpeedometer::RangeChanged() {
