@@ -250,16 +250,7 @@ void TOvClock::SetLabelsFillColor(TAlphaColor Value) {
 
 bool TOvClock::ApplyStroke(std::initializer_list<const char*> Ids, TAlphaColor Color) {
   bool Any = false;
-  TSVGGraphicElement* Element = nullptr;
-  for (const char* Id : Ids) {
-    if (!TryGetElement(Id, Element)) continue;
-    Element->SetInherited(ipStroke, false);
-    TSVGPen* Pen = Element->GetOwnPen();
-    Pen->SetKind(Color != 0 ? bkSolid : bkNone);
-    Pen->SetColor(Color);
-    Element->Reset();
-    Any = true;
-  }
+  for (const char* Id : Ids) Any = instrument::SetOwnStroke(*this, Id, Color) || Any;
   return Any;
 }
 

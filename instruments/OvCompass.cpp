@@ -145,26 +145,9 @@ void TOvCompass::ApplyValue() {
 
 // --- colours
 
-void TOvCompass::FillOf(const char* Id, TAlphaColor Color) {
-  TSVGGraphicElement* Element = nullptr;
-  if (!TryGetElement(Id, Element)) return;
-  // Fully transparent black switches the fill off rather than painting nothing.
-  Element->SetInherited(ipFill, false);
-  TSVGBrush* Brush = Element->GetOwnBrush();
-  Brush->SetKind(Color != 0 ? bkSolid : bkNone);
-  Brush->SetColor(Color);
-  Element->Reset();
-}
+void TOvCompass::FillOf(const char* Id, TAlphaColor Color) { instrument::SetOwnFill(*this, Id, Color); }
 
-void TOvCompass::StrokeOf(const char* Id, TAlphaColor Color) {
-  TSVGGraphicElement* Element = nullptr;
-  if (!TryGetElement(Id, Element)) return;
-  Element->SetInherited(ipStroke, false);
-  TSVGPen* Pen = Element->GetOwnPen();
-  Pen->SetKind(Color != 0 ? bkSolid : bkNone);
-  Pen->SetColor(Color);
-  Element->Reset();
-}
+void TOvCompass::StrokeOf(const char* Id, TAlphaColor Color) { instrument::SetOwnStroke(*this, Id, Color); }
 
 void TOvCompass::SetBackfaceColor(TAlphaColor Value) {
   if (Value == FBackfaceColor) return;

@@ -58,6 +58,36 @@ void ReadFill(const TOvSVGCustomInstrument& I, const std::string& Id, TAlphaColo
   if (I.TryGetElement(Id, Element)) Color = Element->GetBrush()->GetColor();
 }
 
+void SetOwnFill(TSVGGraphicElement* Element, TAlphaColor Color) {
+  Element->SetInherited(ipFill, false);
+  TSVGBrush* Brush = Element->GetOwnBrush();
+  Brush->SetKind(Color != 0 ? bkSolid : bkNone);
+  Brush->SetColor(Color);
+  Element->Reset();
+}
+
+void SetOwnStroke(TSVGGraphicElement* Element, TAlphaColor Color) {
+  Element->SetInherited(ipStroke, false);
+  TSVGPen* Pen = Element->GetOwnPen();
+  Pen->SetKind(Color != 0 ? bkSolid : bkNone);
+  Pen->SetColor(Color);
+  Element->Reset();
+}
+
+bool SetOwnFill(const TOvSVGCustomInstrument& I, const std::string& Id, TAlphaColor Color) {
+  TSVGGraphicElement* Element = nullptr;
+  if (!I.TryGetElement(Id, Element)) return false;
+  SetOwnFill(Element, Color);
+  return true;
+}
+
+bool SetOwnStroke(const TOvSVGCustomInstrument& I, const std::string& Id, TAlphaColor Color) {
+  TSVGGraphicElement* Element = nullptr;
+  if (!I.TryGetElement(Id, Element)) return false;
+  SetOwnStroke(Element, Color);
+  return true;
+}
+
 TAlphaColor Scaled(TAlphaColor Color, double Factor) {
   auto Channel = [Factor](uint8_t C) { return uint8_t(std::clamp(std::nearbyint(C * Factor), 0.0, 255.0)); };
   return MakeColor(Channel(GetRed(Color)), Channel(GetGreen(Color)), Channel(GetBlue(Color)), GetAlpha(Color));

@@ -37,6 +37,14 @@ void SetFill(const TOvSVGCustomInstrument& I, const std::string& Id, TAlphaColor
 // The element's fill colour as drawn into Color; nothing for a missing element.
 void ReadFill(const TOvSVGCustomInstrument& I, const std::string& Id, TAlphaColor& Color);
 
+// A solid own fill (stroke) of Color, no longer inherited; fully transparent black switches it
+// off rather than painting nothing. The element's caches go stale.
+void SetOwnFill(TSVGGraphicElement* Element, TAlphaColor Color);
+void SetOwnStroke(TSVGGraphicElement* Element, TAlphaColor Color);
+// The same by id; false (nothing done) when the template lacks the element.
+bool SetOwnFill(const TOvSVGCustomInstrument& I, const std::string& Id, TAlphaColor Color);
+bool SetOwnStroke(const TOvSVGCustomInstrument& I, const std::string& Id, TAlphaColor Color);
+
 // Red, green and blue each times Factor (rounded to nearest, ties to even, limited to 0..255);
 // the alpha is kept.
 TAlphaColor Scaled(TAlphaColor Color, double Factor);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "controls/SVGGraphicsFactory.h"
+#include "instruments/OvInstrumentHelpers.h"
 #include "instruments/OvLevelRange.h"
 #include "platform/core/Format.h"
 #include "svg/document/SVGPaintServers.h"
@@ -10,24 +11,10 @@
 
 namespace ov {
 
+using instrument::SetOwnFill;
+using instrument::SetOwnStroke;
+
 namespace {
-
-// Fully transparent black switches a fill or stroke off rather than painting nothing.
-void FillRule(TSVGGraphicElement* Element, TAlphaColor Color) {
-  Element->SetInherited(ipFill, false);
-  TSVGBrush* Brush = Element->GetOwnBrush();
-  Brush->SetKind(Color != 0 ? bkSolid : bkNone);
-  Brush->SetColor(Color);
-  Element->Reset();
-}
-
-void StrokeRule(TSVGGraphicElement* Element, TAlphaColor Color) {
-  Element->SetInherited(ipStroke, false);
-  TSVGPen* Pen = Element->GetOwnPen();
-  Pen->SetKind(Color != 0 ? bkSolid : bkNone);
-  Pen->SetColor(Color);
-  Element->Reset();
-}
 
 // Red, green and blue each halved (ties to even), alpha kept.
 TAlphaColor HalfBright(TAlphaColor Color) {
@@ -213,8 +200,8 @@ void TOvSpeedometer::SetNeedleFillColor(TAlphaColor Value) {
   FNeedleFillColor = Value;
   TSVGGraphicElement* Element = nullptr;
   if (!TryGetElement("Needle", Element)) return;
-  FillRule(Element, Value);
-  if (FDesign == sdDetailed && TryGetElement("NeedleHighlight", Element)) FillRule(Element, HalfBright(Value));
+  SetOwnFill(Element, Value);
+  if (FDesign == sdDetailed && TryGetElement("NeedleHighlight", Element)) SetOwnFill(Element, HalfBright(Value));
   Repaint();  // the needle is the active element
 }
 
@@ -223,7 +210,7 @@ void TOvSpeedometer::SetNeedleStrokeColor(TAlphaColor Value) {
   FNeedleStrokeColor = Value;
   TSVGGraphicElement* Element = nullptr;
   if (!TryGetElement("Needle", Element)) return;
-  StrokeRule(Element, Value);
+  SetOwnStroke(Element, Value);
   Repaint();
 }
 
@@ -232,7 +219,7 @@ void TOvSpeedometer::SetLabelsFillColor(TAlphaColor Value) {
   FLabelsFillColor = Value;
   TSVGGraphicElement* Element = nullptr;
   if (!TryGetElement("Labels", Element)) return;
-  FillRule(Element, Value);
+  SetOwnFill(Element, Value);
   InvalidateBuffers();
 }
 
@@ -241,7 +228,7 @@ void TOvSpeedometer::SetLabelsStrokeColor(TAlphaColor Value) {
   FLabelsStrokeColor = Value;
   TSVGGraphicElement* Element = nullptr;
   if (!TryGetElement("Labels", Element)) return;
-  StrokeRule(Element, Value);
+  SetOwnStroke(Element, Value);
   InvalidateBuffers();
 }
 
@@ -249,8 +236,8 @@ void TOvSpeedometer::SetMarkersFillColor(TAlphaColor Value) {
   if (Value == FMarkersFillColor) return;
   FMarkersFillColor = Value;
   TSVGGraphicElement* Element = nullptr;
-  if (TryGetElement("MarkersMajor", Element)) FillRule(Element, Value);
-  if (TryGetElement("MarkersMinor", Element)) FillRule(Element, Value);
+  if (TryGetElement("MarkersMajor", Element)) SetOwnFill(Element, Value);
+  if (TryGetElement("MarkersMinor", Element)) SetOwnFill(Element, Value);
   InvalidateBuffers();
 }
 
@@ -258,8 +245,8 @@ void TOvSpeedometer::SetMarkersStrokeColor(TAlphaColor Value) {
   if (Value == FMarkersStrokeColor) return;
   FMarkersStrokeColor = Value;
   TSVGGraphicElement* Element = nullptr;
-  if (TryGetElement("MarkersMajor", Element)) StrokeRule(Element, Value);
-  if (TryGetElement("MarkersMinor", Element)) StrokeRule(Element, Value);
+  if (TryGetElement("MarkersMajor", Element)) SetOwnStroke(Element, Value);
+  if (TryGetElement("MarkersMinor", Element)) SetOwnStroke(Element, Value);
   InvalidateBuffers();
 }
 
@@ -274,7 +261,7 @@ void TOvSpeedometer::SetFrameColor(TAlphaColor Value) {
   } else {
     TSVGGraphicElement* Element = nullptr;
     if (!TryGetElement("OuterFrame", Element)) return;
-    FillRule(Element, Value);
+    SetOwnFill(Element, Value);
   }
   InvalidateBuffers();
 }
@@ -290,7 +277,7 @@ void TOvSpeedometer::SetBackfaceColor(TAlphaColor Value) {
   } else {
     TSVGGraphicElement* Element = nullptr;
     if (!TryGetElement("BackfaceFlat", Element)) return;
-    FillRule(Element, Value);
+    SetOwnFill(Element, Value);
   }
   InvalidateBuffers();
 }
@@ -306,7 +293,7 @@ void TOvSpeedometer::SetKnobFillColor(TAlphaColor Value) {
   } else {
     TSVGGraphicElement* Element = nullptr;
     if (!TryGetElement("Knob", Element)) return;
-    FillRule(Element, Value);
+    SetOwnFill(Element, Value);
   }
   InvalidateBuffers();
 }
@@ -316,7 +303,7 @@ void TOvSpeedometer::SetKnobStrokeColor(TAlphaColor Value) {
   FKnobStrokeColor = Value;
   TSVGGraphicElement* Element = nullptr;
   if (!TryGetElement("Knob", Element)) return;
-  StrokeRule(Element, Value);
+  SetOwnStroke(Element, Value);
   InvalidateBuffers();
 }
 

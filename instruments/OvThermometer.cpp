@@ -260,13 +260,7 @@ void TOvThermometer::SetLabelsFillColor(TAlphaColor Value) {
 void TOvThermometer::SetLabelsStrokeColor(TAlphaColor Value) {
   if (Value == FLabelsStrokeColor) return;
   FLabelsStrokeColor = Value;
-  TSVGGraphicElement* Labels = nullptr;
-  if (TryGetElement("Labels", Labels)) {
-    Labels->SetInherited(ipStroke, false);
-    Labels->GetOwnPen()->SetKind(Value != 0 ? bkSolid : bkNone);
-    Labels->GetOwnPen()->SetColor(Value);
-    Labels->Reset();
-  }
+  instrument::SetOwnStroke(*this, "Labels", Value);
   InvalidateBuffers();
 }
 
