@@ -290,10 +290,9 @@ void TOvBatteryModern::ApplyValue() {
 }
 
 void TOvBatteryModern::Rebase(const std::string& Id, TAlphaColor Color, bool FromStart) {
-  TSVGCustomGradient* Gradient = nullptr;
-  if (!TryGetElement(Id, Gradient)) return;
-  RestoreStopColors(Gradient);
-  RebaseGradient(Gradient, Color, FromStart);
+  TSVGCustomGradient* Gradient = FindGradient(*this, Id);
+  if (!Gradient) return;
+  instrument::Retint(Gradient, Color, FromStart);
   FSVG->Reset();
 }
 

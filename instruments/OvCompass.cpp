@@ -155,8 +155,7 @@ void TOvCompass::SetBackfaceColor(TAlphaColor Value) {
   if (FEnableGradients) {
     TSVGCustomGradient* Gradient = nullptr;
     if (!TryGetElement("linearGradientBackface", Gradient)) return;
-    RestoreStopColors(Gradient);
-    RebaseGradient(Gradient, Value, false);
+    instrument::Retint(Gradient, Value, false);
     FSVG->Reset();
   } else {
     FillOf("BackfaceCircle", Value);
@@ -170,8 +169,7 @@ void TOvCompass::SetFrameColor(TAlphaColor Value) {
   if (FEnableGradients) {
     TSVGCustomGradient* Gradient = nullptr;
     if (!TryGetElement("linearGradientFrame", Gradient)) return;
-    RestoreStopColors(Gradient);
-    RebaseGradient(Gradient, Value, true);
+    instrument::Retint(Gradient, Value, true);
     FSVG->Reset();
   } else {
     FillOf("frameRect", Value);

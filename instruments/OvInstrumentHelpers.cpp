@@ -26,6 +26,12 @@ void SetAllStops(TSVGCustomGradient* Gradient, TAlphaColor Color) {
   for (TSVGGradientStop* Stop : Stops(Gradient)) Stop->GetStopBrush()->SetColor(Color);
 }
 
+void Retint(TSVGCustomGradient* Gradient, TAlphaColor Color, bool FromStart) {
+  if (!Gradient) return;
+  TOvSVGCustomInstrument::RestoreStopColors(Gradient);
+  TOvSVGCustomInstrument::RebaseGradient(Gradient, Color, FromStart);
+}
+
 TSVGCustomGradient* FindGradient(const TOvSVGCustomInstrument& I, const std::string& Id) {
   TSVGCustomGradient* Gradient = nullptr;
   I.TryGetElement(Id, Gradient);

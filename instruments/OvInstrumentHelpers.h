@@ -22,6 +22,10 @@ TSVGGradientStop* StopAt(TSVGCustomGradient* Gradient, int Index);
 void SetStop(TSVGCustomGradient* Gradient, int Index, TAlphaColor Color);
 void SetAllStops(TSVGCustomGradient* Gradient, TAlphaColor Color);
 
+// The template's stops again, then rebased on Color (TOvSVGCustomInstrument::RebaseGradient);
+// nothing for a null gradient.
+void Retint(TSVGCustomGradient* Gradient, TAlphaColor Color, bool FromStart);
+
 // The gradient with that id, or null (a missing id; an element of another class raises).
 TSVGCustomGradient* FindGradient(const TOvSVGCustomInstrument& I, const std::string& Id);
 

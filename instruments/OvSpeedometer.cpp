@@ -11,6 +11,7 @@
 
 namespace ov {
 
+using instrument::Retint;
 using instrument::SetOwnFill;
 using instrument::SetOwnStroke;
 
@@ -185,16 +186,6 @@ void TOvSpeedometer::FormatChanged() {
 
 // --- colours
 
-namespace {
-
-// The template's stops again, then recoloured from the first one.
-void Tint(TSVGCustomGradient* Gradient, TAlphaColor Color) {
-  TOvSVGCustomInstrument::RestoreStopColors(Gradient);
-  TOvSVGCustomInstrument::RebaseGradient(Gradient, Color, true);
-}
-
-}  // namespace
-
 void TOvSpeedometer::SetNeedleFillColor(TAlphaColor Value) {
   if (Value == FNeedleFillColor) return;
   FNeedleFillColor = Value;
@@ -256,7 +247,7 @@ void TOvSpeedometer::SetFrameColor(TAlphaColor Value) {
   if (FEnableGradients) {
     TSVGCustomGradient* Gradient = nullptr;
     if (!TryGetElement("linearGradientFrame", Gradient)) return;
-    Tint(Gradient, Value);
+    Retint(Gradient, Value, true);
     FSVG->Reset();
   } else {
     TSVGGraphicElement* Element = nullptr;
@@ -271,8 +262,8 @@ void TOvSpeedometer::SetBackfaceColor(TAlphaColor Value) {
   FBackfaceColor = Value;
   if (FEnableGradients) {
     TSVGCustomGradient* Gradient = nullptr;
-    if (TryGetElement("linearGradientBackfaceHighlight", Gradient)) Tint(Gradient, Value);
-    if (TryGetElement("linearGradientBackface", Gradient)) Tint(Gradient, Value);
+    if (TryGetElement("linearGradientBackfaceHighlight", Gradient)) Retint(Gradient, Value, true);
+    if (TryGetElement("linearGradientBackface", Gradient)) Retint(Gradient, Value, true);
     FSVG->Reset();
   } else {
     TSVGGraphicElement* Element = nullptr;
@@ -288,7 +279,7 @@ void TOvSpeedometer::SetKnobFillColor(TAlphaColor Value) {
   if (FEnableGradients) {
     TSVGCustomGradient* Gradient = nullptr;
     if (!TryGetElement("GradientKnob", Gradient)) return;
-    Tint(Gradient, Value);
+    Retint(Gradient, Value, true);
     FSVG->Reset();
   } else {
     TSVGGraphicElement* Element = nullptr;
@@ -311,7 +302,7 @@ void TOvSpeedometer::DecorationFillColorChanged() {
   TSVGCustomGradient* Gradient = nullptr;
   const bool HasGradient = TryGetElement("GradientDecoration", Gradient);
   if (FDesign == sdDetailed && HasGradient) {
-    Tint(Gradient, FDecorationFillColor);
+    Retint(Gradient, FDecorationFillColor, true);
     FSVG->Reset();
   }
   // A flat decoration shows the colour itself; the gradient keeps the tint for later.
@@ -343,7 +334,7 @@ void TOvSpeedometer::ApplyDesign() {
 
 void TOvSpeedometer::ApplyLightColor() {
   TSVGCustomGradient* Shine = nullptr;
-  if (TryGetElement("linearGradientShine", Shine)) Tint(Shine, FLightColor);
+  if (TryGetElement("linearGradientShine", Shine)) Retint(Shine, FLightColor, true);
   TSVGGraphicElement* Shadow = nullptr;
   if (TryGetElement("NeedleShadow", Shadow)) {
     Shadow->GetOwnBrush()->SetColor(GetShadowColor());

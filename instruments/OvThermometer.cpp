@@ -215,10 +215,7 @@ void TOvThermometer::SetFrameColor(TAlphaColor Value) {
   FFrameColor = Value;
   if (FEnableGradients) {
     TUpdateGuard Update(FSVG.get());
-    if (TSVGCustomGradient* G = FindGradient(*this, "linearGradientFrame")) {
-      RestoreStopColors(G);
-      RebaseGradient(G, Value, true);
-    }
+    instrument::Retint(FindGradient(*this, "linearGradientFrame"), Value, true);
     TSVGCustomGradient* Bevel = FindGradient(*this, "linearGradientFrameBevel");
     SetStop(Bevel, 0, Darken128(Value));
     SetStop(Bevel, 1, FLightColor);
