@@ -309,6 +309,19 @@ inline std::vector<std::string> ArtworkRuleProblems(const std::string& Text) {
   return problems;
 }
 
+// The template Name meets the contract Check (a callable taking a TContract&) and the artwork
+// rules.
+template <class F>
+void ExpectContractMet(const std::string& Name, const F& Check) {
+  const std::string text = ReadTemplateText(Name);
+  auto doc = LoadTemplateText(text);
+  TContract c(*doc);
+  Check(c);
+  EXPECT_TRUE(c.Problems.empty()) << Lines(c.Problems);
+  const auto artwork = ArtworkRuleProblems(text);
+  EXPECT_TRUE(artwork.empty()) << Lines(artwork);
+}
+
 // --- a contract written as data
 
 enum class TKind { Graphic, Path, Text, Gradient, Rect };
