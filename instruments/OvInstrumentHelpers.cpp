@@ -94,6 +94,14 @@ bool SetOwnStroke(const TOvSVGCustomInstrument& I, const std::string& Id, TAlpha
   return true;
 }
 
+void SetOwnFont(TSVGGraphicElement* Element, const TSVGFont* Font) {
+  for (TSVGStyleProperty P : {ipFont, ipFontFamily, ipFontSize, ipFontStyle, ipFontVariant, ipFontWeight,
+                              ipTextDecoration})
+    Element->SetInherited(P, false);
+  Element->SetFont(Font);
+  Element->Reset();
+}
+
 TAlphaColor Scaled(TAlphaColor Color, double Factor) {
   auto Channel = [Factor](uint8_t C) { return uint8_t(std::clamp(std::nearbyint(C * Factor), 0.0, 255.0)); };
   return MakeColor(Channel(GetRed(Color)), Channel(GetGreen(Color)), Channel(GetBlue(Color)), GetAlpha(Color));

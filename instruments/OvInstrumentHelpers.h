@@ -49,6 +49,10 @@ void SetOwnStroke(TSVGGraphicElement* Element, TAlphaColor Color);
 bool SetOwnFill(const TOvSVGCustomInstrument& I, const std::string& Id, TAlphaColor Color);
 bool SetOwnStroke(const TOvSVGCustomInstrument& I, const std::string& Id, TAlphaColor Color);
 
+// The element's font becomes Font, every font property its own (no longer inherited); its
+// caches go stale.
+void SetOwnFont(TSVGGraphicElement* Element, const TSVGFont* Font);
+
 // Red, green and blue each times Factor (rounded to nearest, ties to even, limited to 0..255);
 // the alpha is kept.
 TAlphaColor Scaled(TAlphaColor Color, double Factor);

@@ -171,11 +171,7 @@ void TOvSpeedometer::ApplyValue() {
 void TOvSpeedometer::FontChanged() {
   TSVGGraphicElement* Labels = nullptr;
   if (!TryGetElement("Labels", Labels)) return;
-  for (TSVGStyleProperty P : {ipFont, ipFontFamily, ipFontSize, ipFontStyle, ipFontVariant, ipFontWeight,
-                              ipTextDecoration})
-    Labels->SetInherited(P, false);
-  Labels->SetFont(FFont.get());
-  Labels->Reset();
+  instrument::SetOwnFont(Labels, FFont.get());
   InvalidateBuffers();
 }
 

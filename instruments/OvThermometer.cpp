@@ -183,11 +183,7 @@ void TOvThermometer::SetFont(const TSVGFont* Value) {
 void TOvThermometer::FontChanged() {
   TSVGGraphicElement* Labels = nullptr;
   if (!TryGetElement("Labels", Labels)) return;
-  for (TSVGStyleProperty P :
-       {ipFont, ipFontFamily, ipFontSize, ipFontStyle, ipFontVariant, ipFontWeight, ipTextDecoration})
-    Labels->SetInherited(P, false);
-  Labels->SetFont(FFont.get());
-  Labels->Reset();
+  instrument::SetOwnFont(Labels, FFont.get());
   InvalidateBuffers();
 }
 
