@@ -322,7 +322,9 @@ void ExpectContractMet(const std::string& Name, const F& Check) {
   EXPECT_TRUE(artwork.empty()) << Lines(artwork);
 }
 
-// --- a contract written as data
+// --- a contract written as data: ids and kinds, document order, what must sit inside the moving
+// part, what carries no transform, whose paint is its own, the colours the instrument reads on
+// load; CheckContract lists every breach
 
 enum class TKind { Graphic, Path, Text, Gradient, Rect };
 
@@ -482,6 +484,8 @@ inline std::vector<std::string> CheckContract(TSVGDocument& Doc, const TContract
   }
   return bad;
 }
+
+// --- drawing
 
 // The document drawn into a bitmap Scale times its own size.
 inline TBitmap Render(TSVGDocument& Doc, float Scale) {
