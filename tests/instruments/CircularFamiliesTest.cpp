@@ -434,7 +434,6 @@ TEST(CircularFamilies, AStreamedCopyLooksTheSameAsItsSource) {
     SCOPED_TRACE(Source->ClassName());
     const TBitmap Before = Render(*Source);
     std::unique_ptr<TControl> Copy(CloneControl(Source.get(), nullptr, nullptr));
-    if (getenv("DUMP")) { Before.SaveToFile(std::string("/tmp/c1/rt-a-") + Source->ClassName() + ".png"); Render(*Copy).SaveToFile(std::string("/tmp/c1/rt-b-") + Source->ClassName() + ".png"); }
     ASSERT_EQ(Copy->ClassType().ClassName(), Source->ClassName());
     EXPECT_EQ(DifferentPixels(Before, Render(*Copy)), 0);
     // And the copy is not simply a default instance.
