@@ -1,6 +1,7 @@
 #include "svg/document/SVGDocument.h"
 
 #include <algorithm>
+#include <cctype>
 #include <tuple>
 #include <cstdlib>
 #include <filesystem>
@@ -362,7 +363,11 @@ std::vector<std::pair<std::string, std::string>> TSVGDocument::ImportantDeclarat
 
 void TSVGDocument::MergeDeclarations(TSVGStyle& Rule, const std::string& Declarations) {
   std::set<std::string>& important = FImportant[Rule.GetName()];
-  for (const auto& [name, value, isImportant] : SplitDeclarations(Declarations)) {
+  for (auto [name, value, isImportant] : SplitDeclarations(Declarations)) {
+    // CSS syntax is case-insensitive (CSS 2, 4.1.3): "FiLl" names fill. A custom property
+    // ("--x") keeps its case.
+    if (name.rfind("--", 0) != 0)
+      for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (!isImportant && important.count(name)) continue;
     if (isImportant) important.insert(name);
     Rule.AddStyle(name + ":" + value);

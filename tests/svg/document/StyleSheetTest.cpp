@@ -170,6 +170,9 @@ TEST(StyleSheet, CSSRulesWithTheSVGRulesOption) {
       {"rect { fill: red }", R"(<rect id="r" style="fill: green !important; fill: blue"/>)", claGreen},
       {"rect { stroke: blue }", R"(<rect id="r" style="fill: green !important; fill: red"/>)", claGreen},
       {"", R"(<rect id="r" style="fill: green !important; fill: red"/>)", claGreen},
+      // Property names in a sheet are case-insensitive.
+      {"#r { FiLl: green }", R"(<rect id="r" fill="red"/>)", claGreen},
+      {"#r { FILL: red !IMPORTANT } #r { fill: green }", R"(<rect id="r"/>)", claRed},
       // A presentation attribute stays below everything, !important or not.
       {"rect { fill: green !important }", R"(<rect id="r" fill="red"/>)", claGreen},
       // Eleven classes do not make an id.
