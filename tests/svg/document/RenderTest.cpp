@@ -403,6 +403,11 @@ TEST(RenderMarkers, PositionsAndOrientations) {
       // a cubic gets its mid marker at its end point, along the bisector of its tangents
       {"M0 0 C5 0 5 0 10 0 C10 5 10 15 10 20", R"~(marker-mid="url(#m)")~",
        {{10, 0}, {10 + 4 / std::sqrt(2.0f), 4 / std::sqrt(2.0f)}}},
+      // a quadratic ends along the line from its control point
+      {"M0 0 Q10 0 10 10 L10 20", R"~(marker-mid="url(#m)")~", {{10, 10}, {10, 14}}},
+      // a closed subpath ends on its first point, along the closing segment
+      {"M10 10 H50 V50 Z", R"~(marker-end="url(#m)")~",
+       {{10, 10}, {10 - 4 / std::sqrt(2.0f), 10 - 4 / std::sqrt(2.0f)}}},
   };
   for (const Case& c : cases) {
     auto doc = Load("", std::string(R"~(<defs><marker id="m" orient="auto" markerUnits="userSpaceOnUse"
