@@ -68,6 +68,10 @@ class TOvPathData : public TPathData {
   void SmoothCurveToRel(const TPointF& ControlPoint2, const TPointF& EndPoint);
   // Adds the SVG elliptical arc from the current point to EndPoint.
   void ArcTo(const TPointF& Radii, float XAxisRotation, bool LargeArc, bool Sweep, const TPointF& EndPoint);
+  // The points as vertices of the path data: an arc drawn as several cubics is one segment,
+  // so the joins between its cubics are no vertices (a marker's mid places). Each arc left is
+  // one cubic from its first control point over its last to its end, keeping its tangents.
+  std::vector<TPathPoint> SegmentVertices() const;
 
   // Replays Source's figures after this path's (a copy when this path is empty). A curve
   // without its three points raises "Path Copying Error" and leaves this path unchanged.
@@ -133,6 +137,9 @@ class TOvPathData : public TPathData {
 
   int FUpdateCount = 0;
   std::string FFormatStr{DefaultFormatStr};
+  // Where arcs joined their cubics: the join's index and point (a join whose point no longer
+  // stands there is stale, the path having been rebuilt since).
+  std::vector<std::pair<size_t, TPointF>> FArcJoins;
   // Caches; FMeasured and FFlattened tell them apart from a path of length 0.
   mutable double FLength = 0;
   mutable TOvPolygons FPolygons;

@@ -280,6 +280,7 @@ class TPathDataReader {
 void TOvPathData::SetData(std::string_view Value, bool SVGErrors) {
   TUpdateScope scope(*this);
   Clear();
+  FArcJoins.clear();
   TPathDataReader(*this, Value, SVGErrors).Run();
   // Every number read fits a float, but relative steps and mirrored control points can still
   // overflow; the path ends before the command that made the first non-finite point.

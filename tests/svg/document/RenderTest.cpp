@@ -483,6 +483,10 @@ TEST(RenderMarkers, SVGRulesPlacement) {
       {R"~(<polygon points="10,10 50,10 50,50" fill="none" marker-end="url(#m)"/>)~", {{10, 10}}, {{50, 50}}},
       {R"~(<polygon points="10,10 50,10 50,50" fill="none" marker-mid="url(#m)"/>)~", {{50, 10}, {50, 50}}, {{10, 10}}},
       {R"~(<polyline points="10,10 50,10 50,50" fill="none" marker-end="url(#m)"/>)~", {{50, 50}}, {{10, 10}}},
+      // An arc is one segment, however many cubics draw it: no mid marker on top of the half
+      // circle, one where it meets the line.
+      {R"~(<path d="M10 50 A20 20 0 0 1 50 50 L90 50" fill="none" marker-mid="url(#m)"/>)~", {{50, 50}},
+       {{30, 30}, {16, 36}, {44, 36}}},
       // A view box is fitted xMidYMid meet unless preserveAspectRatio says otherwise: 10 x 20
       // into 20 x 20 keeps its shape (10 wide), the reference point (0, 0) on the vertex.
       {R"~(<marker id="v" markerUnits="userSpaceOnUse" markerWidth="20" markerHeight="20" viewBox="0 0 10 20">
