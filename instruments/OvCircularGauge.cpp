@@ -267,7 +267,7 @@ void TOvCustomCircularGauge::SetStopAngle(int Value) {
 }
 
 void TOvCustomCircularGauge::SetMajorMarkers(int Value) {
-  Value = std::max(0, Value);
+  Value = std::clamp(Value, 0, MaxMarkers);
   if (Value == FMajorMarkers) return;
   FMajorMarkers = Value;
   GenerateMarkers();
@@ -276,7 +276,7 @@ void TOvCustomCircularGauge::SetMajorMarkers(int Value) {
 }
 
 void TOvCustomCircularGauge::SetMinorMarkers(int Value) {
-  Value = std::max(0, Value);
+  Value = std::clamp(Value, 0, MaxMarkers);
   if (Value == FMinorMarkers) return;
   FMinorMarkers = Value;
   GenerateMarkers();

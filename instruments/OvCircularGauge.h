@@ -74,6 +74,9 @@ class TOvCustomCircularGauge : public TOvSVGCustomInstrument {
   static constexpr THands AllHands{ghBig, ghLittle, ghThin};
   static constexpr TParts AllParts = TParts::FromBits(0x1FFF);
   static constexpr TAlphaColor FlatBevelGrey = 0xFF808080;
+  // Tick counts are limited to 0..MaxMarkers: beyond one major tick a degree the ring is solid,
+  // and a count from a stream or a script could otherwise exhaust memory.
+  static constexpr int MaxMarkers = 360;
 
   static void PublishProperties(TPropertyBuilder<TOvCustomCircularGauge>& B);
 

@@ -11,6 +11,18 @@ namespace ov {
 
 namespace {
 
+// Rounded, limited to the int range (the scale may be set far beyond it).
+int RoundToInt(double Value) {
+  constexpr double Lo = std::numeric_limits<int>::min(), Hi = std::numeric_limits<int>::max();
+  return int(std::clamp(std::nearbyint(Value), Lo, Hi));
+}
+
+TOvCustomCircularGauge::TParts WithoutKnobAndGlass(TOvCustomCircularGauge::TParts Parts) {
+  Parts.Exclude(gpKnob);
+  Parts.Exclude(gpGlass);
+  return Parts;
+}
+
 // The switches turn the lever, never the template's hands: those go for good, and the lever
 // (hidden in the artwork) is shown in their place.
 void FreeHandsShowLever(TOvCustomCircularGauge& Gauge) {
@@ -22,6 +34,18 @@ void FreeHandsShowLever(TOvCustomCircularGauge& Gauge) {
   if (Gauge.TryGetElement("KnobSwitch", Lever)) Lever->SetVisible(true);
 }
 
+// The declared defaults of the scale and the parts are what the constructor sets: with the
+// gauge's (StartAngle 0, MinorMarkers 4, all parts) a switch given exactly those values would
+// come back from a stream with the constructor's instead.
+template <class C>
+void PublishScaleDefaults(TPropertyBuilder<C>& B, int Start, int Stop, int Major) {
+  B.Integer("StartAngle", &C::GetStartAngle, &C::SetStartAngle, Start);
+  B.Integer("StopAngle", &C::GetStopAngle, &C::SetStopAngle, Stop);
+  B.Integer("MajorMarkers", &C::GetMajorMarkers, &C::SetMajorMarkers, Major);
+  B.Integer("MinorMarkers", &C::GetMinorMarkers, &C::SetMinorMarkers, 0);
+  B.Set("Parts", &C::GetParts, &C::SetParts, WithoutKnobAndGlass(C::AllParts));
+}
+
 // Hands, time and the extra hand colours mean nothing on a switch: kept for run-time use but
 // never written to a stream.
 template <class C>
@@ -30,18 +54,6 @@ void PublishRunTimeOnly(TPropertyBuilder<C>& B) {
   B.DateTime("Time", &C::GetTime, &C::SetTime).Stored(false);
   B.Color("LittleHandColor", &C::GetLittleHandColor, &C::SetLittleHandColor).Stored(false);
   B.Color("ThinHandColor", &C::GetThinHandColor, &C::SetThinHandColor).Stored(false);
-}
-
-// Rounded, limited to the int range (the scale may be set far beyond it).
-int RoundToInt(double Value) {
-  constexpr double Lo = std::numeric_limits<int>::min(), Hi = std::numeric_limits<int>::max();
-  return int(std::clamp(std::nearbyint(Value), Lo, Hi));
-}
-
-TOvCustomCircularGauge::TParts WithoutKnobAndGlass(TOvCustomCircularGauge::TParts Parts) {
-  Parts.Exclude(gpKnob);
-  Parts.Exclude(gpGlass);
-  return Parts;
 }
 
 }  // namespace
@@ -58,7 +70,7 @@ float PointerAngle(const TRectF& Rect, float X, float Y) {
 void TOvRotarySwitch::PublishProperties(TPropertyBuilder<TOvRotarySwitch>& B) {
   using C = TOvRotarySwitch;
   B.Integer("Value", &C::GetValue, static_cast<void (C::*)(int)>(&C::SetValue)).Stored(false);
-  B.Integer("MajorMarkers", &C::GetMajorMarkers, &C::SetMajorMarkers, 2);
+  PublishScaleDefaults(B, 270, 360, 1);
   PublishRunTimeOnly(B);
   // After the scale, so that a streamed position is clamped to the streamed range.
   B.Bool("Checked", &C::GetChecked, &C::SetChecked, false);
@@ -114,7 +126,7 @@ void TOvRotaryDial::PublishProperties(TPropertyBuilder<TOvRotaryDial>& B) {
   B.Float("Value", &C::GetValue, &C::SetStreamedValue, 0.0);
   B.Integer("Min", &C::GetMin, static_cast<void (C::*)(int)>(&C::SetMin));
   B.Integer("Max", &C::GetMax, static_cast<void (C::*)(int)>(&C::SetMax));
-  B.Integer("MajorMarkers", &C::GetMajorMarkers, &C::SetMajorMarkers, 2);
+  PublishScaleDefaults(B, 225, 495, 10);
   PublishRunTimeOnly(B);
 }
 

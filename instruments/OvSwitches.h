@@ -33,9 +33,10 @@ class TOvRotarySwitch : public TOvCustomCircularGauge {
   void ApplyAll() override;
   // The labels keep their text: only the label elements are rebuilt.
   void GenerateLabels() override { GenerateMeasurementLabels(); }
+  // The release point picks the nearest major tick.
+  void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
 
  protected:
-  void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
   // "Off" and "On".
   void GetDefaultLabels(std::string& Text) const override;
 };
@@ -58,9 +59,9 @@ class TOvRotaryDial : public TOvCustomCircularGauge {
 
   void LoadFromResource(const std::string& ResName) override;
   void ApplyAll() override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
 
  protected:
-  void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
   void Loaded() override;
 
  private:
