@@ -69,7 +69,7 @@ float PointerAngle(const TRectF& Rect, float X, float Y) {
 
 void TOvRotarySwitch::PublishProperties(TPropertyBuilder<TOvRotarySwitch>& B) {
   using C = TOvRotarySwitch;
-  B.Integer("Value", &C::GetValue, static_cast<void (C::*)(int)>(&C::SetValue)).Stored(false);
+  B.Integer("Value", &C::GetValue, &C::SetStreamedValue).Stored(&C::IsValueStored);
   PublishScaleDefaults(B, 270, 360, 1);
   PublishRunTimeOnly(B);
   // After the scale, so that a streamed position is clamped to the streamed range.
@@ -100,6 +100,28 @@ TOvRotarySwitch::TOvRotarySwitch(TComponent* AOwner) : TOvCustomCircularGauge(AO
 int TOvRotarySwitch::GetValue() const { return RoundToInt(FValue); }
 
 void TOvRotarySwitch::SetValue(int Value) { TOvCustomCircularGauge::SetValue(float(Value)); }
+
+bool TOvRotarySwitch::IsValueStored() const {
+  const int V = GetValue();
+  return V != 0 && V != 1;
+}
+
+void TOvRotarySwitch::SetStreamedValue(int Value) {
+  // The stream holds the position before the scale: a position beyond the default scale would
+  // be clamped to it and lost.
+  if (IsLoading()) {
+    FStreamedValue = Value;
+    FHasStreamedValue = true;
+  }
+  SetValue(Value);
+}
+
+void TOvRotarySwitch::Loaded() {
+  TOvCustomCircularGauge::Loaded();
+  if (!FHasStreamedValue) return;
+  FHasStreamedValue = false;
+  SetValue(FStreamedValue);
+}
 
 void TOvRotarySwitch::LoadFromResource(const std::string& ResName) {
   TOvCustomCircularGauge::LoadFromResource(ResName);

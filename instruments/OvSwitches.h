@@ -23,9 +23,13 @@ class TOvRotarySwitch : public TOvCustomCircularGauge {
 
   explicit TOvRotarySwitch(TComponent* AOwner);
 
-  // The position as a whole number (0 off, 1 on with the default scale).
+  // The position as a whole number (0 off, 1 on with the default scale). Streamed only when
+  // Checked cannot tell it (a switch with more positions).
   int GetValue() const;
   void SetValue(int Value);
+  bool IsValueStored() const;
+  // While the control is read from a stream the position waits for the scale read after it.
+  void SetStreamedValue(int Value);
   bool GetChecked() const { return GetValue() == 1; }
   void SetChecked(bool Value) { SetValue(Value ? 1 : 0); }
 
@@ -37,8 +41,13 @@ class TOvRotarySwitch : public TOvCustomCircularGauge {
   void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
 
  protected:
+  void Loaded() override;
   // "Off" and "On".
   void GetDefaultLabels(std::string& Text) const override;
+
+ private:
+  int FStreamedValue = 0;
+  bool FHasStreamedValue = false;
 };
 
 class TOvRotaryDial : public TOvCustomCircularGauge {

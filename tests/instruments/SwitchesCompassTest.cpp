@@ -229,6 +229,13 @@ TEST(Switches, StoredRules) {
   EXPECT_TRUE(Has(Stored, "Checked"));
   EXPECT_TRUE(Has(Stored, "Labels"));
   EXPECT_FALSE(Has(Stored, "Value")) << "the position is streamed as Checked";
+  // A third position is more than Checked can tell: the stream keeps it.
+  S->SetMax(2);
+  S->SetMajorMarkers(2);
+  S->SetValue(2);
+  EXPECT_TRUE(Has(StoredNames(*S), "Value"));
+  std::unique_ptr<TControl> Copy(CloneControl(S.get(), nullptr, nullptr));
+  EXPECT_EQ(Copy->As<TOvRotarySwitch>().GetValue(), 2);
 
   auto D = Make<TOvRotaryDial>();
   Stored = StoredNames(*D);
