@@ -507,7 +507,7 @@ void TOvCustomCircularGauge::UpdateAll() {
 float TOvCustomCircularGauge::ValueToAngle(float Value) const {
   const double Range = double(FMax) - double(FMin);
   if (Range == 0 || !Finite(Range)) return NAN;
-  return float((double(Value) - FMin) / Range * double(FStopAngle - FStartAngle) + FStartAngle);
+  return float((double(Value) - FMin) / Range * Sweep() + FStartAngle);
 }
 
 void TOvCustomCircularGauge::RotateHand(const std::string& Id, float Angle) {
@@ -600,7 +600,7 @@ void TOvCustomCircularGauge::RebuildRing(const std::string& GroupId, const TOvPa
   Data->BeginUpdate();
   Data->Assign(Shape);
   Data->ApplyMatrix(TSVGGraphicsFactory::RotationStep(kMarkerCentre, float(FStartAngle)));
-  const float Step = float(FStopAngle - FStartAngle) / float(Count);
+  const float Step = float(Sweep()) / float(Count);
   // On a full arc the last tick would land on the first.
   TSVGGraphicsFactory::Duplicate(Data, kMarkerCentre, Step, IsFullArc() ? Count - 1 : Count);
   Data->EndUpdate();
@@ -641,7 +641,7 @@ void TOvCustomCircularGauge::GenerateMeasurementLabels() {
   Group->GetItems().Clear();
   const int Count = LabelCount();
   if (Count == 0) return;
-  const double Step = double(FStopAngle - FStartAngle) / FMajorMarkers;
+  const double Step = Sweep() / FMajorMarkers;
   double A = FStartAngle;
   for (int k = 0; k < Count; ++k) {
     auto* Text = Group->Add<TSVGText>();
@@ -711,7 +711,7 @@ int TOvCustomCircularGauge::AngleToMajorMarker(float Angle) const {
   const int Stop = FStopAngle % 360, Start = FStartAngle % 360;
   const double X = Angle;
   const double C = (FStartAngle > X && X < Stop) ? X + 360 : X;
-  const double Step = double(FStopAngle - FStartAngle) / FMajorMarkers;
+  const double Step = Sweep() / FMajorMarkers;
   if (Step == 0) return 0;
   const double K = std::nearbyint((C - FStartAngle) / Step);
   if (Start == Stop || (K >= 0 && K <= FMajorMarkers)) return int(K);

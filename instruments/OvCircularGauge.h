@@ -214,6 +214,8 @@ class TOvCustomCircularGauge : public TOvSVGCustomInstrument {
   // The number of labels (and of major tick positions): one more on a partial arc; 0
   // without major ticks.
   int LabelCount() const;
+  // StopAngle - StartAngle, without int overflow for angles far apart.
+  double Sweep() const { return double(FStopAngle) - double(FStartAngle); }
 
   TAlphaColor FLabelsFillColor = 0xFFFFFFFF;
   TAlphaColor FMinorMarkersColor = 0xFFFFFFFF;

@@ -200,14 +200,19 @@ TEST(RotaryDial, IntegerScaleEndsRegenerateTheLabels) {
   EXPECT_EQ(D->GetMax(), std::numeric_limits<int>::max());
 }
 
-// Tick counts from a stream or a script stay within what a ring can show.
-TEST(RotaryDial, HugeTickCountsAreLimited) {
+// Tick counts from a stream or a script stay within what a ring can show; angles far apart
+// still give the sweep between them.
+TEST(RotaryDial, ExtremeScalesAreLimitedOrExact) {
   auto D = Make<TOvRotaryDial>();
   D->SetMajorMarkers(2000000000);
   D->SetMinorMarkers(std::numeric_limits<int>::max());
   EXPECT_EQ(D->GetMajorMarkers(), G::MaxMarkers);
   EXPECT_EQ(D->GetMinorMarkers(), G::MaxMarkers);
   EXPECT_EQ(LabelTexts(*D).size(), size_t(G::MaxMarkers + 1));
+  D->SetStartAngle(-2000000000);
+  D->SetStopAngle(2000000000);
+  EXPECT_NEAR(D->ValueToAngle(5), 0, 1e-3);
+  EXPECT_NEAR(D->ValueToAngle(10), 2e9, 1e3);
 }
 
 TEST(Switches, StoredRules) {
