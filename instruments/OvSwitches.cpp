@@ -69,7 +69,7 @@ float PointerAngle(const TRectF& Rect, float X, float Y) {
 
 void TOvRotarySwitch::PublishProperties(TPropertyBuilder<TOvRotarySwitch>& B) {
   using C = TOvRotarySwitch;
-  B.Integer("Value", &C::GetValue, &C::SetStreamedValue).Stored(&C::IsValueStored);
+  B.Integer("Value", &C::GetValue, static_cast<void (C::*)(int)>(&C::SetValue)).Stored(&C::IsValueStored);
   PublishScaleDefaults(B, 270, 360, 1);
   PublishRunTimeOnly(B);
   // After the scale, so that a streamed position is clamped to the streamed range.
@@ -106,29 +106,6 @@ bool TOvRotarySwitch::IsValueStored() const {
   return V != 0 && V != 1;
 }
 
-void TOvRotarySwitch::SetStreamedValue(int Value) {
-  // The stream holds the position before the scale: a position beyond the default scale would
-  // be clamped to it and lost.
-  if (IsLoading()) {
-    FStreamedValue = Value;
-    FHasStreamedValue = true;
-  }
-  SetValue(Value);
-}
-
-void TOvRotarySwitch::Loaded() {
-  TOvCustomCircularGauge::Loaded();
-  if (!FHasStreamedValue) return;
-  FHasStreamedValue = false;
-  SetValue(FStreamedValue);
-}
-
-void TOvRotarySwitch::LoadFromResource(const std::string& ResName) {
-  TOvCustomCircularGauge::LoadFromResource(ResName);
-  // The load starts the label font from the template's: the constructor's size goes again.
-  GetFont()->SetSize(kSwitchLabelSize);
-}
-
 void TOvRotarySwitch::ApplyAll() {
   TOvCustomCircularGauge::ApplyAll();
   FreeHandsShowLever(*this);
@@ -145,8 +122,7 @@ void TOvRotarySwitch::GetDefaultLabels(std::string& Text) const { Text = "Off\r\
 
 void TOvRotaryDial::PublishProperties(TPropertyBuilder<TOvRotaryDial>& B) {
   using C = TOvRotaryDial;
-  B.Float("Value", &C::GetValue, &C::SetStreamedValue, 0.0);
-  B.Integer("Min", &C::GetMin, static_cast<void (C::*)(int)>(&C::SetMin));
+    B.Integer("Min", &C::GetMin, static_cast<void (C::*)(int)>(&C::SetMin));
   B.Integer("Max", &C::GetMax, static_cast<void (C::*)(int)>(&C::SetMax));
   PublishScaleDefaults(B, 225, 495, 10);
   PublishRunTimeOnly(B);
@@ -173,28 +149,6 @@ TOvRotaryDial::TOvRotaryDial(TComponent* AOwner) : TOvCustomCircularGauge(AOwner
 int TOvRotaryDial::GetMin() const { return RoundToInt(FMin); }
 
 int TOvRotaryDial::GetMax() const { return RoundToInt(FMax); }
-
-void TOvRotaryDial::SetStreamedValue(float Value) {
-  // The stream holds the value before the scale: a value outside the default scale would be
-  // clamped to it and lost.
-  if (IsLoading() && std::isfinite(Value)) {
-    FStreamedValue = Value;
-    FHasStreamedValue = true;
-  }
-  SetValue(Value);
-}
-
-void TOvRotaryDial::Loaded() {
-  TOvCustomCircularGauge::Loaded();
-  if (!FHasStreamedValue) return;
-  FHasStreamedValue = false;
-  SetValue(FStreamedValue);
-}
-
-void TOvRotaryDial::LoadFromResource(const std::string& ResName) {
-  TOvCustomCircularGauge::LoadFromResource(ResName);
-  GetFont()->SetSize(kSwitchLabelSize);
-}
 
 void TOvRotaryDial::ApplyAll() {
   TOvCustomCircularGauge::ApplyAll();

@@ -28,12 +28,9 @@ class TOvRotarySwitch : public TOvCustomCircularGauge {
   int GetValue() const;
   void SetValue(int Value);
   bool IsValueStored() const;
-  // While the control is read from a stream the position waits for the scale read after it.
-  void SetStreamedValue(int Value);
   bool GetChecked() const { return GetValue() == 1; }
   void SetChecked(bool Value) { SetValue(Value ? 1 : 0); }
 
-  void LoadFromResource(const std::string& ResName) override;
   void ApplyAll() override;
   // The labels keep their text: only the label elements are rebuilt.
   void GenerateLabels() override { GenerateMeasurementLabels(); }
@@ -41,13 +38,8 @@ class TOvRotarySwitch : public TOvCustomCircularGauge {
   void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
 
  protected:
-  void Loaded() override;
   // "Off" and "On".
   void GetDefaultLabels(std::string& Text) const override;
-
- private:
-  int FStreamedValue = 0;
-  bool FHasStreamedValue = false;
 };
 
 class TOvRotaryDial : public TOvCustomCircularGauge {
@@ -63,19 +55,9 @@ class TOvRotaryDial : public TOvCustomCircularGauge {
   void SetMin(int Value) { TOvCustomCircularGauge::SetMin(float(Value)); }
   int GetMax() const;
   void SetMax(int Value) { TOvCustomCircularGauge::SetMax(float(Value)); }
-  // While the control is read from a stream the value waits for the scale read after it.
-  void SetStreamedValue(float Value);
 
-  void LoadFromResource(const std::string& ResName) override;
   void ApplyAll() override;
   void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
-
- protected:
-  void Loaded() override;
-
- private:
-  float FStreamedValue = 0;
-  bool FHasStreamedValue = false;
 };
 
 }  // namespace ov
