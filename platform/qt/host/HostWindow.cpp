@@ -9,9 +9,7 @@
 
 namespace ov {
 
-namespace {
-
-TShiftState ShiftOf(Qt::KeyboardModifiers Mods, Qt::MouseButtons Buttons) {
+TShiftState ToShiftState(Qt::KeyboardModifiers Mods, Qt::MouseButtons Buttons) {
   TShiftState S;
   if (Mods & Qt::ShiftModifier) S.Include(ssShift);
   if (Mods & Qt::AltModifier) S.Include(ssAlt);
@@ -22,7 +20,7 @@ TShiftState ShiftOf(Qt::KeyboardModifiers Mods, Qt::MouseButtons Buttons) {
   return S;
 }
 
-bool ButtonOf(Qt::MouseButton B, TMouseButton& Out) {
+bool ToMouseButton(Qt::MouseButton B, TMouseButton& Out) {
   switch (B) {
     case Qt::LeftButton: Out = mbLeft; return true;
     case Qt::RightButton: Out = mbRight; return true;
@@ -30,8 +28,6 @@ bool ButtonOf(Qt::MouseButton B, TMouseButton& Out) {
     default: return false;
   }
 }
-
-}  // namespace
 
 Qt::CursorShape ToQtCursor(TCursor Cursor) {
   switch (Cursor) {
@@ -85,32 +81,32 @@ void THostWidget::resizeEvent(QResizeEvent*) {
 
 void THostWidget::mousePressEvent(QMouseEvent* Event) {
   TMouseButton B;
-  if (FForm && ButtonOf(Event->button(), B)) {
+  if (FForm && ToMouseButton(Event->button(), B)) {
     QPointF P = Event->position();
-    FForm->HandleMouseDown(B, ShiftOf(Event->modifiers(), Event->buttons()), float(P.x()), float(P.y()));
+    FForm->HandleMouseDown(B, ToShiftState(Event->modifiers(), Event->buttons()), float(P.x()), float(P.y()));
   }
 }
 
 void THostWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
   // Qt sends this instead of the second press: the control sees a press flagged ssDouble.
   TMouseButton B;
-  if (FForm && ButtonOf(Event->button(), B)) {
+  if (FForm && ToMouseButton(Event->button(), B)) {
     QPointF P = Event->position();
-    FForm->HandleMouseDown(B, ShiftOf(Event->modifiers(), Event->buttons()) + ssDouble, float(P.x()), float(P.y()));
+    FForm->HandleMouseDown(B, ToShiftState(Event->modifiers(), Event->buttons()) + ssDouble, float(P.x()), float(P.y()));
   }
 }
 
 void THostWidget::mouseMoveEvent(QMouseEvent* Event) {
   if (!FForm) return;
   QPointF P = Event->position();
-  FForm->HandleMouseMove(ShiftOf(Event->modifiers(), Event->buttons()), float(P.x()), float(P.y()));
+  FForm->HandleMouseMove(ToShiftState(Event->modifiers(), Event->buttons()), float(P.x()), float(P.y()));
 }
 
 void THostWidget::mouseReleaseEvent(QMouseEvent* Event) {
   TMouseButton B;
-  if (FForm && ButtonOf(Event->button(), B)) {
+  if (FForm && ToMouseButton(Event->button(), B)) {
     QPointF P = Event->position();
-    FForm->HandleMouseUp(B, ShiftOf(Event->modifiers(), Event->buttons()), float(P.x()), float(P.y()));
+    FForm->HandleMouseUp(B, ToShiftState(Event->modifiers(), Event->buttons()), float(P.x()), float(P.y()));
   }
 }
 
@@ -118,7 +114,7 @@ void THostWidget::wheelEvent(QWheelEvent* Event) {
   if (!FForm) return;
   QPointF P = Event->position();
   int Delta = Event->angleDelta().y();
-  if (Delta != 0) FForm->HandleMouseWheel(ShiftOf(Event->modifiers(), Event->buttons()), Delta, float(P.x()), float(P.y()));
+  if (Delta != 0) FForm->HandleMouseWheel(ToShiftState(Event->modifiers(), Event->buttons()), Delta, float(P.x()), float(P.y()));
   Event->accept();
 }
 

@@ -53,6 +53,10 @@ class TQtFormHost : public IFormHost {
   THostWidget* FWidget;
 };
 
+// Our shift state and mouse button for Qt's (ToMouseButton is false for other buttons).
+TShiftState ToShiftState(Qt::KeyboardModifiers Mods, Qt::MouseButtons Buttons);
+bool ToMouseButton(Qt::MouseButton B, TMouseButton& Out);
+
 // Qt's cursor shape for one of our cursor ids.
 Qt::CursorShape ToQtCursor(TCursor Cursor);
 
