@@ -14,7 +14,7 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   extra=(-DOV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
+  export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 fi
 
 export QT_QPA_PLATFORM=offscreen

@@ -115,6 +115,12 @@ void TCustomForm::Close() {
 
 void TCustomForm::HandleClose() { Close(); }
 
+void TCustomForm::HandleKeyDown(uint16_t Key, char32_t KeyChar, TShiftState Shift) {
+  SafeCall(this, [&] {
+    if (OnKeyDown) OnKeyDown(this, Key, KeyChar, Shift);
+  });
+}
+
 // --- scene
 
 TCanvas* TCustomForm::GetCanvas() { return &FBuffer.Canvas(); }

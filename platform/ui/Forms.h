@@ -14,6 +14,12 @@
 
 namespace ov {
 
+// Keys of TKeyEvent that have no character (KeyChar 0); character keys come with Key 0.
+inline constexpr uint16_t vkBack = 8, vkTab = 9, vkReturn = 13, vkEscape = 27, vkPrior = 33, vkNext = 34,
+                          vkEnd = 35, vkHome = 36, vkLeft = 37, vkUp = 38, vkRight = 39, vkDown = 40,
+                          vkDelete = 46, vkF1 = 112, vkF5 = 116;
+using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, char32_t& KeyChar, TShiftState Shift)>;
+
 class TCustomForm : public TControl, public IScene {
   OV_CLASS(TCustomForm, TControl)
 
@@ -70,6 +76,8 @@ class TCustomForm : public TControl, public IScene {
   void HandleMouseLeave();
   void HandleResize(float Width, float Height);
   void HandleDisplayScaleChanged();
+  // A key went down while the window has the focus (fires OnKeyDown).
+  void HandleKeyDown(uint16_t Key, char32_t KeyChar, TShiftState Shift);
   // Asks to close (the window's close button).
   void HandleClose();
 
@@ -84,6 +92,7 @@ class TCustomForm : public TControl, public IScene {
   TNotifyEvent OnDestroy;
   TNotifyEvent OnShow;
   TNotifyEvent OnClose;
+  TKeyEvent OnKeyDown;
 
  protected:
   // Fires OnCreate; errors go to the application's handler.

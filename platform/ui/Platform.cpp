@@ -45,6 +45,10 @@ void SetPlatformServices(TPlatformServices* Services) { gServices = Services; }
 
 void ShowMessage(const std::string& Text) { PlatformServices().ShowMessage(Text); }
 
+bool SelectOpenFile(const std::string& Title, const std::string& Filter, std::string& FileName) {
+  return PlatformServices().SelectOpenFile(Title, Filter, FileName);
+}
+
 // --- TTimerQueue ---
 
 TTimerQueue& TTimerQueue::Instance() {

@@ -52,6 +52,12 @@ class TPlatformServices {
   virtual void ScheduleTimers(double DelaySeconds) = 0;
   // A modal information box with an OK button; returns when it is closed.
   virtual void ShowMessage(const std::string& Text) = 0;
+  // A modal dialog that picks an existing file; false when cancelled or not possible (headless).
+  // Filter: "SVG files (*.svg)" style patterns, ";;" between entries.
+  virtual bool SelectOpenFile(const std::string& Title, const std::string& Filter, std::string& FileName) {
+    (void)Title, (void)Filter, (void)FileName;
+    return false;
+  }
 };
 
 // The services in use: the installed ones, else the default (the host's, when the program
@@ -64,6 +70,8 @@ void SetDefaultPlatformServices(TPlatformServices* Services);
 
 // Shows Text in a modal message box (OK button) and waits for it to close.
 void ShowMessage(const std::string& Text);
+// Lets the user pick a file to open (see TPlatformServices::SelectOpenFile).
+bool SelectOpenFile(const std::string& Title, const std::string& Filter, std::string& FileName);
 
 // --- timer queue ---------------------------------------------------------------------------------------
 

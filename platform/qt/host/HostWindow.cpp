@@ -1,6 +1,7 @@
 #include "platform/qt/host/HostWindow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -150,5 +151,39 @@ void TQtFormHost::Hide() { FWidget->hide(); }
 void TQtFormHost::SetCursor(TCursor Cursor) { FWidget->setCursor(ToQtCursor(Cursor)); }
 
 float TQtFormHost::GetDisplayScale() const { return float(FWidget->devicePixelRatioF()); }
+
+}  // namespace ov
+
+namespace ov {
+
+void THostWidget::keyPressEvent(QKeyEvent* Event) {
+  if (!FForm) return;
+  uint16_t key = 0;
+  switch (Event->key()) {
+    case Qt::Key_Backspace: key = vkBack; break;
+    case Qt::Key_Tab: key = vkTab; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: key = vkReturn; break;
+    case Qt::Key_Escape: key = vkEscape; break;
+    case Qt::Key_PageUp: key = vkPrior; break;
+    case Qt::Key_PageDown: key = vkNext; break;
+    case Qt::Key_End: key = vkEnd; break;
+    case Qt::Key_Home: key = vkHome; break;
+    case Qt::Key_Left: key = vkLeft; break;
+    case Qt::Key_Up: key = vkUp; break;
+    case Qt::Key_Right: key = vkRight; break;
+    case Qt::Key_Down: key = vkDown; break;
+    case Qt::Key_Delete: key = vkDelete; break;
+    default:
+      if (Event->key() >= Qt::Key_F1 && Event->key() <= Qt::Key_F12) key = uint16_t(vkF1 + (Event->key() - Qt::Key_F1));
+      break;
+  }
+  char32_t ch = 0;
+  const QString text = Event->text();
+  if (key == 0 && !text.isEmpty() && text.at(0).isPrint()) ch = text.toUcs4().value(0);
+  if (key == 0 && ch == 0) return QWidget::keyPressEvent(Event);
+  FForm->HandleKeyDown(key, ch, ShiftOf(Event->modifiers(), Qt::NoButton));
+  Event->accept();
+}
 
 }  // namespace ov

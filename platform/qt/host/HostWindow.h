@@ -26,6 +26,7 @@ class THostWidget : public QWidget {
   void wheelEvent(QWheelEvent* Event) override;
   void leaveEvent(QEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
 
  private:
   TCustomForm* FForm;

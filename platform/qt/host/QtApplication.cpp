@@ -3,6 +3,7 @@
 // the headless screenshot run.
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QTimer>
@@ -124,6 +125,14 @@ class TQtPlatformServices : public TPlatformServices {
       return;
     }
     QMessageBox::information(nullptr, QCoreApplication::applicationName(), ToQString(Text));
+  }
+
+  bool SelectOpenFile(const std::string& Title, const std::string& Filter, std::string& FileName) override {
+    if (Headless() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    const QString picked = QFileDialog::getOpenFileName(nullptr, ToQString(Title), ToQString(FileName), ToQString(Filter));
+    if (picked.isEmpty()) return false;
+    FileName = picked.toStdString();
+    return true;
   }
 
  private:
