@@ -2,6 +2,7 @@
 
 #include <QEnterEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -76,7 +77,6 @@ class TQtControlHost::TScene : public TCustomForm {
 
 TQtControlHost::TQtControlHost(QWidget* Parent) : QWidget(Parent) {
   setMouseTracking(true);  // moves without a button, for hover
-  setFocusPolicy(Qt::StrongFocus);
   FOwnScene = CreateComponent<TScene>(nullptr, this);
   FOwnScene->SetHost(std::make_unique<TFormHost>(this, false));
   FScene = FOwnScene;
@@ -118,6 +118,8 @@ void TQtControlHost::SetControl(TControl* Control, THostOwnership Ownership) {
       Control->SetParent(FOwnScene);
     }
   }
+  // Only a form takes keys, so only a form takes the focus.
+  setFocusPolicy(FControl && FControl == FScene ? Qt::StrongFocus : Qt::NoFocus);
   LayOut();
   updateGeometry();
   update();
@@ -148,6 +150,7 @@ void TQtControlHost::ControlGone() {
   if (FReleasing) return;
   if (FControl == FScene) FScene = FOwnScene;
   FControl = nullptr;
+  setFocusPolicy(Qt::NoFocus);
   update();
 }
 
@@ -227,6 +230,16 @@ void TQtControlHost::enterEvent(QEnterEvent* Event) {
   QPointF P = Event->position();
   FScene->HandleMouseMove(ToShiftState(Event->modifiers(), QGuiApplication::mouseButtons()), float(P.x()),
                           float(P.y()));
+}
+
+void TQtControlHost::keyPressEvent(QKeyEvent* Event) {
+  // A hosted form's OnKeyDown; other keys go on to the parent widget.
+  uint16_t Key;
+  char32_t KeyChar;
+  if (!FControl || FControl != FScene || !FScene->OnKeyDown || !ToKey(Event, Key, KeyChar))
+    return QWidget::keyPressEvent(Event);
+  FScene->HandleKeyDown(Key, KeyChar, ToShiftState(Event->modifiers(), Qt::NoButton));
+  Event->accept();
 }
 
 void TQtControlHost::leaveEvent(QEvent*) {

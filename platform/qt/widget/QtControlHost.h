@@ -2,7 +2,8 @@
 // TQtControlHost: one of our controls inside an ordinary Qt program. A QWidget that hosts a
 // control (an instrument, any TControl, or a whole form), lays it out to the widget's size,
 // paints it at the widget's device-pixel ratio and forwards the mouse (press, move, release,
-// double click, wheel, enter, leave) to it, so hover animations play and switches turn.
+// double click, wheel, enter, leave) to it, so hover animations play and switches turn; a
+// hosted form also gets the key presses (OnKeyDown) and takes the focus.
 //
 //   ov::TQtControlHost* Host = new ov::TQtControlHost(Parent);
 //   auto* Gauge = Host->CreateControl<ov::TOvCircularSpeedometer>();
@@ -70,6 +71,7 @@ class TQtControlHost : public QWidget {
   void wheelEvent(QWheelEvent* Event) override;
   void enterEvent(QEnterEvent* Event) override;
   void leaveEvent(QEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
 
  private:
   class TFormHost;

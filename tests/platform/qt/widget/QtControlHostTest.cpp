@@ -175,6 +175,23 @@ TEST_F(QtControlHostTest, ClickReachesTheControlAtItsLocalPoint) {
   EXPECT_TRUE(Errors.empty());
 }
 
+TEST_F(QtControlHostTest, AHostedFormGetsTheKeysAndTheFocus) {
+  auto Form = MakeComponent<TForm>();
+  std::vector<std::pair<uint16_t, char32_t>> Keys;
+  Form->OnKeyDown = [&](TObject*, uint16_t& Key, char32_t& KeyChar, TShiftState) { Keys.push_back({Key, KeyChar}); };
+  TQtControlHost Host(Form.get(), hoBorrowed);
+  EXPECT_EQ(Host.focusPolicy(), Qt::StrongFocus);
+  ShowAndWait(Host);
+  QTest::keyClick(&Host, Qt::Key_Left);
+  QTest::keyClick(&Host, Qt::Key_A, Qt::NoModifier);
+  ASSERT_EQ(Keys.size(), 2u);
+  EXPECT_EQ(Keys[0], (std::pair<uint16_t, char32_t>(vkLeft, 0)));
+  EXPECT_EQ(Keys[1], (std::pair<uint16_t, char32_t>(0, U'a')));
+  // A single control takes no keys, so it takes no focus from the program's widgets.
+  Host.SetControl(CreateComponent<TRectangle>(nullptr), hoOwned);
+  EXPECT_EQ(Host.focusPolicy(), Qt::NoFocus);
+}
+
 TEST_F(QtControlHostTest, PaintsTheSceneAtTheWidgetsDevicePixelRatio) {
   auto Form = MakeComponent<TForm>();
   Form->SetFill(0xFFFFFFFF);
