@@ -16,9 +16,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/qt/widget/QtControlHost.h"
+#include "platform/threads/Threads.h"
 #include "platform/ui/Animations.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Shapes.h"
@@ -286,6 +288,14 @@ TEST_F(QtControlHostTest, SeveralHostsShareOneAnimationClock) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !Fades[0]->GetRunning() && !Fades[1]->GetRunning(); }, 3000));
   EXPECT_FLOAT_EQ(A.GetControl()->GetOpacity(), 0.5f);
   EXPECT_FLOAT_EQ(B.GetControl()->GetOpacity(), 0.5f);
+}
+
+TEST_F(QtControlHostTest, WorkerCallsRunInTheProgramsOwnLoop) {
+  TQtControlHost Host;
+  bool Ran = false;
+  std::thread Worker([&] { TThread::QueueCall([&] { Ran = IsMainThread(); }); });
+  Worker.join();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Ran; }, 3000));
 }
 
 TEST_F(QtControlHostTest, ExceptionsFromTheControlStayOutOfQt) {
