@@ -94,6 +94,8 @@ TQtControlHost::~TQtControlHost() {
   FOwnScene->Detach();
   if (auto* Host = dynamic_cast<TFormHost*>(FOwnScene->GetHost())) Host->Detach();
   delete FOwnScene;
+  FOwnScene = nullptr;
+  FScene = nullptr;
 }
 
 float TQtControlHost::GetDisplayScale() const { return float(devicePixelRatioF()); }
@@ -104,6 +106,7 @@ void TQtControlHost::SetControl(TControl* Control, THostOwnership Ownership) {
     return;
   }
   ReleaseControl();
+  FDefaultSize = QSize();
   if (Control) {
     FDefaultSize = QSize(int(std::ceil(Control->GetWidth() - 0.001f)), int(std::ceil(Control->GetHeight() - 0.001f)));
     if (auto* Form = dynamic_cast<TCustomForm*>(Control)) {
