@@ -6,6 +6,7 @@
 #include "controls/OvPlatform.h"
 #include "instruments/OvBatteries.h"
 #include "instruments/OvCompass.h"
+#include "instruments/OvClocks.h"
 #include "instruments/OvDecorations.h"
 #include "instruments/OvSpeedometer.h"
 #include "instruments/OvLights.h"
@@ -48,6 +49,7 @@ void RegisterInstrumentClasses() {
     for (TClass C : {&TOvBattery::StaticClass(), &TOvBatteryModern::StaticClass(), &TOvThermometer::StaticClass()})
       RegisterInstrumentClass(C);
     for (TClass C : {&TOvSpeedometer::StaticClass(), &TOvCompass::StaticClass()}) RegisterInstrumentClass(C);
+    for (TClass C : {&TOvClock::StaticClass(), &TOvDigitalClock::StaticClass()}) RegisterInstrumentClass(C);
     return true;
   }();
   (void)Done;

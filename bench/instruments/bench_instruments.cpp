@@ -80,6 +80,8 @@ const TRow kRows[] = {
     {"TOvCompass", "Angle", 10, 200, "FrameColor"},
     {"TOvBenchCompassFace", "Angle", 10, 200, "FrameColor"},
     {"TOvBenchCompassNeedle", "Angle", 10, 200, "FrameColor"},
+    {"TOvClock", "Time", 0.4270833333333333, 0.4273958333333333, "BackfaceColor"},
+    {"TOvDigitalClock", "Time", 0.4270833333333333, 0.4277777777777778, "FrameColor"},
 };
 
 // Templates drawn by the bare SVG control with the named active element, turned about its own
