@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <nimbar/instruments/OvClocks.h>
 #include <nimbar/instruments/OvCompass.h>
 #include <nimbar/instruments/OvSpeedometer.h>
 #include <nimbar/platform/core/DateTime.h>
@@ -36,7 +37,9 @@ int main(int argc, char** argv) {
   auto* Speed = SpeedHost->CreateControl<ov::TOvSpeedometer>();
   auto* CompassHost = new ov::TQtControlHost;
   auto* Compass = CompassHost->CreateControl<ov::TOvCompass>();
-  for (ov::TQtControlHost* Host : {SpeedHost, CompassHost}) {
+  auto* ClockHost = new ov::TQtControlHost;
+  auto* Clock = ClockHost->CreateControl<ov::TOvClock>();
+  for (ov::TQtControlHost* Host : {SpeedHost, CompassHost, ClockHost}) {
     Host->setMinimumSize(180, 180);
     Row->addWidget(Host, 1);
   }
@@ -55,7 +58,8 @@ int main(int argc, char** argv) {
   auto* Simple = new QCheckBox("Simple design");
   QObject::connect(Simple, &QCheckBox::toggled, [=](bool On) {
     for (ov::TOvSVGCustomInstrument* I : {static_cast<ov::TOvSVGCustomInstrument*>(Speed),
-                                          static_cast<ov::TOvSVGCustomInstrument*>(Compass)})
+                                          static_cast<ov::TOvSVGCustomInstrument*>(Compass),
+                                          static_cast<ov::TOvSVGCustomInstrument*>(Clock)})
       I->SetDesign(On ? ov::sdSimple : ov::sdDetailed);
   });
   auto* Form = new QFormLayout;
@@ -65,6 +69,10 @@ int main(int argc, char** argv) {
   Form->addRow(Simple);
 
   // The clock ticks from a QTimer in the program's own loop.
+  QTimer Tick;
+  QObject::connect(&Tick, &QTimer::timeout, [Clock] { Clock->SetTime(ov::Now()); });
+  Clock->SetTime(ov::Now());
+  Tick.start(1000);
 
   SpeedSlider->setValue(72);
   HeadingSlider->setValue(35);
