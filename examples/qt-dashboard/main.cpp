@@ -14,9 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include <nimbar/instruments/OvClocks.h>
 #include <nimbar/instruments/OvCompass.h>
-#include <nimbar/instruments/OvSpeedometer.h>
+#include <nimbar/instruments/OvCircularFamilies.h>
 #include <nimbar/platform/core/DateTime.h>
 #include <nimbar/platform/qt/widget/QtControlHost.h>
 
@@ -34,11 +33,11 @@ int main(int argc, char** argv) {
 
   // Each instrument lives in its own host widget, which owns it.
   auto* SpeedHost = new ov::TQtControlHost;
-  auto* Speed = SpeedHost->CreateControl<ov::TOvSpeedometer>();
+  auto* Speed = SpeedHost->CreateControl<ov::TOvCircularSpeedometer>();
   auto* CompassHost = new ov::TQtControlHost;
   auto* Compass = CompassHost->CreateControl<ov::TOvCompass>();
   auto* ClockHost = new ov::TQtControlHost;
-  auto* Clock = ClockHost->CreateControl<ov::TOvClock>();
+  auto* Clock = ClockHost->CreateControl<ov::TOvCircularClock>();
   for (ov::TQtControlHost* Host : {SpeedHost, CompassHost, ClockHost}) {
     Host->setMinimumSize(180, 180);
     Row->addWidget(Host, 1);

@@ -3,7 +3,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include <nimbar/instruments/OvSpeedometer.h>
+#include <nimbar/instruments/OvCircularFamilies.h>
 #include <nimbar/platform/qt/widget/QtControlHost.h>
 
 int main(int argc, char** argv) {
@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   QWidget window;
   auto* layout = new QVBoxLayout(&window);
   auto* host = new ov::TQtControlHost;  // a QWidget that owns and shows one control
-  auto* gauge = host->CreateControl<ov::TOvSpeedometer>();
+  auto* gauge = host->CreateControl<ov::TOvCircularSpeedometer>();
   auto* slider = new QSlider(Qt::Horizontal);
   slider->setRange(0, int(gauge->GetMax()));
   QObject::connect(slider, &QSlider::valueChanged, [gauge](int v) { gauge->SetValue(v); });
