@@ -4,7 +4,7 @@
 # WORK are kept between runs, so Ninja and ccache make a rerun cheap. Any step failing fails.
 #
 #   cmake -DBUILD=<build> -DPREFIX=<dir> -DSOURCE=<example> -DWORK=<dir> -DPROGRAM=<name>
-#         [-DCLASSES=<name;...>] [-DGENERATOR=Ninja] [-DCXX=<compiler>] [-DLAUNCHER=ccache]
+#         [-DCLASSES=<name,...>] [-DGENERATOR=Ninja] [-DCXX=<compiler>] [-DLAUNCHER=ccache]
 #         [-DFLAGS=<cxx and link flags>] -P InstallTest.cmake
 
 foreach(var BUILD PREFIX SOURCE WORK PROGRAM)
@@ -40,7 +40,8 @@ endif()
 
 run("Configuring the probe" ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/InstallProbe -B ${WORK}/probe ${common})
 run("Building the probe" ${CMAKE_COMMAND} --build ${WORK}/probe -j 2)
-run("Running the probe" ${WORK}/probe/probe ${CLASSES})
+string(REPLACE "," ";" classes "${CLASSES}")
+run("Running the probe" ${WORK}/probe/probe ${classes})
 
 run("Configuring the example" ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build ${common})
 run("Building the example" ${CMAKE_COMMAND} --build ${WORK}/build -j 2)
