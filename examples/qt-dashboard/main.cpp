@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include <nimbar/instruments/OvCompass.h>
+#include <nimbar/instruments/OvCircularCompass.h>
 #include <nimbar/instruments/OvCircularFamilies.h>
 #include <nimbar/platform/core/DateTime.h>
 #include <nimbar/platform/qt/widget/QtControlHost.h>
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   auto* SpeedHost = new ov::TQtControlHost;
   auto* Speed = SpeedHost->CreateControl<ov::TOvCircularSpeedometer>();
   auto* CompassHost = new ov::TQtControlHost;
-  auto* Compass = CompassHost->CreateControl<ov::TOvCompass>();
+  auto* Compass = CompassHost->CreateControl<ov::TOvCircularCompass>();
   auto* ClockHost = new ov::TQtControlHost;
   auto* Clock = ClockHost->CreateControl<ov::TOvCircularClock>();
   for (ov::TQtControlHost* Host : {SpeedHost, CompassHost, ClockHost}) {
