@@ -4,7 +4,9 @@
 #include <mutex>
 
 #include "controls/OvPlatform.h"
+#include "instruments/OvBatteries.h"
 #include "instruments/OvDecorations.h"
+#include "instruments/OvThermometer.h"
 #include "platform/core/Streaming.h"
 #include "platform/ui/UIClasses.h"
 
@@ -39,6 +41,8 @@ void RegisterInstrumentClasses() {
     RegisterInstrumentResources();
     // One line per family, each naming its concrete classes:
     //   for (TClass C : {&TOvCircularGauge::StaticClass(), ...}) RegisterInstrumentClass(C);
+    for (TClass C : {&TOvBattery::StaticClass(), &TOvBatteryModern::StaticClass(), &TOvThermometer::StaticClass()})
+      RegisterInstrumentClass(C);
     return true;
   }();
   (void)Done;

@@ -48,6 +48,9 @@ struct TRow {
 const TRow kRows[] = {
     {"TOvTestInstrument", "Value", 10, 60, "FaceColor"},
     {"TOvBenchInstrument", "Value", 10, 60, "FaceColor"},
+    {"TOvBattery", "Value", 25, 75, "TopColor"},
+    {"TOvBatteryModern", "Value", 25, 75, "TopColor"},
+    {"TOvThermometer", "Value", 20, 100, "BackfaceColor"},
 };
 
 // Templates drawn by the bare SVG control with the named active element, turned about its own
