@@ -5,7 +5,9 @@
 
 #include "controls/OvPlatform.h"
 #include "instruments/OvBatteries.h"
+#include "instruments/OvCompass.h"
 #include "instruments/OvDecorations.h"
+#include "instruments/OvSpeedometer.h"
 #include "instruments/OvThermometer.h"
 #include "platform/core/Streaming.h"
 #include "platform/ui/UIClasses.h"
@@ -43,6 +45,7 @@ void RegisterInstrumentClasses() {
     //   for (TClass C : {&TOvCircularGauge::StaticClass(), ...}) RegisterInstrumentClass(C);
     for (TClass C : {&TOvBattery::StaticClass(), &TOvBatteryModern::StaticClass(), &TOvThermometer::StaticClass()})
       RegisterInstrumentClass(C);
+    for (TClass C : {&TOvSpeedometer::StaticClass(), &TOvCompass::StaticClass()}) RegisterInstrumentClass(C);
     return true;
   }();
   (void)Done;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "instruments/InstrumentClasses.h"
+#include "instruments/OvCompass.h"
 #include "instruments/OvSVGControl.h"
 #include "platform/core/Properties.h"
 #include "platform/core/Streaming.h"
@@ -32,6 +33,27 @@ class TOvBenchInstrument : public TOvTestInstrument {
   std::string GetTemplateName() const override { return "BenchInstrumentSVG"; }
 };
 
+// The compass in its other two rotation modes (it turns the face and rose by default).
+class TOvBenchCompassNeedle : public TOvCompass {
+  OV_CLASS(TOvBenchCompassNeedle, TOvCompass)
+
+ public:
+  explicit TOvBenchCompassNeedle(TComponent* AOwner) : TOvCompass(AOwner) { FRotate = cmpNeedle; }
+};
+
+class TOvBenchCompassFace : public TOvCompass {
+  OV_CLASS(TOvBenchCompassFace, TOvCompass)
+
+ public:
+  explicit TOvBenchCompassFace(TComponent* AOwner) : TOvCompass(AOwner) { FRotate = cmpFace; }
+};
+
+[[maybe_unused]] static const bool kCompassModesRegistered = [] {
+  RegisterInstrumentClass(&TOvBenchCompassNeedle::StaticClass());
+  RegisterInstrumentClass(&TOvBenchCompassFace::StaticClass());
+  return true;
+}();
+
 }  // namespace ov
 
 namespace {
@@ -51,6 +73,10 @@ const TRow kRows[] = {
     {"TOvBattery", "Value", 25, 75, "TopColor"},
     {"TOvBatteryModern", "Value", 25, 75, "TopColor"},
     {"TOvThermometer", "Value", 20, 100, "BackfaceColor"},
+    {"TOvSpeedometer", "Value", 20, 200, "BackfaceColor"},
+    {"TOvCompass", "Angle", 10, 200, "FrameColor"},
+    {"TOvBenchCompassFace", "Angle", 10, 200, "FrameColor"},
+    {"TOvBenchCompassNeedle", "Angle", 10, 200, "FrameColor"},
 };
 
 // Templates drawn by the bare SVG control with the named active element, turned about its own
