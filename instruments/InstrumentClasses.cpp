@@ -6,8 +6,10 @@
 #include "controls/OvPlatform.h"
 #include "instruments/OvBatteries.h"
 #include "instruments/OvCompass.h"
+#include "instruments/OvClocks.h"
 #include "instruments/OvDecorations.h"
 #include "instruments/OvSpeedometer.h"
+#include "instruments/OvLights.h"
 #include "instruments/OvThermometer.h"
 #include "platform/core/Streaming.h"
 #include "platform/ui/UIClasses.h"
@@ -43,9 +45,11 @@ void RegisterInstrumentClasses() {
     RegisterInstrumentResources();
     // One line per family, each naming its concrete classes:
     //   for (TClass C : {&TOvCircularGauge::StaticClass(), ...}) RegisterInstrumentClass(C);
+    for (TClass C : {&TOvTrafficLight::StaticClass(), &TOvCubeLight::StaticClass()}) RegisterInstrumentClass(C);
     for (TClass C : {&TOvBattery::StaticClass(), &TOvBatteryModern::StaticClass(), &TOvThermometer::StaticClass()})
       RegisterInstrumentClass(C);
     for (TClass C : {&TOvSpeedometer::StaticClass(), &TOvCompass::StaticClass()}) RegisterInstrumentClass(C);
+    for (TClass C : {&TOvClock::StaticClass(), &TOvDigitalClock::StaticClass()}) RegisterInstrumentClass(C);
     return true;
   }();
   (void)Done;

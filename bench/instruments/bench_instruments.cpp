@@ -62,7 +62,8 @@ using namespace ov;
 
 struct TRow {
   const char* ClassName;
-  const char* ValueProp;  // a float property that moves only the active element
+  const char* ValueProp;  // a float property that moves only the active element (or an
+                          // ordinal one: a Boolean, a set's bits)
   double Low, High;       // two values it alternates between
   const char* ColorProp;  // a colour property outside the active element
 };
@@ -70,6 +71,8 @@ struct TRow {
 const TRow kRows[] = {
     {"TOvTestInstrument", "Value", 10, 60, "FaceColor"},
     {"TOvBenchInstrument", "Value", 10, 60, "FaceColor"},
+    {"TOvTrafficLight", "Lights", 1, 4, "FrameColor"},  // [ltRed] against [ltGreen]
+    {"TOvCubeLight", "Checked", 0, 1, "FrameColor"},
     {"TOvBattery", "Value", 25, 75, "TopColor"},
     {"TOvBatteryModern", "Value", 25, 75, "TopColor"},
     {"TOvThermometer", "Value", 20, 100, "BackfaceColor"},
@@ -77,6 +80,8 @@ const TRow kRows[] = {
     {"TOvCompass", "Angle", 10, 200, "FrameColor"},
     {"TOvBenchCompassFace", "Angle", 10, 200, "FrameColor"},
     {"TOvBenchCompassNeedle", "Angle", 10, 200, "FrameColor"},
+    {"TOvClock", "Time", 0.4270833333333333, 0.4273958333333333, "BackfaceColor"},
+    {"TOvDigitalClock", "Time", 0.4270833333333333, 0.4277777777777778, "FrameColor"},
 };
 
 // Templates drawn by the bare SVG control with the named active element, turned about its own
@@ -128,7 +133,13 @@ void RunRow(const TRow& Row, int Side) {
   Control.SetSize(float(Side), float(Side));
   Control.SetQuality(2);
   TBitmap Target(Side, Side);
-  auto SetValue = [&](int I) { SetFloatProp(&Control, Row.ValueProp, I % 2 ? Row.High : Row.Low); };
+  const TPropInfo* Value = GetPropInfo(&Control, Row.ValueProp);
+  const bool Ordinal = Value && !Value->SetFloat;
+  auto SetValue = [&](int I) {
+    const double V = I % 2 ? Row.High : Row.Low;
+    if (Ordinal) SetOrdProp(&Control, Row.ValueProp, int64_t(V));
+    else SetFloatProp(&Control, Row.ValueProp, V);
+  };
   const double Active = MeanMs([&](int I) {
     SetValue(I);
     Paint(Control, Target);

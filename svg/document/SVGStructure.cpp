@@ -205,6 +205,13 @@ TRectF TSVGCustomViewBox::GetBoundsRect() {
   return r;
 }
 
+TRectF TSVGCustomViewBox::GetBoundsRect(const TMatrix& aMatrix) {
+  const bool OwnBox = (FViewBox->GetSpecified() && !FOwner) ||
+                      !TRectF::FromSize(GetX(), GetY(), GetWidth(), GetHeight()).IsEmpty();
+  if (!OwnBox) return TSVGCustomGroup::GetBoundsRect(aMatrix);
+  return TSVGGraphicElement::GetBoundsRect(aMatrix);
+}
+
 TSVGCustomViewBox* TSVGCustomViewBox::GetNearestViewBox() {
   // A nested svg is a viewport even without a view box: percentages inside it refer to its
   // own size (which its unspecified view box holds), not to the enclosing document's.

@@ -128,6 +128,10 @@ class TSVGCustomViewBox : public TSVGCustomGroup {
   TMatrix GetViewMatrix(const TMatrix& OldTransformation, const TRectF& aRect) override;
   using TSVGCustomGroup::GetBoundsRect;
   TRectF GetBoundsRect() override;
+  // A viewport with a box of its own (a root's view box, else its x, y, width and height)
+  // reaches as far as that box, mapped like any element's local bounds: content outside it is
+  // clipped (or, in a root's defs, not drawn at all). Without one, the content's bounds.
+  TRectF GetBoundsRect(const TMatrix& aMatrix) override;
   TSVGCustomViewBox* GetNearestViewBox() override;
   void Clear() override;
   void AssignProperties(const TPersistent* Source) override;

@@ -294,7 +294,8 @@ TEST(Instrument, EveryPublishedPropertyOfEveryInstrumentClassStreams) {
     }
     std::unique_ptr<TControl> Copy(CloneControl(&Source, nullptr, nullptr));
     for (const TPropInfo* P : Class->Properties()) {
-      if (!P->IsStreamed()) continue;
+      // A property a class never stores (run-time only) stays at what the copy was made with.
+      if (!P->IsStreamed() || P->NeverStored) continue;
       SCOPED_TRACE(P->Name);
       switch (P->Kind) {
         case pkBool: case pkColor: case pkEnum: case pkInteger: case pkInt64: case pkSet:

@@ -133,7 +133,7 @@ TEST(DigitalClockTemplate, BrokenCopiesAreCaught) {
       {"<g id=\"d3\"><path ", "<g id=\"d3\"><path fill=\"#ff0000\" ", "a child of d3 has paint"},
       {"<g id=\"d4\">", "<g id=\"dd4\">", "missing id d4"},
       {"height=\"127.27\"", "height=\"127.27\" viewBox=\"0 0 337.53 127.27\"", "the root has a view box"},
-      {"<tspan id=\"PM\" display=\"none\">", "<tspan id=\"PM\">", "PM is not hidden"},
+      {"<text id=\"PM\" x=\"294.76\" y=\"101.63\" display=\"none\">", "<text id=\"PM\" x=\"294.76\" y=\"101.63\">", "PM is not hidden"},
       {"fill=\"#06ff06\" stroke=\"#007b00\"", "fill=\"#06ff07\" stroke=\"#007b00\"", "digits reads"},
   };
   for (const Case& k : cases) EXPECT_TRUE(Catches(text, CheckDigitalClock, k.From, k.To, k.Breach));

@@ -72,5 +72,26 @@ TEST(SVGUse, PlainHrefIsReadAndWinsOverXlink) {
   }
 }
 
+// A viewport reaches as far as its own box: what lies outside (defs content drawn around the
+// origin, a shadow past the edge) neither widens the root's fit nor a nested svg's bounds.
+TEST(SVGViewport, BoundsUnderAMatrixAreTheViewportsOwnBox) {
+  auto doc = testsupport::LoadSVG(R"~(<defs><circle id="c" r="30"/></defs>
+      <rect x="40" y="40" width="90" height="20"/>
+      <svg id="inner" x="10" y="20" width="30" height="40"><rect width="500" height="500"/></svg>
+      <g id="g"><svg id="bare"><rect x="5" y="6" width="7" height="8"/></svg></g>)~",
+                  R"(width="200" height="100" viewBox="0 0 100 50")");
+  EXPECT_EQ(doc->GetBoundsRect(TMatrix::Identity()), TRectF(0, 0, 100, 50));
+  EXPECT_EQ(doc->GetBoundsRect(TMatrix::CreateScaling(2, 2)), TRectF(0, 0, 200, 100));
+  const TMatrix Fit = doc->FitToRect(TRectF(0, 0, 400, 200));
+  EXPECT_EQ(Fit.Transform(TPointF(100, 50)), TPointF(400, 200));
+  auto* inner = dynamic_cast<TSVGGraphicElement*>(doc->FindElement("inner"));
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->GetBoundsRect(TMatrix::CreateTranslation(1, 1)), TRectF(11, 21, 41, 61));
+  // Without a size of its own, a nested svg fills the viewport it stands in (100 %).
+  auto* bare = dynamic_cast<TSVGGraphicElement*>(doc->FindElement("bare"));
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(bare->GetBoundsRect(TMatrix::Identity()), TRectF(0, 0, 100, 50));
+}
+
 }  // namespace
 }  // namespace ov
