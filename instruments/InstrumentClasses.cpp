@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "controls/OvPlatform.h"
+#include "instruments/OvCircularGauge.h"
 #include "instruments/OvBatteries.h"
 #include "instruments/OvCompass.h"
 #include "instruments/OvClocks.h"
@@ -45,6 +46,7 @@ void RegisterInstrumentClasses() {
     RegisterInstrumentResources();
     // One line per family, each naming its concrete classes:
     //   for (TClass C : {&TOvCircularGauge::StaticClass(), ...}) RegisterInstrumentClass(C);
+    for (TClass C : {&TOvCustomCircularGauge::StaticClass()}) RegisterInstrumentClass(C);
     for (TClass C : {&TOvTrafficLight::StaticClass(), &TOvCubeLight::StaticClass()}) RegisterInstrumentClass(C);
     for (TClass C : {&TOvBattery::StaticClass(), &TOvBatteryModern::StaticClass(), &TOvThermometer::StaticClass()})
       RegisterInstrumentClass(C);

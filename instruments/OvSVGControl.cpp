@@ -1,12 +1,14 @@
 #include "instruments/OvSVGControl.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
 #include "controls/OvPlatform.h"
 #include "instruments/OvDecorations.h"
 #include "platform/core/Streams.h"
+#include "platform/graphics/Backend.h"
 #include "platform/graphics/Canvas.h"
 #include "svg/document/SVGStructure.h"
 #include "svg/values/SVGProperties.h"
@@ -115,61 +117,104 @@ void TOvSVGControl::PaintDocument(TCanvas& Canvas) {
   else DrawBuffered(Canvas, DstRect);
 }
 
+TMatrix TOvSVGControl::ViewMatrixFor(const TRectF& Rect) {
+  // The fit matrix only matters to a document without a view box and without alignment; it
+  // walks the whole tree for its bounds, which a live paint cannot afford.
+  TSVGCustomViewBox* Doc = FSVG.get();
+  const bool NeedsFit = !Doc->GetViewBox()->GetSpecified() && Doc->GetAspectRatio()->GetAlign() == saNone;
+  return FSVG->GetViewMatrix(NeedsFit ? FSVG->FitToRect(Rect) : TMatrix::Identity(), Rect);
+}
+
 void TOvSVGControl::DrawUnbuffered(TCanvas& Canvas, const TRectF& DstRect) {
-  const TMatrix M = FSVG->GetViewMatrix(FSVG->FitToRect(DstRect), DstRect);
-  FSVG->Draw(M, &Canvas, DstRect);
+  FSVG->Draw(ViewMatrixFor(DstRect), &Canvas, DstRect);
 }
 
 void TOvSVGControl::DrawBuffered(TCanvas& Canvas, const TRectF& DstRect) {
   if (FNeedBuffers) UpdateBuffers();
   if (!FBackground || !FForeground) return;
-  const TRectF SrcRect = FBackground->BoundsF();
   BlitLayer(Canvas, *FBackground, FBackgroundScaled, DstRect);
-  if (FQuality == 1) {
-    const TMatrix M = FSVG->GetViewMatrix(FSVG->FitToRect(DstRect), DstRect);
-    FSVG->DrawElement(FActiveSVGElement, M, &Canvas, DstRect);
-  } else {
-    if (!FActiveLayer) FActiveLayer = std::make_unique<TBitmap>();
-    if (FActiveLayer->GetWidth() != FBackground->GetWidth() || FActiveLayer->GetHeight() != FBackground->GetHeight()) {
-      FActiveLayer->SetSize(FBackground->GetWidth(), FBackground->GetHeight());
-      FLayerDirty = TRectF();  // a resized bitmap is transparent
-    }
-    // Only the part the element can reach is cleared, drawn and scaled: a needle covers a
-    // fraction of the dial, and scaling the whole layer on every paint would cost most of it.
-    TRectF Part = SrcRect;
-    if (!ActiveBoundsInLayer(SrcRect, Part)) Part = SrcRect;
-    {
-      TCanvas& Layer = FActiveLayer->Canvas();
-      TSceneScope LayerScene(Layer);
-      if (LayerScene.IsOpen()) {
-        const auto Saved = Layer.SaveState();
-        Layer.SetMatrix(TMatrix::Identity());
-        Layer.IntersectClipRect(FLayerDirty.IsEmpty() ? Part : TRectF::Union(FLayerDirty, Part));
-        Layer.Clear(0);
-        Layer.RestoreState(*Saved);
-        Layer.IntersectClipRect(Part);
-        FLayerDirty = Part;
-        try {
-          FSVG->DrawElement(FActiveSVGElement, FSVG->FitToRect(SrcRect), &Layer, SrcRect);
-        } catch (...) {
-          Layer.RestoreState(*Saved);
-          throw;
-        }
-        Layer.RestoreState(*Saved);
-      }
-    }
-    const float SX = DstRect.Width() / SrcRect.Width(), SY = DstRect.Height() / SrcRect.Height();
-    const TRectF Dst(DstRect.Left + Part.Left * SX, DstRect.Top + Part.Top * SY, DstRect.Left + Part.Right * SX,
-                     DstRect.Top + Part.Bottom * SY);
-    Canvas.DrawBitmap(*FActiveLayer, Part, Dst, 1, false);
-  }
+  DrawActive(Canvas, DstRect);
   BlitLayer(Canvas, *FForeground, FForegroundScaled, DstRect);
   FScaledStale = false;
 }
 
+void TOvSVGControl::DrawActive(TCanvas& Canvas, const TRectF& DstRect) {
+  // The active element is drawn at device resolution (antialiased), not supersampled: scaling a
+  // supersampled layer down on every paint cost more than the rest of the paint together.
+  const TMatrix M = Canvas.GetMatrix();
+  const bool Upright = M.m12 == 0 && M.m21 == 0 && M.m11 > 0 && M.m22 > 0;
+  const TRectF Device = TransformRect(DstRect, M);
+  const TRect Pixels(int(std::lround(Device.Left)), int(std::lround(Device.Top)), int(std::lround(Device.Right)),
+                     int(std::lround(Device.Bottom)));
+  // Quality 1 draws straight onto the canvas; so do drawing events (the program's own code
+  // runs on the calling thread) and a rotated or mirrored canvas.
+  if (FQuality == 1 || !Upright || Pixels.IsEmpty() || FSVG->OnDrawing || FSVG->OnDrawn) {
+    FSVG->DrawElement(FActiveSVGElement, ViewMatrixFor(DstRect), &Canvas, DstRect);
+    return;
+  }
+  // Otherwise the element is either drawn straight onto the canvas or into a device-sized
+  // layer of its own, drawn serially (see RunSerialDrawing) and blitted pixel for pixel. The
+  // layer wins for larger elements, where the raster engine would split each fill across
+  // threads; direct drawing wins for small ones, where the hand-over costs more than the fill.
+  // The first paints after a resize time both ways, the faster one is kept.
+  if (Pixels.Width() != FTrialSize.Width() || Pixels.Height() != FTrialSize.Height()) {
+    FTrialSize = TRect(0, 0, Pixels.Width(), Pixels.Height());
+    FLiveTrials = 0;
+    FDirectMs = FLayerMs = HUGE_VAL;
+  }
+  const bool Trial = FLiveTrials < 2 * LiveTrialRounds;
+  const bool UseLayer = Trial ? FLiveTrials % 2 == 0 : FLayerMs < FDirectMs;
+  const auto Start = std::chrono::steady_clock::now();
+  if (UseLayer) DrawActiveLayer(Canvas, Pixels);
+  else FSVG->DrawElement(FActiveSVGElement, ViewMatrixFor(DstRect), &Canvas, DstRect);
+  if (Trial) {
+    const double Ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+    double& Best = UseLayer ? FLayerMs : FDirectMs;
+    Best = std::min(Best, Ms);
+    ++FLiveTrials;
+  }
+}
+
+void TOvSVGControl::DrawActiveLayer(TCanvas& Canvas, const TRect& Pixels) {
+  // Only the part the element can reach is cleared, drawn and copied.
+  if (!FActiveLayer) FActiveLayer = std::make_unique<TBitmap>();
+  if (FActiveLayer->GetWidth() != Pixels.Width() || FActiveLayer->GetHeight() != Pixels.Height()) {
+    FActiveLayer->SetSize(Pixels.Width(), Pixels.Height());
+    FLayerDirty = TRectF();  // a resized bitmap is transparent
+  }
+  const TRectF LayerRect = FActiveLayer->BoundsF();
+  TRectF Part = LayerRect;
+  if (!ActiveBoundsInLayer(LayerRect, Part)) Part = LayerRect;
+  GraphicsBackend().RunSerialDrawing([&] {
+    TCanvas& Layer = FActiveLayer->Canvas();
+    TSceneScope LayerScene(Layer);
+    if (!LayerScene.IsOpen()) return;
+    const auto Saved = Layer.SaveState();
+    Layer.SetMatrix(TMatrix::Identity());
+    Layer.IntersectClipRect(FLayerDirty.IsEmpty() ? Part : TRectF::Union(FLayerDirty, Part));
+    Layer.Clear(0);
+    Layer.RestoreState(*Saved);
+    Layer.IntersectClipRect(Part);
+    FLayerDirty = Part;
+    try {
+      FSVG->DrawElement(FActiveSVGElement, ViewMatrixFor(LayerRect), &Layer, LayerRect);
+    } catch (...) {
+      Layer.RestoreState(*Saved);
+      throw;
+    }
+    Layer.RestoreState(*Saved);
+  });
+  const TMatrix SavedMatrix = Canvas.GetMatrix();
+  Canvas.SetMatrix(TMatrix::Identity());
+  TRectF Target = Part;
+  Target.Offset(float(Pixels.Left), float(Pixels.Top));
+  Canvas.DrawBitmap(*FActiveLayer, Part, Target, 1, true);
+  Canvas.SetMatrix(SavedMatrix);
+}
+
 bool TOvSVGControl::ActiveBoundsInLayer(const TRectF& LayerRect, TRectF& Bounds) {
-  // The ancestors' transforms, innermost first; nested viewports and references are not
-  // followed (the whole layer is used for them).
+  // The ancestors' transforms, applied as DrawElement applies them; nested viewports and
+  // references are not followed (the whole layer is used for them).
   std::vector<TSVGGraphicElement*> Chain;
   TSVGElement* P = FActiveSVGElement->GetParent();
   for (; P && P != FSVG.get(); P = P->GetParent()) {
@@ -178,11 +223,12 @@ bool TOvSVGControl::ActiveBoundsInLayer(const TRectF& LayerRect, TRectF& Bounds)
     Chain.push_back(G);
   }
   if (P != FSVG.get()) return false;
-  TMatrix M = FSVG->GetMatrix() * FSVG->ViewportMatrix() * FSVG->FitToRect(LayerRect);
+  TMatrix M = FSVG->GetMatrix() * ViewMatrixFor(LayerRect);
   for (auto It = Chain.rbegin(); It != Chain.rend(); ++It) M = (*It)->GetMatrix() * M;
   TRectF R = FActiveSVGElement->GetBoundsRect(M);
   if (!std::isfinite(R.Left) || !std::isfinite(R.Top) || !std::isfinite(R.Right) || !std::isfinite(R.Bottom))
     return false;
+  // Room for strokes and antialiasing beyond the geometric bounds.
   const float Margin = 0.04f * std::max(LayerRect.Width(), LayerRect.Height()) + 2;
   R.Inflate(Margin, Margin);
   R = TRectF(std::floor(R.Left), std::floor(R.Top), std::ceil(R.Right), std::ceil(R.Bottom));
@@ -237,7 +283,7 @@ void TOvSVGControl::UpdateBuffers() {
     TSceneScope Scene(C);
     if (Scene.IsOpen()) {
       C.Clear(0);
-      FSVG->DrawBeforeElement(FActiveSVGElement, FSVG->FitToRect(aRect), &C, aRect, false);
+      FSVG->DrawBeforeElement(FActiveSVGElement, ViewMatrixFor(aRect), &C, aRect, false);
     }
   }
   if (FForeground->GetWidth() != W || FForeground->GetHeight() != H) FForeground->SetSize(W, H);
@@ -246,7 +292,7 @@ void TOvSVGControl::UpdateBuffers() {
     TSceneScope Scene(C);
     if (Scene.IsOpen()) {
       C.Clear(0);
-      FSVG->DrawAfterElement(FActiveSVGElement, FSVG->FitToRect(aRect), &C, aRect, false);
+      FSVG->DrawAfterElement(FActiveSVGElement, ViewMatrixFor(aRect), &C, aRect, false);
     }
   }
   FNeedBuffers = false;

@@ -4,7 +4,8 @@
 // element is kept in a background bitmap, everything after it in a foreground bitmap; a paint
 // blits the background, draws the active element live and blits the foreground, so moving a
 // hand redraws only the hand. The bitmaps are rendered at Quality times the control's size
-// (supersampling) and scaled down when drawn.
+// (supersampling) and scaled down once per rebuild; the active element is drawn live at
+// device resolution.
 //
 // The cache is stale after construction, a change of the active element, Stretch, Quality or
 // size, and whenever a subclass changes something outside the active element (it sets
@@ -103,13 +104,25 @@ class TOvSVGControl : public TControl {
   // when the layer was rebuilt or the device size changed) is drawn pixel for pixel: scaling
   // each layer once per rebuild instead of once per paint is what keeps a value change cheap.
   void BlitLayer(TCanvas& Canvas, const TBitmap& Layer, std::unique_ptr<TBitmap>& Scaled, const TRectF& DstRect);
-  // The layer of the active element for qualities above 1; kept between paints and resized.
-  // The part of the layer the active element can cover, in layer pixels (false: the whole
+  // The document's view matrix for a target rectangle (what the unbuffered paint uses).
+  TMatrix ViewMatrixFor(const TRectF& Rect);
+  // The active element, live, at the canvas's device resolution.
+  void DrawActive(TCanvas& Canvas, const TRectF& DstRect);
+  // The part of a layer the active element can cover, in layer pixels (false: the whole
   // layer): its bounds through its ancestors' transforms, with a margin for strokes.
   bool ActiveBoundsInLayer(const TRectF& LayerRect, TRectF& Bounds);
+  // The active element drawn into its device-sized layer on the backend's serial path and
+  // copied into Pixels (device coordinates) of the canvas.
+  void DrawActiveLayer(TCanvas& Canvas, const TRect& Pixels);
+  // The active element's device-sized layer and what the last paint drew into it.
   std::unique_ptr<TBitmap> FActiveLayer;
-  // What the last paint drew into the layer (cleared before the next one).
   TRectF FLayerDirty;
+  // Timed paints per way before the faster way of drawing the active element is kept, the
+  // best times seen (ms), and the device size they were measured at.
+  static constexpr int LiveTrialRounds = 3;
+  int FLiveTrials = 0;
+  double FDirectMs = 0, FLayerMs = 0;
+  TRect FTrialSize;
   std::unique_ptr<TBitmap> FBackgroundScaled, FForegroundScaled;
   bool FScaledStale = true;
 };

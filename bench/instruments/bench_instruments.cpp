@@ -71,6 +71,7 @@ struct TRow {
 const TRow kRows[] = {
     {"TOvTestInstrument", "Value", 10, 60, "FaceColor"},
     {"TOvBenchInstrument", "Value", 10, 60, "FaceColor"},
+    {"TOvCustomCircularGauge", "Value", 2, 9, "BackfaceColor"},
     {"TOvTrafficLight", "Lights", 1, 4, "FrameColor"},  // [ltRed] against [ltGreen]
     {"TOvCubeLight", "Checked", 0, 1, "FrameColor"},
     {"TOvBattery", "Value", 25, 75, "TopColor"},
@@ -122,7 +123,15 @@ void Paint(TControl& Control, TBitmap& Target) {
   C.EndScene();
 }
 
+// Optional arguments: a class or template name to run alone, and "active" to time only the
+// value-change repaint (for profiling it).
+const char* gOnly = nullptr;
+bool gActiveOnly = false;
+
+bool Selected(const char* Name) { return !gOnly || std::string(Name) == gOnly; }
+
 void RunRow(const TRow& Row, int Side) {
+  if (!Selected(Row.ClassName)) return;
   TClass Class = GetClass(Row.ClassName);
   if (!Class) {
     std::printf("# %s: not registered\n", Row.ClassName);
@@ -144,6 +153,10 @@ void RunRow(const TRow& Row, int Side) {
     SetValue(I);
     Paint(Control, Target);
   });
+  if (gActiveOnly) {
+    std::printf("time %s %dx%d active=%.3f\n", Row.ClassName, Side, Side, Active);
+    return;
+  }
   const double Stale = MeanMs([&](int I) {
     SetOrdProp(&Control, Row.ColorProp, I % 2 ? 0xFF336699 : 0xFF993366);
     Paint(Control, Target);
@@ -159,6 +172,7 @@ void RunRow(const TRow& Row, int Side) {
 }
 
 void RunTemplateRow(const TTemplateRow& Row, int Side) {
+  if (!Selected(Row.Resource)) return;
   auto Control = MakeComponent<TOvSVGControl>();
   try {
     Control->LoadFromResource(Row.Resource);
@@ -207,7 +221,9 @@ void RunTemplateRow(const TTemplateRow& Row, int Side) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) gOnly = argv[1];
+  gActiveOnly = argc > 2 && std::string(argv[2]) == "active";
   RegisterInstrumentClasses();
   RegisterInstrumentClass(&TOvBenchInstrument::StaticClass());
   for (const TRow& Row : kRows)

@@ -14,6 +14,7 @@
 // a program that makes its own QApplication must do so before its first drawing call.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,13 @@ class TGraphicsBackend {
   // Decodes PNG/JPEG/GIF/BMP (told by content) into bmp; EFormatError on anything else.
   virtual void DecodeImage(const std::string& bytes, TBitmap& bmp) = 0;
   virtual std::string EncodePNG(const TBitmap& bmp) = 0;
+
+  // Runs Draw, which draws a few shapes into a bitmap canvas, to completion before returning
+  // (its exception propagates), where the rasteriser fills each shape in one piece. Qt splits
+  // the spans of every larger fill across a thread pool; for the handful of small shapes an
+  // instrument redraws on every repaint, waking those threads costs several times the drawing.
+  // The default runs Draw on the calling thread.
+  virtual void RunSerialDrawing(const std::function<void()>& Draw) { Draw(); }
 };
 
 // The backend in use: the one installed by SetGraphicsBackend, else the default; raises

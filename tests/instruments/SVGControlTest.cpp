@@ -83,22 +83,21 @@ TEST(SVGControl, HugeControlBuildsCappedBitmapsDrawnIntoTheWholeControl) {
   ASSERT_TRUE(Canvas.BeginScene());
   C->PaintTo(Canvas, C->GetLocalRect());
   Canvas.EndScene();
-  int Blits = 0, FullResolution = 0;
+  int Blits = 0;
   for (const TCanvasRecord& R : Canvas.Records())
     if (R.Kind == crkDrawBitmap) {
       ++Blits;
-      // The layers go out scaled to the destination once per rebuild; the active element's
-      // layer is drawn at the cache's resolution and the part it covers scaled on every paint.
-      EXPECT_TRUE(R.BitmapWidth == 8096 || R.BitmapWidth == 5000) << R.BitmapWidth;
-      if (R.BitmapWidth == 8096) {
-        ++FullResolution;
-        EXPECT_NEAR(R.Rect.Width() / R.SrcRect.Width(), 5000.0 / 8096, 1e-4);
+      // The layers go out scaled to the destination once per rebuild, then pixel for pixel;
+      // the active element is drawn at device resolution and the part it covers copied.
+      EXPECT_EQ(R.BitmapWidth, 5000);
+      if (Blits == 2) {
+        EXPECT_EQ(R.Rect, R.SrcRect);
+        EXPECT_LT(R.Rect.Width(), 5000);
       } else {
         EXPECT_EQ(R.Rect, TRectF(0, 0, 5000, 5000));
       }
     }
-  EXPECT_EQ(Blits, 3);  // background, the active element's layer, foreground
-  EXPECT_EQ(FullResolution, 1);
+  EXPECT_EQ(Blits, 3);  // background, the active element's part, foreground
 }
 
 TEST(SVGControl, WithoutAnActiveElementTheWholeDocumentIsDrawnAndNoBitmapIsMade) {
@@ -172,6 +171,33 @@ TEST(SVGControl, BufferedPaintMatchesTheUnbufferedDrawing) {
     // Supersampled edges differ a little; the parts and their places may not.
     EXPECT_LT(Bad, Plain.GetWidth() * Plain.GetHeight() / 50) << "quality " << Quality;
     EXPECT_GE(GetRed(Layered.GetPixel(50, 20)), 0xA0) << "the needle turned up, quality " << Quality;
+  }
+}
+
+// The live element is drawn one of two ways, chosen by timing the first paints: every paint,
+// whichever way it took, shows the same picture and leaves no trace of the last one.
+TEST(SVGControl, EveryLivePaintShowsTheCurrentValueOnly) {
+  auto C = NewTest();
+  C->SetValue(25);
+  C->SetBuffered(false);
+  const TBitmap At25 = C->PaintToBitmap();
+  C->SetValue(75);
+  const TBitmap At75 = C->PaintToBitmap();
+  C->SetBuffered(true);
+  TBitmap Target(100, 100);
+  for (int Paint = 0; Paint < 12; ++Paint) {
+    C->SetValue(Paint % 2 ? 75 : 25);
+    const TBitmap& Plain = Paint % 2 ? At75 : At25;
+    TCanvas& Canvas = Target.Canvas();
+    ASSERT_TRUE(Canvas.BeginScene());
+    Canvas.Clear(0);
+    C->PaintTo(Canvas, C->GetLocalRect());
+    Canvas.EndScene();
+    int Bad = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x)
+        if (MaxChannelDiff(Plain.GetPixel(x, y), Target.GetPixel(x, y)) > 48) ++Bad;
+    EXPECT_LT(Bad, 200) << "paint " << Paint;
   }
 }
 

@@ -10,8 +10,11 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainterPath>
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 #include <cmath>
+#include <exception>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -321,6 +324,27 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
   }
 
   std::string EncodePNG(const TBitmap& bmp) override { return EncodePNGBytes(bmp); }
+
+  // Qt's raster engine fills serially on a thread of its global pool (and splits the spans
+  // across that pool from any other thread): the drawing runs on one of them while the caller
+  // waits. When no pool thread is free it runs here.
+  void RunSerialDrawing(const std::function<void()>& Draw) override {
+    QThreadPool* Pool = QThreadPool::globalInstance();
+    if (!Pool || Pool->contains(QThread::currentThread())) return Draw();
+    QSemaphore Done;
+    std::exception_ptr Error;
+    const bool Started = Pool->tryStart([&] {
+      try {
+        Draw();
+      } catch (...) {
+        Error = std::current_exception();
+      }
+      Done.release();
+    });
+    if (!Started) return Draw();
+    Done.acquire();
+    if (Error) std::rethrow_exception(Error);
+  }
 };
 
 }  // namespace
