@@ -26,9 +26,10 @@ class TBenchServices : public TPlatformServices {
   void ShowMessage(const std::string& Text) override { std::fprintf(stderr, "%s\n", Text.c_str()); }
 };
 
-double CpuSeconds() {
+// CPU seconds of the whole process, or of the calling thread alone.
+double CpuSeconds(clockid_t Clock = CLOCK_PROCESS_CPUTIME_ID) {
   timespec T{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+  clock_gettime(Clock, &T);
   return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
 }
 
@@ -52,7 +53,7 @@ int RunBench(double Seconds) {
   constexpr double kFrame = 1.0 / 60, kSwitch = 0.5;
   const auto Start = TClock::now();
   auto Elapsed = [&] { return std::chrono::duration<double>(TClock::now() - Start).count(); };
-  const double CpuStart = CpuSeconds();
+  const double CpuStart = CpuSeconds(), GuiStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
   double NextFrame = 0, NextSwitch = 0, PaintMs = 0, MaxPaintMs = 0;
   int Frames = 0, Which = 0;
   for (double Now = 0; Now < Seconds; Now = Elapsed()) {
@@ -78,9 +79,10 @@ int RunBench(double Seconds) {
     Wait = std::min(Wait, NextSwitch - Elapsed());
     if (Wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(Wait));
   }
-  const double Wall = Elapsed(), Cpu = CpuSeconds() - CpuStart;
+  const double Wall = Elapsed(), Cpu = CpuSeconds() - CpuStart, Gui = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - GuiStart;
   std::printf("tillerdeck bench: %.1f s with both timers running and two hover animations playing\n", Wall);
-  std::printf("  CPU: %.1f %% of one core\n", 100 * Cpu / Wall);
+  // The rest is the graphics library's own helper threads (it splits large fills among them).
+  std::printf("  CPU: %.1f %% of one core (the GUI thread %.1f %%)\n", 100 * Cpu / Wall, 100 * Gui / Wall);
   std::printf("  frames painted: %d (%.1f per second)\n", Frames, Frames / Wall);
   std::printf("  one frame: %.2f ms on average, %.2f ms at most (the first, filling every cache: %.1f ms)\n",
               Frames ? PaintMs / Frames : 0.0, MaxPaintMs, FirstMs);

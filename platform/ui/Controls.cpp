@@ -609,7 +609,7 @@ TControl* TControl::ObjectAtPoint(const TPointF& P) {
 
 void TControl::Repaint() {
   if (IsDestroying()) return;
-  if (IScene* Scene = GetScene()) Scene->AddUpdateRect(GetAbsoluteRect());
+  if (IScene* Scene = GetScene()) Scene->AddUpdateRect(TRectF::Union(GetAbsoluteRect(), FPaintedRect));
 }
 
 void TControl::InvalidateRect(const TRectF& R) {
@@ -632,8 +632,19 @@ void TControl::DoPaintTree(TCanvas& Canvas, const TMatrix& BaseMatrix) {
   // FPaintCanvas names the canvas only while this control paints, also when a paint raises.
   TScopedValue<TCanvas*> PaintCanvas(FPaintCanvas, &Canvas);
   Canvas.SetMatrix(GetAbsoluteMatrix() * BaseMatrix);
-  Painting();
-  Paint();
+  // In the scene, a control outside the region being repainted keeps its pixels; its children
+  // are still visited (they may lie outside it).
+  bool Covered = true;
+  if (!FInPaintTo) {
+    const TRectF Bounds = GetAbsoluteRect();
+    IScene* Scene = GetScene();
+    Covered = !Scene || !FParentControl || Scene->PaintCovers(Bounds);
+    FPaintedRect = Bounds;
+  }
+  if (Covered) {
+    Painting();
+    Paint();
+  }
   if (!FControls.empty()) {
     if (FClipChildren) {
       Canvas.SetMatrix(GetAbsoluteMatrix() * BaseMatrix);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Tillerdeck in a real window on a virtual X display, used as a person would: it is started
-# without options, the real pointer moves over the compass (whose hover animation turns its face)
-# and clicks the circular speedometer, and the display is dumped before and after. Passes when
-# the compass moved and the centre stage shows the copy. Skips (status 77) only when no X server
+# without options, the real pointer moves over the battery (whose hover animation fills it) and
+# clicks the circular speedometer, and the display is dumped before and after. Passes when
+# the battery moved and the centre stage shows the copy. Skips (status 77) only when no X server
 # can be started here.
 #   real-window-test.sh TILLERDECK OUT_DIR
 set -uo pipefail
@@ -52,16 +52,16 @@ changed() { python3 "$here/xwdpixels.py" changed "$work/$1.xwd" "$work/$2.xwd" $
 busy() { python3 "$here/xwdpixels.py" busy "$work/$1.xwd" $(( X + $2 )) $(( Y + $3 )) "$4" "$5"; }
 at_least() { python3 -c "import sys; sys.exit(0 if float('$1') >= float('$2') else 1)"; }
 
-# The compass is the fourth instrument of the left column (0..100, 300..400); its face turns
-# on hover. The centre stage is 100..552 x 62..463.
+# The battery is the fourth instrument of the rightmost column (652..752, 310..410); hovering
+# fills it. The centre stage is 100..552 x 62..463.
 xdotool mousemove --window "$win" 600 20  # over nothing that animates
 sleep 0.3
 shot before
 stage_before=$(busy before 100 62 452 401)
-xdotool mousemove --window "$win" 50 350
+xdotool mousemove --window "$win" 702 360
 sleep 1
 shot hovered
-compass=$(changed before hovered 0 300 100 100)
+battery=$(changed before hovered 652 310 100 100)
 # The circular speedometer: second in the rightmost column (652..752, 100..200).
 xdotool mousemove --window "$win" 702 150 click 1
 sleep 1
@@ -71,8 +71,8 @@ python3 "$here/xwdpixels.py" png "$work/clicked.xwd" "$out/tillerdeck-real-windo
 
 if ! kill -0 "$app_pid" 2>/dev/null; then echo "FAIL: tillerdeck ended: $(head -c 500 "$work/app.log")"; exit 1; fi
 status=0
-if at_least "$compass" 0.05; then echo "ok: the hovered compass moved ($compass of its pixels changed)"
-else echo "FAIL: the hovered compass did not move ($compass of its pixels changed)"; status=1; fi
+if at_least "$battery" 0.05; then echo "ok: the hovered battery moved ($battery of its pixels changed)"
+else echo "FAIL: the hovered battery did not move ($battery of its pixels changed)"; status=1; fi
 if at_least 0.02 "$stage_before" && at_least "$stage_after" 0.2; then
   echo "ok: the centre stage shows the copy ($stage_before -> $stage_after of its pixels drawn)"
 else
