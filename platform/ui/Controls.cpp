@@ -79,7 +79,15 @@ void TFmxObject::SetParent(TFmxObject* Value) {
     FParent->RemoveObject(this);
 }
 
-void TFmxObject::AddObject(TFmxObject* AObject) { InsertObject(GetChildrenCount(), AObject); }
+void TFmxObject::AddObject(TFmxObject* AObject) {
+  // At the end of the container that takes it: a scroll box's own child count says nothing of
+  // its content's.
+  if (TFmxObject* Target = AObject && AObject != this ? GetContentParent(AObject) : nullptr; Target && Target != this) {
+    Target->AddObject(AObject);
+    return;
+  }
+  InsertObject(GetChildrenCount(), AObject);
+}
 
 void TFmxObject::InsertObject(int Index, TFmxObject* AObject) {
   if (!AObject || AObject == this) return;
