@@ -1,4 +1,19 @@
-# Writes a C++ source that registers each NAME=FILE pair as a program resource.
+# Writes a C++ source that registers each NAME=FILE pair as a program resource. The pairs come
+# in PAIRS or, when LIST names a list file, from the PAIRS that file sets (a long list on a
+# command line would be split at its semicolons by the shell).
+#
+# Without FUNCTION the pairs are registered by a static initialiser, for sources compiled into
+# an executable. With FUNCTION they are registered by the function ov::<FUNCTION>() (once,
+# however often it is called): a static library needs a named function, since the linker
+# drops objects nothing references.
+if(DEFINED LIST)
+  include(${LIST})
+endif()
+if(DEFINED FUNCTION)
+  set(indent "    ")
+else()
+  set(indent "  ")
+endif()
 set(body "#include \"platform/core/Resources.h\"\n\nnamespace {\n")
 set(regs "")
 set(idx 0)
@@ -12,8 +27,12 @@ foreach(pair IN LISTS PAIRS)
   math(EXPR size "${hexlen} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
   string(APPEND body "const unsigned char kRes${idx}[] = {${bytes} 0};\n")
-  string(APPEND regs "  ov::RegisterResource(\"${name}\", kRes${idx}, ${size});\n")
+  string(APPEND regs "${indent}ov::RegisterResource(\"${name}\", kRes${idx}, ${size});\n")
   math(EXPR idx "${idx} + 1")
 endforeach()
-string(APPEND body "}\n\n// Called from a static initialiser in the executable's own object file, so it always links.\n[[maybe_unused]] static const bool kRegistered = [] {\n${regs}  return true;\n}();\n")
+if(DEFINED FUNCTION)
+  string(APPEND body "}  // namespace\n\nnamespace ov {\n\nvoid ${FUNCTION}() {\n  static const bool Done = [] {\n${regs}    return true;\n  }();\n  (void)Done;\n}\n\n}  // namespace ov\n")
+else()
+  string(APPEND body "}\n\n// Called from a static initialiser in the executable's own object file, so it always links.\n[[maybe_unused]] static const bool kRegistered = [] {\n${regs}  return true;\n}();\n")
+endif()
 file(WRITE "${OUT}" "${body}")

@@ -5,8 +5,8 @@
 // EBase64Error / EFormatError for embedded images, EListError "Duplicates not allowed" for a
 // selector named by two style rules; EReadError and EClassNotFound for the binary form); any
 // other exception is a finding. What the document writes must load again. Every
-// document that loads is also drawn into a small bitmap and hit-tested, which must neither
-// raise nor hang.
+// document that loads is also drawn into a small bitmap (with the default options and with the
+// options ovsvg render adds) and hit-tested, which must neither raise nor hang nor leave a layer open.
 
 #include <memory>
 #include <string>
@@ -34,19 +34,26 @@ std::string BinaryRoundTrip(TSVGDocument& Doc) {
   return Back.SaveToText();
 }
 
-// Draws Doc fitted into a small bitmap and asks what lies under its centre.
+// Draws Doc fitted into a small bitmap and asks what lies under its centre, with the default
+// options and again with group opacity, clip paths and masks composited.
 void Draw(TSVGDocument& Doc, const std::string& Text) {
-  try {
-    TBitmap Bitmap(48, 48);
-    TCanvas& Canvas = Bitmap.Canvas();
-    const TRectF Rect(0, 0, 48, 48);
-    Canvas.BeginScene();
-    Doc.Draw(&Canvas, Rect);
-    Canvas.EndScene();
-    Doc.ElementAtPos(&Canvas, TPointF(24, 24), Rect, {});
-  } catch (const std::exception& E) {
-    ovfuzz::Fail(__FILE__, __LINE__, "a loaded document draws", Text + "\n" + Describe(E));
+  const TSVGOptions Options = Doc.GetOptions();
+  for (const bool Compositing : {false, true}) {
+    try {
+      Doc.SetOptions(Compositing ? Options + SVGRecommendationOptions : Options);
+      TBitmap Bitmap(48, 48);
+      TCanvas& Canvas = Bitmap.Canvas();
+      const TRectF Rect(0, 0, 48, 48);
+      Canvas.BeginScene();
+      Doc.Draw(&Canvas, Rect);
+      FUZZ_CHECK(Canvas.GetLayerCount() == 0, "every layer the drawing opened is closed\n" + Text);
+      Canvas.EndScene();
+      Doc.ElementAtPos(&Canvas, TPointF(24, 24), Rect, {});
+    } catch (const std::exception& E) {
+      ovfuzz::Fail(__FILE__, __LINE__, "a loaded document draws", Text + "\n" + Describe(E));
+    }
   }
+  Doc.SetOptions(Options);
 }
 
 void FromText(std::string_view Input) {

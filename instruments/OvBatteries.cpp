@@ -1,55 +1,19 @@
 #include "instruments/OvBatteries.h"
 
-#include <vector>
-
+#include "instruments/OvInstrumentHelpers.h"
 #include "instruments/OvLevelRange.h"
 #include "svg/document/SVGPaintServers.h"
 
 namespace ov {
 
+using instrument::FindGradient;
+using instrument::ReadStop;
+using instrument::SaveStops;
+using instrument::SetAllStops;
+using instrument::SetFill;
+using instrument::Show;
+
 namespace {
-
-std::vector<TSVGGradientStop*> Stops(TSVGCustomGradient* Gradient) {
-  std::vector<TSVGGradientStop*> Out;
-  for (int i = 0; Gradient && i < Gradient->GetCount(); ++i)
-    if (auto* Stop = dynamic_cast<TSVGGradientStop*>(Gradient->GetItem(i))) Out.push_back(Stop);
-  return Out;
-}
-
-// Stop Index of the gradient Id (negative: counted from the end) into Color; nothing when the
-// gradient or the stop is missing.
-void ReadStop(const TOvSVGCustomInstrument& I, const std::string& Id, int Index, TAlphaColor& Color) {
-  TSVGCustomGradient* Gradient = nullptr;
-  if (!I.TryGetElement(Id, Gradient)) return;
-  const std::vector<TSVGGradientStop*> S = Stops(Gradient);
-  const int At = Index < 0 ? int(S.size()) + Index : Index;
-  if (At >= 0 && At < int(S.size())) Color = S[At]->GetStopBrush()->GetColor();
-}
-
-void SaveStops(const TOvSVGCustomInstrument& I, const std::string& Id) {
-  TSVGCustomGradient* Gradient = nullptr;
-  if (I.TryGetElement(Id, Gradient)) TOvSVGCustomInstrument::SaveStopColors(Gradient);
-}
-
-void SetAllStops(const TOvSVGCustomInstrument& I, const std::string& Id, TAlphaColor Color) {
-  TSVGCustomGradient* Gradient = nullptr;
-  if (!I.TryGetElement(Id, Gradient)) return;
-  for (TSVGGradientStop* Stop : Stops(Gradient)) Stop->GetStopBrush()->SetColor(Color);
-}
-
-void Show(const TOvSVGCustomInstrument& I, const std::string& Id, bool Visible) {
-  TSVGGraphicElement* Element = nullptr;
-  if (I.TryGetElement(Id, Element)) Element->SetVisible(Visible);
-}
-
-// The element's own fill colour (its kind stays), optionally no longer inherited.
-void SetFill(const TOvSVGCustomInstrument& I, const std::string& Id, TAlphaColor Color, bool Own = false) {
-  TSVGGraphicElement* Element = nullptr;
-  if (!I.TryGetElement(Id, Element)) return;
-  if (Own) Element->SetInherited(ipFill, false);
-  Element->GetOwnBrush()->SetColor(Color);
-  Element->Reset();
-}
 
 // The level's top and height and its transform as loaded; false (nothing read) when the
 // template has no such element or its bounds are unusable.
@@ -126,8 +90,7 @@ void TOvBattery::SetMax(float Value) {
 }
 
 void TOvBattery::SetValue(float Value) {
-  if (!level::Finite(Value) || Value == FValue) return;
-  FValue = level::Clamp(Value, FMin, FMax);
+  if (!level::WriteValue(FValue, Value, FMin, FMax)) return;
   ApplyValue();
   DoChange();
 }
@@ -236,7 +199,7 @@ void TOvBattery::ApplyDesign() {
 }
 
 void TOvBattery::ApplyLightColor() {
-  SetAllStops(*this, "GradientHighlights", FLightColor);
+  SetAllStops(FindGradient(*this, "GradientHighlights"), FLightColor);
   SetFill(*this, "BatteryTopBumpHighlight", FLightColor);
   SetFill(*this, "BatteryBottomToplight", FLightColor);
 }
@@ -303,8 +266,7 @@ void TOvBatteryModern::SetMax(float Value) {
 }
 
 void TOvBatteryModern::SetValue(float Value) {
-  if (!level::Finite(Value) || Value == FValue) return;
-  FValue = level::Clamp(Value, FMin, FMax);
+  if (!level::WriteValue(FValue, Value, FMin, FMax)) return;
   ApplyValue();
   DoChange();
 }
@@ -328,10 +290,9 @@ void TOvBatteryModern::ApplyValue() {
 }
 
 void TOvBatteryModern::Rebase(const std::string& Id, TAlphaColor Color, bool FromStart) {
-  TSVGCustomGradient* Gradient = nullptr;
-  if (!TryGetElement(Id, Gradient)) return;
-  RestoreStopColors(Gradient);
-  RebaseGradient(Gradient, Color, FromStart);
+  TSVGCustomGradient* Gradient = FindGradient(*this, Id);
+  if (!Gradient) return;
+  instrument::Retint(Gradient, Color, FromStart);
   FSVG->Reset();
 }
 
@@ -406,10 +367,10 @@ void TOvBatteryModern::ApplyDesign() {
 
 void TOvBatteryModern::ApplyLightColor() {
   const TAlphaColor Shadow = GetShadowColor();
-  SetAllStops(*this, "GradientRightHighlight", Shadow);
-  SetAllStops(*this, "GradientShadow", Shadow);
-  SetAllStops(*this, "GradientLeftHighlight", FLightColor);
-  SetAllStops(*this, "GradientThinHighlight", FLightColor);
+  SetAllStops(FindGradient(*this, "GradientRightHighlight"), Shadow);
+  SetAllStops(FindGradient(*this, "GradientShadow"), Shadow);
+  SetAllStops(FindGradient(*this, "GradientLeftHighlight"), FLightColor);
+  SetAllStops(FindGradient(*this, "GradientThinHighlight"), FLightColor);
   for (const char* Id : {"LevelHighlight", "LeftHighlight", "ThinLeftHighlight"}) SetFill(*this, Id, FLightColor);
   SetFill(*this, "RightShadow", Shadow);
 }

@@ -4,40 +4,24 @@
 #include <cmath>
 
 #include "controls/SVGGraphicsFactory.h"
+#include "instruments/OvInstrumentHelpers.h"
 #include "platform/core/Guards.h"
 #include "svg/document/SVGPaintServers.h"
 
 namespace ov {
 
+using instrument::ReadStop;
+using instrument::Scaled;
+using instrument::SetAllStops;
+using instrument::SetStop;
+
 namespace {
 
 uint8_t Channel(double Value) { return uint8_t(std::clamp(std::nearbyint(Value), 0.0, 255.0)); }
 
-// Red, green and blue times Factor, rounded to nearest (ties to even); the alpha is kept.
-TAlphaColor Scaled(TAlphaColor C, double Factor) {
-  return MakeColor(Channel(GetRed(C) * Factor), Channel(GetGreen(C) * Factor), Channel(GetBlue(C) * Factor), GetAlpha(C));
-}
-
 // Red, green and blue moved by Delta, limited to 0..255; the alpha is kept.
 TAlphaColor Offset(TAlphaColor C, int Delta) {
   return MakeColor(Channel(GetRed(C) + Delta), Channel(GetGreen(C) + Delta), Channel(GetBlue(C) + Delta), GetAlpha(C));
-}
-
-TSVGGradientStop* StopAt(TSVGCustomGradient* Gradient, int Index) {
-  int Seen = 0;
-  for (int i = 0; i < Gradient->GetCount(); ++i)
-    if (auto* Stop = dynamic_cast<TSVGGradientStop*>(Gradient->GetItem(i)))
-      if (Seen++ == Index) return Stop;
-  return nullptr;
-}
-
-void SetStop(TSVGCustomGradient* Gradient, int Index, TAlphaColor Color) {
-  if (TSVGGradientStop* Stop = StopAt(Gradient, Index)) Stop->GetStopBrush()->SetColor(Color);
-}
-
-void SetAllStops(TSVGCustomGradient* Gradient, TAlphaColor Color) {
-  for (int i = 0; i < Gradient->GetCount(); ++i)
-    if (auto* Stop = dynamic_cast<TSVGGradientStop*>(Gradient->GetItem(i))) Stop->GetStopBrush()->SetColor(Color);
 }
 
 // A solid own fill of Color (the element's gradient reference, if any, is dropped).
@@ -85,25 +69,20 @@ TOvClock::TOvClock(TComponent* AOwner) : TOvSVGCustomInstrument(AOwner) {
 void TOvClock::LoadFromResource(const std::string& ResName) {
   TOvSVGCustomInstrument::LoadFromResource(ResName);
   TSVGGraphicElement* Element = nullptr;
-  TSVGCustomGradient* Gradient = nullptr;
   if (TryGetElement("ClockHands", Element)) SetActiveSVGElement(Element);
-  auto FirstStop = [&](const char* Id, TAlphaColor& Field) {
-    if (!TryGetElement(Id, Gradient)) return;
-    if (TSVGGradientStop* Stop = StopAt(Gradient, 0)) Field = Stop->GetStopBrush()->GetColor();
-  };
   auto Stroke = [&](const char* Id, TAlphaColor& Field) {
     if (TryGetElement(Id, Element)) Field = Element->GetPen()->GetColor();
   };
-  FirstStop("radialGradientBackface", FBackfaceColor);
-  FirstStop("radialGradientKnob", FKnobFillColor);
+  ReadStop(*this, "radialGradientBackface", 0, FBackfaceColor);
+  ReadStop(*this, "radialGradientKnob", 0, FKnobFillColor);
   Stroke("Knob", FKnobStrokeColor);
   Stroke("Labels10to3", FLabelsStrokeColor);
-  FirstStop("linearGradientDarkLabels", FLabelsFillColor);
-  FirstStop("linearGradientSecondHand", FSecondHandFillColor);
+  ReadStop(*this, "linearGradientDarkLabels", 0, FLabelsFillColor);
+  ReadStop(*this, "linearGradientSecondHand", 0, FSecondHandFillColor);
   Stroke("SecondHandNeedle", FSecondHandStrokeColor);
-  FirstStop("linearGradientMinuteHand", FMinuteHandFillColor);
+  ReadStop(*this, "linearGradientMinuteHand", 0, FMinuteHandFillColor);
   Stroke("MinuteHandNeedle", FMinuteHandStrokeColor);
-  FirstStop("linearGradientHourHand", FHourHandFillColor);
+  ReadStop(*this, "linearGradientHourHand", 0, FHourHandFillColor);
   Stroke("HourHandNeedle", FHourHandStrokeColor);
   // How far each shadow lies from its needle in the artwork (the hands at rest).
   const char* const Pairs[3][2] = {{"HourHandNeedle", "HourHandShadow"},
@@ -271,16 +250,7 @@ void TOvClock::SetLabelsFillColor(TAlphaColor Value) {
 
 bool TOvClock::ApplyStroke(std::initializer_list<const char*> Ids, TAlphaColor Color) {
   bool Any = false;
-  TSVGGraphicElement* Element = nullptr;
-  for (const char* Id : Ids) {
-    if (!TryGetElement(Id, Element)) continue;
-    Element->SetInherited(ipStroke, false);
-    TSVGPen* Pen = Element->GetOwnPen();
-    Pen->SetKind(Color != 0 ? bkSolid : bkNone);
-    Pen->SetColor(Color);
-    Element->Reset();
-    Any = true;
-  }
+  for (const char* Id : Ids) Any = instrument::SetOwnStroke(*this, Id, Color) || Any;
   return Any;
 }
 
@@ -426,9 +396,7 @@ void TOvDigitalClock::LoadFromResource(const std::string& ResName) {
   // Whatever the indicator showed before, the fresh artwork now shows AM.
   SetIsPM(true);
   SetIsPM(false);
-  TSVGCustomGradient* Gradient = nullptr;
-  if (TryGetElement("linearGradientFrame", Gradient))
-    if (TSVGGradientStop* Stop = StopAt(Gradient, 0)) FFrameColor = Stop->GetStopBrush()->GetColor();
+  ReadStop(*this, "linearGradientFrame", 0, FFrameColor);
   if (TryGetElement("Backface", Element)) FBackfaceColor = Element->GetBrush()->GetColor();
   if (TryGetElement("digits", Element)) {
     FLabelsFillColor = Element->GetBrush()->GetColor();

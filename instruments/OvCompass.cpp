@@ -4,29 +4,17 @@
 #include <cmath>
 
 #include "controls/SVGGraphicsFactory.h"
+#include "instruments/OvInstrumentHelpers.h"
 #include "svg/document/SVGPaintServers.h"
 
 namespace ov {
 
+using instrument::ReadStop;
+using instrument::SaveStops;
+using instrument::Scaled;
+using instrument::SetStop;
+
 namespace {
-
-// Red, green and blue each times Factor (rounded, limited to 0..255), alpha kept.
-TAlphaColor Scaled(TAlphaColor Color, double Factor) {
-  auto Channel = [Factor](uint8_t C) { return uint8_t(std::clamp(std::nearbyint(C * Factor), 0.0, 255.0)); };
-  return MakeColor(Channel(GetRed(Color)), Channel(GetGreen(Color)), Channel(GetBlue(Color)), GetAlpha(Color));
-}
-
-TSVGGradientStop* StopOf(TSVGCustomGradient* Gradient, int Index) {
-  int Seen = 0;
-  for (int i = 0; i < Gradient->GetCount(); ++i)
-    if (auto* Stop = dynamic_cast<TSVGGradientStop*>(Gradient->GetItem(i)))
-      if (Seen++ == Index) return Stop;
-  return nullptr;
-}
-
-void SetStop(TSVGCustomGradient* Gradient, int Index, TAlphaColor Color) {
-  if (TSVGGradientStop* Stop = StopOf(Gradient, Index)) Stop->GetStopBrush()->SetColor(Color);
-}
 
 // The centre of an element's own bounds (its transform not applied), or the origin.
 TPointF LocalCentre(TSVGGraphicElement* Element) {
@@ -75,13 +63,9 @@ void TOvCompass::LoadFromResource(const std::string& ResName) {
   if (TryGetElement("Needle", Needle))
     Needle->SetMatrix(TSVGGraphicsFactory::RotationStep(LocalCentre(Screw), -NeedleTemplateAngle));
 
-  TSVGCustomGradient* Gradient = nullptr;
-  if (TryGetElement("linearGradientBackface", Gradient))
-    if (TSVGGradientStop* Stop = StopOf(Gradient, 1)) FBackfaceColor = Stop->GetStopBrush()->GetColor();
-  if (TryGetElement("linearGradientFrame", Gradient))
-    if (TSVGGradientStop* Stop = StopOf(Gradient, 0)) FFrameColor = Stop->GetStopBrush()->GetColor();
-  if (TryGetElement("linearGradientKnobHead", Gradient))
-    if (TSVGGradientStop* Stop = StopOf(Gradient, 0)) FKnobFillColor = Stop->GetStopBrush()->GetColor();
+  ReadStop(*this, "linearGradientBackface", 1, FBackfaceColor);
+  ReadStop(*this, "linearGradientFrame", 0, FFrameColor);
+  ReadStop(*this, "linearGradientKnobHead", 0, FKnobFillColor);
   auto Paint = [this](const char* Id, TAlphaColor* Fill, TAlphaColor* Stroke) {
     TSVGGraphicElement* E = nullptr;
     if (!TryGetElement(Id, E)) return;
@@ -95,8 +79,7 @@ void TOvCompass::LoadFromResource(const std::string& ResName) {
   Paint("Numbers", &FNumbersFillColor, &FNumbersStrokeColor);
   Paint("NeedleHigh", &FNeedleHighColor, nullptr);
   Paint("NeedleLow", &FNeedleLowColor, nullptr);
-  for (const char* Id : {"linearGradientBackface", "linearGradientFrame"})
-    if (TryGetElement(Id, Gradient)) SaveStopColors(Gradient);
+  for (const char* Id : {"linearGradientBackface", "linearGradientFrame"}) SaveStops(*this, Id);
   ApplyValue();
 }
 
@@ -162,26 +145,9 @@ void TOvCompass::ApplyValue() {
 
 // --- colours
 
-void TOvCompass::FillOf(const char* Id, TAlphaColor Color) {
-  TSVGGraphicElement* Element = nullptr;
-  if (!TryGetElement(Id, Element)) return;
-  // Fully transparent black switches the fill off rather than painting nothing.
-  Element->SetInherited(ipFill, false);
-  TSVGBrush* Brush = Element->GetOwnBrush();
-  Brush->SetKind(Color != 0 ? bkSolid : bkNone);
-  Brush->SetColor(Color);
-  Element->Reset();
-}
+void TOvCompass::FillOf(const char* Id, TAlphaColor Color) { instrument::SetOwnFill(*this, Id, Color); }
 
-void TOvCompass::StrokeOf(const char* Id, TAlphaColor Color) {
-  TSVGGraphicElement* Element = nullptr;
-  if (!TryGetElement(Id, Element)) return;
-  Element->SetInherited(ipStroke, false);
-  TSVGPen* Pen = Element->GetOwnPen();
-  Pen->SetKind(Color != 0 ? bkSolid : bkNone);
-  Pen->SetColor(Color);
-  Element->Reset();
-}
+void TOvCompass::StrokeOf(const char* Id, TAlphaColor Color) { instrument::SetOwnStroke(*this, Id, Color); }
 
 void TOvCompass::SetBackfaceColor(TAlphaColor Value) {
   if (Value == FBackfaceColor) return;
@@ -189,8 +155,7 @@ void TOvCompass::SetBackfaceColor(TAlphaColor Value) {
   if (FEnableGradients) {
     TSVGCustomGradient* Gradient = nullptr;
     if (!TryGetElement("linearGradientBackface", Gradient)) return;
-    RestoreStopColors(Gradient);
-    RebaseGradient(Gradient, Value, false);
+    instrument::Retint(Gradient, Value, false);
     FSVG->Reset();
   } else {
     FillOf("BackfaceCircle", Value);
@@ -204,8 +169,7 @@ void TOvCompass::SetFrameColor(TAlphaColor Value) {
   if (FEnableGradients) {
     TSVGCustomGradient* Gradient = nullptr;
     if (!TryGetElement("linearGradientFrame", Gradient)) return;
-    RestoreStopColors(Gradient);
-    RebaseGradient(Gradient, Value, true);
+    instrument::Retint(Gradient, Value, true);
     FSVG->Reset();
   } else {
     FillOf("frameRect", Value);

@@ -1,6 +1,6 @@
 #pragma once
-// What the level instruments (the batteries and the thermometer) share: the Min/Max/Value
-// writers' bookkeeping and the lookup of elements a template must have.
+// What the range instruments (the batteries, the thermometer, the speedometer) share: the
+// Min/Max/Value writers' bookkeeping and the lookup of elements a template must have.
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +35,13 @@ inline bool WriteMax(float& Min, float& Max, float& Value, float X) {
 
 // Value clamped to Low..High (Low <= High).
 inline float Clamp(float Value, float Low, float High) { return std::max(Low, std::min(Value, High)); }
+
+// Value := X clamped to Low..High. False when nothing changes (X is not finite or already Value).
+inline bool WriteValue(float& Value, float X, float Low, float High) {
+  if (!Finite(X) || X == Value) return false;
+  Value = Clamp(X, Low, High);
+  return true;
+}
 
 // The part of Low..High that Value stands at, or NAN for a range without width (Max equal to
 // Min) or one too wide to compute: callers then leave the column where it is.

@@ -2,11 +2,16 @@
 
 #include <initializer_list>
 
+#include "instruments/OvInstrumentHelpers.h"
 #include "platform/core/Format.h"
 #include "platform/core/Guards.h"
 #include "svg/document/SVGPaintServers.h"
 
 namespace ov {
+
+using instrument::ReadFill;
+using instrument::SetFill;
+using instrument::Show;
 
 namespace {
 
@@ -29,28 +34,11 @@ void ReadGradient(const TOvSVGCustomInstrument& I, const char* Id, int StopIndex
   Color = StopColorAt(Gradient, StopIndex);
 }
 
-void ReadFill(const TOvSVGCustomInstrument& I, const char* Id, TAlphaColor& Color) {
-  TSVGGraphicElement* Element = nullptr;
-  if (I.TryGetElement(Id, Element)) Color = Element->GetBrush()->GetColor();
-}
-
-void SetFill(const TOvSVGCustomInstrument& I, const char* Id, TAlphaColor Color) {
-  TSVGGraphicElement* Element = nullptr;
-  if (!I.TryGetElement(Id, Element)) return;
-  Element->GetOwnBrush()->SetColor(Color);
-  Element->Reset();
-}
-
 void SetShine(const TOvSVGCustomInstrument& I, const char* Id, bool Lit) {
   TSVGGraphicElement* Element = nullptr;
   if (!I.TryGetElement(Id, Element)) return;
   Element->GetOwnBrush()->SetURI(Lit ? "GradientShine" : "GradientDim");
   Element->Reset();
-}
-
-void SetShown(const TOvSVGCustomInstrument& I, const char* Id, bool Shown) {
-  TSVGGraphicElement* Element = nullptr;
-  if (I.TryGetElement(Id, Element)) Element->SetVisible(Shown);
 }
 
 // A shaded body colour: with gradients on, every stop of the template gradient moves by the
@@ -168,13 +156,13 @@ void TOvTrafficLight::ApplyGradients(bool Enabled) {
   SetElementPaint("LeftHood", "GradientLeftHousing", true, FHoodColor, Enabled);
   SetElementPaint("RightHood", "GradientRightHousing", true, FHoodColor, Enabled);
   SetElementPaint("TopDome", "radialGradientDome", true, FDomeColor, Enabled);
-  for (const char* Id : kLampShine) SetShown(*this, Id, Enabled && FDesign == sdDetailed);
+  for (const char* Id : kLampShine) Show(*this, Id, Enabled && FDesign == sdDetailed);
 }
 
 void TOvTrafficLight::ApplyParts() {
   auto Has = [this](TPart P) { return FParts.Contains(P); };
-  SetShown(*this, "TopDome", Has(tlTopDome));
-  SetShown(*this, "Frame", Has(tlFrame));
+  Show(*this, "TopDome", Has(tlTopDome));
+  Show(*this, "Frame", Has(tlFrame));
   struct TLamp {
     const char *Assembly, *Front, *Left, *Shadow, *Right, *Decoration;
     TPart First;  // tl<Colour>Light; the lamp's other four parts follow it
@@ -189,12 +177,12 @@ void TOvTrafficLight::ApplyParts() {
   };
   for (const TLamp& L : Lamps) {
     auto Part = [&L](int Offset) { return TPart(L.First + Offset); };
-    SetShown(*this, L.Assembly, Has(Part(0)));
-    SetShown(*this, L.Front, Has(Part(1)));
-    SetShown(*this, L.Left, Has(Part(2)));
-    SetShown(*this, L.Shadow, Has(Part(2)));
-    SetShown(*this, L.Right, Has(Part(3)));
-    SetShown(*this, L.Decoration, Has(Part(4)));
+    Show(*this, L.Assembly, Has(Part(0)));
+    Show(*this, L.Front, Has(Part(1)));
+    Show(*this, L.Left, Has(Part(2)));
+    Show(*this, L.Shadow, Has(Part(2)));
+    Show(*this, L.Right, Has(Part(3)));
+    Show(*this, L.Decoration, Has(Part(4)));
   }
 }
 
@@ -320,14 +308,14 @@ void TOvCubeLight::ApplyLight() {
 
 void TOvCubeLight::ApplyGradients(bool Enabled) {
   SetElementPaint("Frame", "linearGradientFrame", true, FFrameColor, Enabled);
-  SetShown(*this, "RedLightShine", Enabled && FDesign == sdDetailed);
+  Show(*this, "RedLightShine", Enabled && FDesign == sdDetailed);
 }
 
 void TOvCubeLight::ApplyParts() {
-  SetShown(*this, "Frame", FParts.Contains(clFrame));
-  SetShown(*this, "AssemblyRed", FParts.Contains(clLight));
-  SetShown(*this, "useRedFrontHousing", FParts.Contains(clLightHousing));
-  SetShown(*this, "DecorationRed", FParts.Contains(clDecoration));
+  Show(*this, "Frame", FParts.Contains(clFrame));
+  Show(*this, "AssemblyRed", FParts.Contains(clLight));
+  Show(*this, "useRedFrontHousing", FParts.Contains(clLightHousing));
+  Show(*this, "DecorationRed", FParts.Contains(clDecoration));
 }
 
 void TOvCubeLight::SetChecked(bool Value) {

@@ -3,30 +3,19 @@
 #include <cmath>
 
 #include "controls/SVGGraphicsFactory.h"
+#include "instruments/OvInstrumentHelpers.h"
+#include "instruments/OvLevelRange.h"
 #include "platform/core/Format.h"
 #include "svg/document/SVGPaintServers.h"
 #include "svg/text/SVGText.h"
 
 namespace ov {
 
+using instrument::Retint;
+using instrument::SetOwnFill;
+using instrument::SetOwnStroke;
+
 namespace {
-
-// Fully transparent black switches a fill or stroke off rather than painting nothing.
-void FillRule(TSVGGraphicElement* Element, TAlphaColor Color) {
-  Element->SetInherited(ipFill, false);
-  TSVGBrush* Brush = Element->GetOwnBrush();
-  Brush->SetKind(Color != 0 ? bkSolid : bkNone);
-  Brush->SetColor(Color);
-  Element->Reset();
-}
-
-void StrokeRule(TSVGGraphicElement* Element, TAlphaColor Color) {
-  Element->SetInherited(ipStroke, false);
-  TSVGPen* Pen = Element->GetOwnPen();
-  Pen->SetKind(Color != 0 ? bkSolid : bkNone);
-  Pen->SetColor(Color);
-  Element->Reset();
-}
 
 // Red, green and blue each halved (ties to even), alpha kept.
 TAlphaColor HalfBright(TAlphaColor Color) {
@@ -119,19 +108,11 @@ void TOvSpeedometer::SetValue(float Value) {
 }
 
 void TOvSpeedometer::SetMin(float Value) {
-  if (!std::isfinite(Value) || Value == FMin) return;
-  if (Value > FMax) FMax = Value + 1;
-  if (Value > FValue) FValue = Value;
-  FMin = Value;
-  RangeChanged();
+  if (level::WriteMin(FMin, FMax, FValue, Value)) RangeChanged();
 }
 
 void TOvSpeedometer::SetMax(float Value) {
-  if (!std::isfinite(Value) || Value == FMax) return;
-  if (Value < FMin) FMin = Value - 1;
-  if (Value < FValue) FValue = Value;
-  FMax = Value;
-  RangeChanged();
+  if (level::WriteMax(FMin, FMax, FValue, Value)) RangeChanged();
 }
 
 void TOvSpeedometer::RangeChanged() {
@@ -190,11 +171,7 @@ void TOvSpeedometer::ApplyValue() {
 void TOvSpeedometer::FontChanged() {
   TSVGGraphicElement* Labels = nullptr;
   if (!TryGetElement("Labels", Labels)) return;
-  for (TSVGStyleProperty P : {ipFont, ipFontFamily, ipFontSize, ipFontStyle, ipFontVariant, ipFontWeight,
-                              ipTextDecoration})
-    Labels->SetInherited(P, false);
-  Labels->SetFont(FFont.get());
-  Labels->Reset();
+  instrument::SetOwnFont(Labels, FFont.get());
   InvalidateBuffers();
 }
 
@@ -205,23 +182,13 @@ void TOvSpeedometer::FormatChanged() {
 
 // --- colours
 
-namespace {
-
-// The template's stops again, then recoloured from the first one.
-void Tint(TSVGCustomGradient* Gradient, TAlphaColor Color) {
-  TOvSVGCustomInstrument::RestoreStopColors(Gradient);
-  TOvSVGCustomInstrument::RebaseGradient(Gradient, Color, true);
-}
-
-}  // namespace
-
 void TOvSpeedometer::SetNeedleFillColor(TAlphaColor Value) {
   if (Value == FNeedleFillColor) return;
   FNeedleFillColor = Value;
   TSVGGraphicElement* Element = nullptr;
   if (!TryGetElement("Needle", Element)) return;
-  FillRule(Element, Value);
-  if (FDesign == sdDetailed && TryGetElement("NeedleHighlight", Element)) FillRule(Element, HalfBright(Value));
+  SetOwnFill(Element, Value);
+  if (FDesign == sdDetailed && TryGetElement("NeedleHighlight", Element)) SetOwnFill(Element, HalfBright(Value));
   Repaint();  // the needle is the active element
 }
 
@@ -230,7 +197,7 @@ void TOvSpeedometer::SetNeedleStrokeColor(TAlphaColor Value) {
   FNeedleStrokeColor = Value;
   TSVGGraphicElement* Element = nullptr;
   if (!TryGetElement("Needle", Element)) return;
-  StrokeRule(Element, Value);
+  SetOwnStroke(Element, Value);
   Repaint();
 }
 
@@ -239,7 +206,7 @@ void TOvSpeedometer::SetLabelsFillColor(TAlphaColor Value) {
   FLabelsFillColor = Value;
   TSVGGraphicElement* Element = nullptr;
   if (!TryGetElement("Labels", Element)) return;
-  FillRule(Element, Value);
+  SetOwnFill(Element, Value);
   InvalidateBuffers();
 }
 
@@ -248,7 +215,7 @@ void TOvSpeedometer::SetLabelsStrokeColor(TAlphaColor Value) {
   FLabelsStrokeColor = Value;
   TSVGGraphicElement* Element = nullptr;
   if (!TryGetElement("Labels", Element)) return;
-  StrokeRule(Element, Value);
+  SetOwnStroke(Element, Value);
   InvalidateBuffers();
 }
 
@@ -256,8 +223,8 @@ void TOvSpeedometer::SetMarkersFillColor(TAlphaColor Value) {
   if (Value == FMarkersFillColor) return;
   FMarkersFillColor = Value;
   TSVGGraphicElement* Element = nullptr;
-  if (TryGetElement("MarkersMajor", Element)) FillRule(Element, Value);
-  if (TryGetElement("MarkersMinor", Element)) FillRule(Element, Value);
+  if (TryGetElement("MarkersMajor", Element)) SetOwnFill(Element, Value);
+  if (TryGetElement("MarkersMinor", Element)) SetOwnFill(Element, Value);
   InvalidateBuffers();
 }
 
@@ -265,8 +232,8 @@ void TOvSpeedometer::SetMarkersStrokeColor(TAlphaColor Value) {
   if (Value == FMarkersStrokeColor) return;
   FMarkersStrokeColor = Value;
   TSVGGraphicElement* Element = nullptr;
-  if (TryGetElement("MarkersMajor", Element)) StrokeRule(Element, Value);
-  if (TryGetElement("MarkersMinor", Element)) StrokeRule(Element, Value);
+  if (TryGetElement("MarkersMajor", Element)) SetOwnStroke(Element, Value);
+  if (TryGetElement("MarkersMinor", Element)) SetOwnStroke(Element, Value);
   InvalidateBuffers();
 }
 
@@ -276,12 +243,12 @@ void TOvSpeedometer::SetFrameColor(TAlphaColor Value) {
   if (FEnableGradients) {
     TSVGCustomGradient* Gradient = nullptr;
     if (!TryGetElement("linearGradientFrame", Gradient)) return;
-    Tint(Gradient, Value);
+    Retint(Gradient, Value, true);
     FSVG->Reset();
   } else {
     TSVGGraphicElement* Element = nullptr;
     if (!TryGetElement("OuterFrame", Element)) return;
-    FillRule(Element, Value);
+    SetOwnFill(Element, Value);
   }
   InvalidateBuffers();
 }
@@ -291,13 +258,13 @@ void TOvSpeedometer::SetBackfaceColor(TAlphaColor Value) {
   FBackfaceColor = Value;
   if (FEnableGradients) {
     TSVGCustomGradient* Gradient = nullptr;
-    if (TryGetElement("linearGradientBackfaceHighlight", Gradient)) Tint(Gradient, Value);
-    if (TryGetElement("linearGradientBackface", Gradient)) Tint(Gradient, Value);
+    if (TryGetElement("linearGradientBackfaceHighlight", Gradient)) Retint(Gradient, Value, true);
+    if (TryGetElement("linearGradientBackface", Gradient)) Retint(Gradient, Value, true);
     FSVG->Reset();
   } else {
     TSVGGraphicElement* Element = nullptr;
     if (!TryGetElement("BackfaceFlat", Element)) return;
-    FillRule(Element, Value);
+    SetOwnFill(Element, Value);
   }
   InvalidateBuffers();
 }
@@ -308,12 +275,12 @@ void TOvSpeedometer::SetKnobFillColor(TAlphaColor Value) {
   if (FEnableGradients) {
     TSVGCustomGradient* Gradient = nullptr;
     if (!TryGetElement("GradientKnob", Gradient)) return;
-    Tint(Gradient, Value);
+    Retint(Gradient, Value, true);
     FSVG->Reset();
   } else {
     TSVGGraphicElement* Element = nullptr;
     if (!TryGetElement("Knob", Element)) return;
-    FillRule(Element, Value);
+    SetOwnFill(Element, Value);
   }
   InvalidateBuffers();
 }
@@ -323,7 +290,7 @@ void TOvSpeedometer::SetKnobStrokeColor(TAlphaColor Value) {
   FKnobStrokeColor = Value;
   TSVGGraphicElement* Element = nullptr;
   if (!TryGetElement("Knob", Element)) return;
-  StrokeRule(Element, Value);
+  SetOwnStroke(Element, Value);
   InvalidateBuffers();
 }
 
@@ -331,7 +298,7 @@ void TOvSpeedometer::DecorationFillColorChanged() {
   TSVGCustomGradient* Gradient = nullptr;
   const bool HasGradient = TryGetElement("GradientDecoration", Gradient);
   if (FDesign == sdDetailed && HasGradient) {
-    Tint(Gradient, FDecorationFillColor);
+    Retint(Gradient, FDecorationFillColor, true);
     FSVG->Reset();
   }
   // A flat decoration shows the colour itself; the gradient keeps the tint for later.
@@ -363,7 +330,7 @@ void TOvSpeedometer::ApplyDesign() {
 
 void TOvSpeedometer::ApplyLightColor() {
   TSVGCustomGradient* Shine = nullptr;
-  if (TryGetElement("linearGradientShine", Shine)) Tint(Shine, FLightColor);
+  if (TryGetElement("linearGradientShine", Shine)) Retint(Shine, FLightColor, true);
   TSVGGraphicElement* Shadow = nullptr;
   if (TryGetElement("NeedleShadow", Shadow)) {
     Shadow->GetOwnBrush()->SetColor(GetShadowColor());

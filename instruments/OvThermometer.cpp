@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "instruments/OvInstrumentHelpers.h"
 #include "instruments/OvLevelRange.h"
 #include "platform/core/Format.h"
 #include "svg/document/SVGPaintServers.h"
@@ -12,40 +13,16 @@
 
 namespace ov {
 
+using instrument::FindGradient;
+using instrument::ReadStop;
+using instrument::SaveStops;
+using instrument::SetAllStops;
+using instrument::SetStop;
+using instrument::Show;
+
 namespace {
 
-std::vector<TSVGGradientStop*> Stops(TSVGCustomGradient* Gradient) {
-  std::vector<TSVGGradientStop*> Out;
-  for (int i = 0; Gradient && i < Gradient->GetCount(); ++i)
-    if (auto* Stop = dynamic_cast<TSVGGradientStop*>(Gradient->GetItem(i))) Out.push_back(Stop);
-  return Out;
-}
-
-TSVGCustomGradient* Gradient(const TOvSVGCustomInstrument& I, const std::string& Id) {
-  TSVGCustomGradient* G = nullptr;
-  I.TryGetElement(Id, G);
-  return G;
-}
-
-void ReadFirstStop(const TOvSVGCustomInstrument& I, const std::string& Id, TAlphaColor& Color) {
-  const std::vector<TSVGGradientStop*> S = Stops(Gradient(I, Id));
-  if (!S.empty()) Color = S[0]->GetStopBrush()->GetColor();
-}
-
-void SetStop(TSVGCustomGradient* G, int Index, TAlphaColor Color) {
-  const std::vector<TSVGGradientStop*> S = Stops(G);
-  if (Index < int(S.size())) S[Index]->GetStopBrush()->SetColor(Color);
-}
-
-void SetAllStops(TSVGCustomGradient* G, TAlphaColor Color) {
-  for (TSVGGradientStop* Stop : Stops(G)) Stop->GetStopBrush()->SetColor(Color);
-}
-
-void Show(const TOvSVGCustomInstrument& I, const std::string& Id, bool Visible) {
-  TSVGGraphicElement* Element = nullptr;
-  if (I.TryGetElement(Id, Element)) Element->SetVisible(Visible);
-}
-
+// The element's own fill colour, its caches left as they are.
 void SetFill(const TOvSVGCustomInstrument& I, const std::string& Id, TAlphaColor Color) {
   TSVGGraphicElement* Element = nullptr;
   if (I.TryGetElement(Id, Element)) Element->GetOwnBrush()->SetColor(Color);
@@ -113,10 +90,10 @@ void TOvThermometer::LoadFromResource(const std::string& ResName) {
   FMercuryHighlightHeight = Whole(Highlight.GetHeight());
 
   for (const char* Id : {"linearGradientFrame", "linearGradientMercury"})
-    if (TSVGCustomGradient* G = Gradient(*this, Id)) SaveStopColors(G);
-  ReadFirstStop(*this, "linearGradientFrame", FFrameColor);
-  ReadFirstStop(*this, "linearGradientMercury", FMercuryColor);
-  ReadFirstStop(*this, "GradientBackface", FBackfaceColor);
+    SaveStops(*this, Id);
+  ReadStop(*this, "linearGradientFrame", 0, FFrameColor);
+  ReadStop(*this, "linearGradientMercury", 0, FMercuryColor);
+  ReadStop(*this, "GradientBackface", 0, FBackfaceColor);
   TSVGGraphicElement* Element = nullptr;
   if (TryGetElement("Labels", Element)) {
     FLabelsFillColor = Element->GetBrush()->GetColor();
@@ -150,8 +127,7 @@ void TOvThermometer::SetMax(float Value) {
 }
 
 void TOvThermometer::SetValue(float Value) {
-  if (!level::Finite(Value) || Value == FValue) return;
-  FValue = level::Clamp(Value, FMinMercury, FMaxMercury);
+  if (!level::WriteValue(FValue, Value, FMinMercury, FMaxMercury)) return;
   ApplyValue();
   DoChange();
 }
@@ -207,11 +183,7 @@ void TOvThermometer::SetFont(const TSVGFont* Value) {
 void TOvThermometer::FontChanged() {
   TSVGGraphicElement* Labels = nullptr;
   if (!TryGetElement("Labels", Labels)) return;
-  for (TSVGStyleProperty P :
-       {ipFont, ipFontFamily, ipFontSize, ipFontStyle, ipFontVariant, ipFontWeight, ipTextDecoration})
-    Labels->SetInherited(P, false);
-  Labels->SetFont(FFont.get());
-  Labels->Reset();
+  instrument::SetOwnFont(Labels, FFont.get());
   InvalidateBuffers();
 }
 
@@ -226,7 +198,7 @@ void TOvThermometer::SetBackfaceColor(TAlphaColor Value) {
   if (Value == FBackfaceColor) return;
   FBackfaceColor = Value;
   if (FEnableGradients) {
-    SetAllStops(Gradient(*this, "GradientBackface"), Value);
+    SetAllStops(FindGradient(*this, "GradientBackface"), Value);
     FSVG->Reset();
   } else {
     SetFill(*this, "Backface", Value);
@@ -239,11 +211,8 @@ void TOvThermometer::SetFrameColor(TAlphaColor Value) {
   FFrameColor = Value;
   if (FEnableGradients) {
     TUpdateGuard Update(FSVG.get());
-    if (TSVGCustomGradient* G = Gradient(*this, "linearGradientFrame")) {
-      RestoreStopColors(G);
-      RebaseGradient(G, Value, true);
-    }
-    TSVGCustomGradient* Bevel = Gradient(*this, "linearGradientFrameBevel");
+    instrument::Retint(FindGradient(*this, "linearGradientFrame"), Value, true);
+    TSVGCustomGradient* Bevel = FindGradient(*this, "linearGradientFrameBevel");
     SetStop(Bevel, 0, Darken128(Value));
     SetStop(Bevel, 1, FLightColor);
     FSVG->Reset();
@@ -257,7 +226,7 @@ void TOvThermometer::SetMercuryColor(TAlphaColor Value) {
   if (Value == FMercuryColor) return;
   FMercuryColor = Value;
   if (FEnableGradients) {
-    if (TSVGCustomGradient* G = Gradient(*this, "linearGradientMercury")) {
+    if (TSVGCustomGradient* G = FindGradient(*this, "linearGradientMercury")) {
       RestoreStopColors(G);
       RebaseGradient(G, Value, true);
       FSVG->Reset();
@@ -284,13 +253,7 @@ void TOvThermometer::SetLabelsFillColor(TAlphaColor Value) {
 void TOvThermometer::SetLabelsStrokeColor(TAlphaColor Value) {
   if (Value == FLabelsStrokeColor) return;
   FLabelsStrokeColor = Value;
-  TSVGGraphicElement* Labels = nullptr;
-  if (TryGetElement("Labels", Labels)) {
-    Labels->SetInherited(ipStroke, false);
-    Labels->GetOwnPen()->SetKind(Value != 0 ? bkSolid : bkNone);
-    Labels->GetOwnPen()->SetColor(Value);
-    Labels->Reset();
-  }
+  instrument::SetOwnStroke(*this, "Labels", Value);
   InvalidateBuffers();
 }
 
@@ -330,8 +293,8 @@ void TOvThermometer::ApplyDesign() {
 void TOvThermometer::ApplyLightColor() {
   for (const char* Id : {"linearGradientGlassHighlight", "linearGradientGlassHighlightLeft",
                          "linearGradientMercuryHighlight", "linearGradientBulbHighlight"})
-    SetAllStops(Gradient(*this, Id), FLightColor);
-  SetStop(Gradient(*this, "linearGradientFrameBevel"), 1, FLightColor);
+    SetAllStops(FindGradient(*this, Id), FLightColor);
+  SetStop(FindGradient(*this, "linearGradientFrameBevel"), 1, FLightColor);
 }
 
 void TOvThermometer::ApplyParts() {

@@ -87,7 +87,8 @@ TGradient::TGradient(const TGradient& other)
       FStyle(other.FStyle),
       FStartPosition(other.FStartPosition),
       FStopPosition(other.FStopPosition),
-      FRadialTransform(other.FRadialTransform) {
+      FRadialTransform(other.FRadialTransform),
+      FInCanvasSpace(other.FInCanvasSpace) {
   FPoints.FItems = other.FPoints.FItems;
 }
 
@@ -114,6 +115,12 @@ void TGradient::SetStopPosition(const TPointF& p) {
 
 void TGradient::SetRadialTransform(const TRadialTransform& t) {
   FRadialTransform = t;
+  Changed();
+}
+
+void TGradient::SetInCanvasSpace(bool v) {
+  if (v == FInCanvasSpace) return;
+  FInCanvasSpace = v;
   Changed();
 }
 
@@ -160,12 +167,14 @@ void TGradient::Assign(const TGradient& source) {
   FStartPosition = source.FStartPosition;
   FStopPosition = source.FStopPosition;
   FRadialTransform = source.FRadialTransform;
+  FInCanvasSpace = source.FInCanvasSpace;
   Changed();
 }
 
 bool TGradient::operator==(const TGradient& o) const {
   return FStyle == o.FStyle && FPoints.FItems == o.FPoints.FItems && FStartPosition == o.FStartPosition &&
-         FStopPosition == o.FStopPosition && FRadialTransform == o.FRadialTransform;
+         FStopPosition == o.FStopPosition && FRadialTransform == o.FRadialTransform &&
+         FInCanvasSpace == o.FInCanvasSpace;
 }
 
 // ---------------------------------------------------------------------------------------------

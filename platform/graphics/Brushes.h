@@ -117,6 +117,12 @@ class TGradient : public TGraphicsObject {
   void SetRotationCenter(const TPointF& p);
   void SetRadialPosition(const TPointF& p);
   void SetRadialScale(const TPointF& p);
+  // Whether the geometry (positions, radial centre, offsets and scales) is given in canvas
+  // coordinates, as if the bounds were the unit square at the origin, instead of fractions of
+  // the painted path's bounds. A path without width or height (a straight line) has no bounds
+  // to take fractions of, and a turned shape's bounds are not those of its frame.
+  bool GetInCanvasSpace() const { return FInCanvasSpace; }
+  void SetInCanvasSpace(bool v);
 
   // Colour of the first point; claNull (0) without points. The fallback solid colour when a
   // gradient fill is refused.
@@ -135,6 +141,7 @@ class TGradient : public TGraphicsObject {
   TPointF FStartPosition{0, 0};
   TPointF FStopPosition{0, 1};
   TRadialTransform FRadialTransform;
+  bool FInCanvasSpace = false;
 };
 
 // ---------------------------------------------------------------------------------------------

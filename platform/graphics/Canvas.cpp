@@ -62,6 +62,12 @@ void TCanvas::EndLayer(TBlendMode mode, float opacity) {
   DoEndLayer(mode, ClampOpacity(opacity));
 }
 
+void TCanvas::EndMaskLayer(TMaskMode mode) {
+  if (FLayerCount == 0) return;
+  --FLayerCount;
+  DoEndMaskLayer(mode);
+}
+
 void TCanvas::Clear(TAlphaColor color) { DoClear(color); }
 
 void TCanvas::FillPath(const TPathData& path, float opacity) { DoFillPath(path, ClampOpacity(opacity), FFill); }

@@ -17,7 +17,10 @@
 // - BeginLayer / EndLayer bracket drawing that goes into a transparent offscreen layer of the
 //   surface's size; EndLayer composites it onto what lies below with a blend mode (W3C
 //   Compositing and Blending, in sRGB) and an opacity. Layers nest; the state (matrix, clip,
-//   brushes) carries over unchanged. Canvases without pixels just draw through.
+//   brushes) carries over unchanged. Canvases without pixels just draw through. EndMaskLayer
+//   ends a layer as a mask over the layer below it.
+// - Gradient geometry is in fractions of the painted path's bounds, or, for a gradient marked
+//   InCanvasSpace, in canvas coordinates (under the matrix like the path).
 // - A canvas may refuse a gradient fill with EInvalidCallingConditions; the engine then
 //   retries with a solid fill of the first gradient colour. The raster canvas never refuses.
 
@@ -34,6 +37,10 @@
 namespace ov {
 
 class TBitmap;
+
+// What a mask layer contributes per pixel: its alpha, or its luminance (sRGB, with the
+// coefficients 0.2125, 0.7154, 0.0721) times its alpha.
+enum TMaskMode : uint8_t { mmAlpha, mmLuminance };
 
 // How a layer meets its backdrop (CSS mix-blend-mode keywords, in their order).
 enum TBlendMode : uint8_t {
@@ -100,6 +107,10 @@ class TCanvas {
   void BeginLayer();
   // Unmatched calls are ignored.
   void EndLayer(TBlendMode mode, float opacity = 1);
+  // Ends the innermost layer as a mask: instead of being composited, its pixels scale every
+  // pixel of the layer below (which stays open) by their value in mode. Clip paths and masks
+  // are drawn this way, so their edges are antialiased. Without a layer below it is dropped.
+  void EndMaskLayer(TMaskMode mode);
   int GetLayerCount() const { return FLayerCount; }
 
   // --- drawing
@@ -153,6 +164,7 @@ class TCanvas {
                           TFillTextFlags flags, TTextAlign hAlign, TTextAlign vAlign) = 0;
   virtual void DoBeginLayer() {}
   virtual void DoEndLayer(TBlendMode mode, float opacity) { (void)mode, (void)opacity; }
+  virtual void DoEndMaskLayer(TMaskMode mode) { (void)mode; }
 
   TMatrix FMatrix;
   std::vector<TCanvasClipRect> FClips;

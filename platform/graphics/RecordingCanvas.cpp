@@ -49,6 +49,7 @@ std::string BrushText(const char* label, const TBrush& b) {
         const TRadialTransform& t = g.GetRadialTransform();
         s += " c=" + Pt(t.RotationCenter) + " f=" + Pt(t.Position) + " s=" + Pt(t.Scale);
       }
+      if (g.GetInCanvasSpace()) s += " canvas";
       return s;
     }
   }
@@ -95,10 +96,11 @@ std::string PointsText(const std::vector<TPathPoint>& pts) {
 std::string TCanvasRecord::ToString() const {
   static const char* names[] = {"BeginScene", "EndScene", "Clear",   "FillPath",   "DrawPath",
                                 "FillRect",   "DrawRect", "DrawLine", "DrawBitmap", "FillText",
-                                "BeginLayer", "EndLayer"};
+                                "BeginLayer", "EndLayer", "EndMaskLayer"};
   std::string s = names[Kind];
   if (Kind == crkBeginScene || Kind == crkEndScene || Kind == crkBeginLayer) return s;
   if (Kind == crkEndLayer) return s + " o=" + Num(Opacity) + " blend=" + std::to_string(int(Blend));
+  if (Kind == crkEndMaskLayer) return s + (Mask == mmLuminance ? " luminance" : " alpha");
   if (Kind == crkClear) return s + " " + ColorText(Color);
   s += " o=" + Num(Opacity);
   if (!Matrix.IsIdentity())
@@ -163,6 +165,8 @@ void TRecordingCanvas::DoClear(TAlphaColor color) { Add(crkClear, 1).Color = col
 void TRecordingCanvas::DoBeginLayer() { Add(crkBeginLayer, 1); }
 
 void TRecordingCanvas::DoEndLayer(TBlendMode mode, float opacity) { Add(crkEndLayer, opacity).Blend = mode; }
+
+void TRecordingCanvas::DoEndMaskLayer(TMaskMode mode) { Add(crkEndMaskLayer, 1).Mask = mode; }
 
 void TRecordingCanvas::DoFillPath(const TPathData& path, float opacity, const TBrush& brush) {
   if (FRefuseGradients && brush.GetKind() == bkGradient)

@@ -20,7 +20,7 @@ namespace ov {
 
 enum TCanvasRecordKind : uint8_t {
   crkBeginScene, crkEndScene, crkClear, crkFillPath, crkDrawPath, crkFillRect, crkDrawRect,
-  crkDrawLine, crkDrawBitmap, crkFillText, crkBeginLayer, crkEndLayer
+  crkDrawLine, crkDrawBitmap, crkFillText, crkBeginLayer, crkEndLayer, crkEndMaskLayer
 };
 
 struct TCanvasRecord {
@@ -42,6 +42,7 @@ struct TCanvasRecord {
   std::string Text;                   // FillText
   TTextAlign HAlign = taCenter, VAlign = taCenter;
   TBlendMode Blend = bmNormal;        // EndLayer
+  TMaskMode Mask = mmAlpha;           // EndMaskLayer
 
   std::string ToString() const;
 };
@@ -78,6 +79,7 @@ class TRecordingCanvas : public TCanvas {
                   TFillTextFlags flags, TTextAlign hAlign, TTextAlign vAlign) override;
   void DoBeginLayer() override;
   void DoEndLayer(TBlendMode mode, float opacity) override;
+  void DoEndMaskLayer(TMaskMode mode) override;
 
  private:
   TCanvasRecord& Add(TCanvasRecordKind kind, float opacity);

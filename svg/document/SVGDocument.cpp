@@ -1,6 +1,7 @@
 #include "svg/document/SVGDocument.h"
 
 #include <algorithm>
+#include <tuple>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "platform/core/OSServices.h"
 #include "platform/core/StrUtils.h"
 #include "platform/core/Streaming.h"
+#include "svg/document/SVGCompositing.h"
 #include "svg/document/SVGImage.h"
 #include "svg/document/SVGMarkers.h"
 #include "svg/document/SVGPaintServers.h"
@@ -37,6 +39,7 @@ void RegisterDocumentElementClasses() {
     RegisterSVGElementClass<TSVGSymbol>(etSymbol);
     RegisterSVGElementClass<TSVGPattern>(etPattern);
     RegisterSVGElementTag<TSVGAnchor>("a");
+    RegisterSVGElementTag<TSVGMask>("mask");
     return true;
   }();
   (void)FDone;
@@ -314,11 +317,53 @@ void TSVGDocument::SetStyles(const TSVGStyleTable& Value) {
   TUpdateGuard update(this);
   for (const auto& item : *FStyles) delete item.Value;
   FStyles->Clear();
+  FImportant.clear();
   for (const auto& item : Value) {
     auto rule = std::make_unique<TSVGStyle>();
     rule->Assign(item.Value);
     FStyles->Add(item.Key, rule.get());
     rule.release();
+  }
+}
+
+namespace {
+
+// The declarations of a block, with their importance: (name, value without !important, important).
+std::vector<std::tuple<std::string, std::string, bool>> SplitDeclarations(const std::string& Text) {
+  std::vector<std::tuple<std::string, std::string, bool>> out;
+  size_t start = 0;
+  while (start < Text.size()) {
+    size_t end = Text.find(';', start);
+    if (end == std::string::npos) end = Text.size();
+    const std::string piece = Text.substr(start, end - start);
+    start = end + 1;
+    const size_t colon = piece.find(':');
+    if (colon == std::string::npos) continue;
+    const std::string name = Trim(piece.substr(0, colon));
+    std::string value = Trim(piece.substr(colon + 1));
+    bool important = false;
+    if (const size_t bang = value.rfind('!'); bang != std::string::npos && SameText(Trim(value.substr(bang + 1)), "important")) {
+      important = true;
+      value = Trim(value.substr(0, bang));
+    }
+    if (!name.empty()) out.emplace_back(name, value, important);
+  }
+  return out;
+}
+
+}  // namespace
+
+void TSVGDocument::NoteImportant(const std::string& Selector, const std::string& Declarations) {
+  for (const auto& [name, value, important] : SplitDeclarations(Declarations))
+    if (important) FImportant[Selector].insert(name);
+}
+
+void TSVGDocument::MergeDeclarations(TSVGStyle& Rule, const std::string& Declarations) {
+  std::set<std::string>& important = FImportant[Rule.GetName()];
+  for (const auto& [name, value, isImportant] : SplitDeclarations(Declarations)) {
+    if (!isImportant && important.count(name)) continue;
+    if (isImportant) important.insert(name);
+    Rule.AddStyle(name + ":" + value);
   }
 }
 
@@ -372,7 +417,15 @@ void TSVGDocument::ParseStyleSheet(const std::string& Text) {
       size_t comma = prelude.find(',', start);
       if (comma == std::string_view::npos) comma = prelude.size();
       const std::string selector = Trim(prelude.substr(start, comma - start));
-      if (!selector.empty()) AddStyleRule(selector, declarations);
+      if (selector.empty()) {
+      } else if (TSVGStyle* existing = nullptr; GetOptions().Contains(soSVGRules) && FStyles->TryGetValue(selector, existing)) {
+        // CSS lets several rules name one selector: the later declarations join the rule's,
+        // an !important one outweighing any that is not (CSS 2, 6.4.2).
+        MergeDeclarations(*existing, declarations);
+      } else {
+        AddStyleRule(selector, declarations);
+        if (GetOptions().Contains(soSVGRules)) NoteImportant(selector, declarations);
+      }
       start = comma + 1;
     }
     pos = close + 1;
@@ -380,6 +433,12 @@ void TSVGDocument::ParseStyleSheet(const std::string& Text) {
 }
 
 void TSVGDocument::ReadStyleElement(const IXMLNode& Node) {
+  // A style sheet in another language than CSS is not ours to read (SVG 1.1, 6.4: the type
+  // attribute, "text/css" when absent).
+  if (Node.HasAttribute("type")) {
+    const std::string type = Trim(Node.GetAttribute("type"));
+    if (!type.empty() && !SameText(type, "text/css")) return;
+  }
   const IXMLNodeList children = Node.GetChildNodes();
   for (int i = 0; i < children.GetCount(); ++i)
     if (children[i].GetNodeType() == ntCData) ParseStyleSheet(children[i].GetText());
@@ -411,9 +470,16 @@ bool TSVGDocument::SupportsLanguage(const std::string& Language) const {
   } else {
     for (int i = 0; i < FPrefLanguages->GetCount(); ++i) candidates.push_back(FPrefLanguages->GetStrings(i));
   }
+  // SVG 1.1 (5.8.5) also matches a user language that is a whole-subtag prefix of the attribute's
+  // ("en" for "en-US").
+  const bool svgRule = GetOptions().Contains(soSVGRules);
   for (const std::string& candidate : candidates)
-    for (const std::string& piece : pieces)
+    for (const std::string& piece : pieces) {
       if (StartsText(piece, candidate)) return true;
+      if (svgRule && !candidate.empty() && StartsText(candidate, piece) &&
+          (piece.size() == candidate.size() || piece[candidate.size()] == '-'))
+        return true;
+    }
   return false;
 }
 
@@ -442,6 +508,7 @@ void TSVGDocument::Clear() {
   FCopyCounters.clear();
   for (const auto& item : *FStyles) delete item.Value;
   FStyles->Clear();
+  FImportant.clear();
   FColorInterpolation = FDefaultColorInterpolation;
   FColorRendering = FDefaultColorRendering;
   FShapeRendering = FDefaultShapeRendering;

@@ -5,6 +5,7 @@
 // form, and writes both back. A nested `svg` is a document too, owned by the enclosing one.
 
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -171,6 +172,11 @@ class TSVGDocument : public TSVGCustomViewBox {
   TSVGStyleEvent OnRemoveStyle;
 
  protected:
+  // With soSVGRules: the !important declaration names of each rule while sheets are read, and
+  // how a second rule of the same selector joins the first.
+  std::unordered_map<std::string, std::set<std::string>> FImportant;
+  void NoteImportant(const std::string& Selector, const std::string& Declarations);
+  void MergeDeclarations(TSVGStyle& Rule, const std::string& Declarations);
   friend class TSVGElement;
   friend class TSVGGraphicElement;
 

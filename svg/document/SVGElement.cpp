@@ -395,23 +395,35 @@ bool TSVGElement::HasFollowing(const TSVGElement* aElement) const {
 // ---------------------------------------------------------------------------------------------
 // Conditional processing
 
+// The document that answers the conditions of an element: its owner, or, with SVG's rules, the
+// outermost svg element for itself (its conditions hold like any other's).
+const TSVGDocument* TSVGElement::ConditionDocument() const {
+  if (FOwner) return FOwner;
+  auto* doc = dynamic_cast<const TSVGDocument*>(this);
+  return doc && doc->GetOptions().Contains(soSVGRules) ? doc : nullptr;
+}
+
 bool TSVGElement::HasFeatures() const {
-  if (!FOwner) return true;
+  const TSVGDocument* owner = ConditionDocument();
+  if (!owner) return true;
   const TStrings& features = Strings(FRequiredFeatures);
   for (int i = 0; i < features.GetCount(); ++i)
-    if (!FOwner->SupportsFeature(features.GetStrings(i))) return false;
+    if (!owner->SupportsFeature(features.GetStrings(i))) return false;
   return true;
 }
 
 bool TSVGElement::HasExtensions() const { return Strings(FRequiredExtensions).IsEmpty(); }
 
 bool TSVGElement::HasLanguages() const {
-  if (!FOwner) return true;
+  const TSVGDocument* owner = ConditionDocument();
+  if (!owner) return true;
   const TStrings& languages = Strings(FSystemLanguages);
-  if (FLanguage.empty() && languages.IsEmpty()) return true;
-  if (!FLanguage.empty() && FOwner->SupportsLanguage(FLanguage)) return true;
+  // By SVG's rules only systemLanguage is a condition; the library also tests xml:lang.
+  const bool langIsCondition = !owner->GetOptions().Contains(soSVGRules) && !FLanguage.empty();
+  if (!langIsCondition && languages.IsEmpty()) return true;
+  if (langIsCondition && owner->SupportsLanguage(FLanguage)) return true;
   for (int i = 0; i < languages.GetCount(); ++i)
-    if (FOwner->SupportsLanguage(languages.GetStrings(i))) return true;
+    if (owner->SupportsLanguage(languages.GetStrings(i))) return true;
   return false;
 }
 

@@ -46,14 +46,30 @@ enum TSVGOption : uint8_t {
   // Lets image references name any local file (absolute paths, file: URLs, paths leaving the
   // document's folder). Off by default: a document is outside input and must not read the
   // machine's files.
-  soAllowLocalFiles
+  soAllowLocalFiles,
+  // Beyond the library's default drawing (off in SVGDefaultOptions, on in `ovsvg render`):
+  // group opacity composited in one layer per group where it can differ from fading each
+  // leaf, clip-path applied, and mask elements drawn.
+  soCompositeGroupOpacity,
+  soApplyClipPaths,
+  soMasks,
+  // SVG 1.1 where the library's own default differs (off in SVGDefaultOptions, on in `ovsvg
+  // render`): a paint reference that finds no paint server takes its fallback ("url(#a) red",
+  // "url(#a) none", none without one), currentColor without any color is black, and a circle or
+  // ellipse with a negative radius is not drawn.
+  soSVGRules
 };
 OV_ENUM_INFO(TSVGOption, "soSkipUnknownXML", "soUseLocaleForLanguage", "soEnforceUniqueID", "soApplyClipping",
              "soCompactExport", "soExportUnknownXML", "soExportDisabled", "soExportOptimizedBinaryStyleProperties",
-             "soFMXRadialGradientPatch", "soUseFillText", "soApplyFillRule", "soAllowLocalFiles")
+             "soFMXRadialGradientPatch", "soUseFillText", "soApplyFillRule", "soAllowLocalFiles",
+             "soCompositeGroupOpacity", "soApplyClipPaths", "soMasks", "soSVGRules")
 using TSVGOptions = TSet<TSVGOption, 16>;
 // Every option marked as a default: 1467.
 inline constexpr TSVGOptions SVGDefaultOptions = TSVGOptions::FromBits(1467);
+// What SVG 1.1 asks beyond the defaults: compositing, clip paths and masks.
+inline constexpr TSVGOptions SVGCompositingOptions{soCompositeGroupOpacity, soApplyClipPaths, soMasks};
+// Everything `ovsvg render` adds to the defaults to draw by the recommendation.
+inline constexpr TSVGOptions SVGRecommendationOptions = SVGCompositingOptions + soSVGRules;
 
 enum TSVGElementState : uint8_t { esReading, esWriting, esDestroying };
 using TSVGElementStates = TSet<TSVGElementState>;
@@ -249,6 +265,8 @@ class TSVGElement : public TPersistent, public TUpdateBracket {
   // --- conditional processing
   virtual bool HasExtensions() const;
   virtual bool HasFeatures() const;
+  // The document answering this element's conditions (nullptr: they hold).
+  const TSVGDocument* ConditionDocument() const;
   virtual bool HasLanguage(const std::string& aLanguage) const;
   virtual bool HasLanguages() const;
   virtual bool CanRender();
@@ -300,6 +318,9 @@ class TSVGElement : public TPersistent, public TUpdateBracket {
 
   // CSS matching; the base matches nothing.
   virtual int Matches(const std::string& Selector);
+  // Matching by CSS 2 (SVGCSSMatch.cpp), used with soSVGRules: the selector's specificity as
+  // ids × 10⁶ + (classes, attributes, pseudo-classes) × 10³ + types, or −1.
+  int CSSMatches(std::string_view Selector);
 
   void DefineProperties(TFiler& Filer) override;
 

@@ -386,7 +386,23 @@ void TSVGGraphicElement::SetParent(TSVGElement* Value) {
   MarkAllCachesStale();
 }
 
-bool TSVGGraphicElement::CanRender() { return GetVisible() && TSVGElement::CanRender(); }
+bool TSVGGraphicElement::CanRender() {
+  if (!GetOptions().Contains(soSVGRules)) return GetVisible() && TSVGElement::CanRender();
+  // SVG's rules: display none takes the element and everything in it away; visibility hidden
+  // only keeps the element's own painting back, so a container still draws its children, which
+  // may be visible again.
+  if (FDisplayNone) return false;
+  const TSVGElementType type = GetSVGType();
+  const bool container = dynamic_cast<TSVGCustomGroup*>(this) || type == etUse;
+  if (!container && !IsVisibilityVisible()) return false;
+  return TSVGElement::CanRender();
+}
+
+bool TSVGGraphicElement::IsVisibilityVisible() const {
+  for (const TSVGGraphicElement* e = this; e; e = e->GetGraphicParent())
+    if (e->FOwnVisibility >= 0) return e->FOwnVisibility == 1;
+  return true;
+}
 
 void TSVGGraphicElement::Clear() {
   TUpdateGuard update(this);
@@ -397,6 +413,8 @@ void TSVGGraphicElement::Clear() {
   FMatrix = TMatrix::Identity();
   FOpacity = 1;
   FVisible = true;
+  FOwnVisibility = -1;
+  FDisplayNone = false;
   FColor = 0;
   FBrush->Clear();
   FPen->Clear();
@@ -440,6 +458,8 @@ void TSVGGraphicElement::AssignProperties(const TPersistent* Source) {
   if (auto* src = dynamic_cast<const TSVGGraphicElement*>(Source)) {
     TUpdateGuard update(this);
     FVisible = src->GetVisible();
+    FOwnVisibility = src->FOwnVisibility;
+    FDisplayNone = src->FDisplayNone;
     FColor = src->GetColor();
     FCursor = src->GetCursor();
     FTextAlign = src->GetTextAlign();
@@ -527,6 +547,58 @@ TSVGFont* TSVGGraphicElement::GetFont() {
   return FFont.get();
 }
 
+namespace {
+
+// The fallback of a paint text "url(#a) fallback" (SVG 1.1, 11.2): what follows the reference.
+std::string PaintFallback(std::string_view Text) {
+  const std::string t = Trim(Text);
+  if (!StartsText("url(", t)) return std::string();
+  const size_t close = t.find(')');
+  return close == std::string::npos ? std::string() : Trim(std::string_view(t).substr(close + 1));
+}
+
+// The reference part of a paint text: "url(#a)" of "url(#a) red".
+std::string PaintReference(std::string_view Text) {
+  const std::string t = Trim(Text);
+  const size_t close = StartsText("url(", t) ? t.find(')') : std::string::npos;
+  return close == std::string::npos ? t : t.substr(0, close + 1);
+}
+
+bool IsPaintServer(TSVGElement* Element) {
+  return dynamic_cast<TSVGCustomGradient*>(Element) || dynamic_cast<TSVGPattern*>(Element);
+}
+
+}  // namespace
+
+// A reference that finds no paint server paints its fallback, or nothing (SVG 1.1, 11.2: the
+// reference is then in error, which renderers answer by not painting).
+void TSVGGraphicElement::ApplyPaintFallback(TBrush& Paint, const std::string& Fallback) {
+  bool none = true, inherited = false;
+  TAlphaColor color = 0;
+  if (!Fallback.empty() && !SameText(Fallback, "none")) {
+    none = false;
+    try {
+      color = ParseColor(Fallback, 0, none, GetEffectiveCurrentColor(), inherited);
+    } catch (const std::exception&) {
+      none = true;
+    }
+  }
+  Paint.SetKind(none ? bkNone : bkSolid);
+  if (!none) Paint.SetColor(color);
+}
+
+TAlphaColor TSVGGraphicElement::GetEffectiveCurrentColor() const {
+  if (!GetOptions().Contains(soSVGRules)) return GetColor();
+  // No element up the tree names a color: the initial value, black.
+  const TSVGGraphicElement* e = this;
+  while (e->FInherits->Contains(ipColor)) {
+    const TSVGGraphicElement* p = e->GetGraphicParent();
+    if (!p) return 0xFF000000;
+    e = p;
+  }
+  return e->FColor;
+}
+
 TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aRect) {
   if (!FBrushChanged && !FBrushFromContext) return FBrush.get();
   TChangeEventSilencer quiet(FBrush->OnChanged);
@@ -545,13 +617,18 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
       FBrush->SetColor(pb->GetColor());
       FBrush->SetKind(pb->GetKind());
       FBrush->SetURI(pb->GetURI());
+      FFillFallback = parent->FFillFallback;
+      FFillIsURL = parent->FFillIsURL;
       id = pb->GetURI();
     }
     if (FInherits->Contains(ipFillOpacity)) FBrush->SetOpacity(parent->GetBrush(aMatrix, aRect)->GetOpacity());
   }
   if (!id.empty()) {
     FBrushServerMatrix = aMatrix;
-    if (TSVGElement* server = FOwner ? FOwner->FindElement(id) : nullptr) {
+    TSVGElement* server = FOwner ? FOwner->FindElement(id) : nullptr;
+    if (FFillIsURL && !IsPaintServer(server) && GetOptions().Contains(soSVGRules))
+      ApplyPaintFallback(*FBrush, FFillFallback);
+    if (server) {
       if (auto* gradient = dynamic_cast<TSVGCustomGradient*>(server)) {
         if (std::unique_ptr<TGradient> g = gradient->GetGradient(aMatrix, aRect)) {
           FBrush->SetGradient(*g);
@@ -586,6 +663,8 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
       FPen->SetColor(parentPen()->GetColor());
       FPen->SetKind(parentPen()->GetKind());
       FPen->SetURI(parentPen()->GetURI());
+      FStrokeFallback = parent->FStrokeFallback;
+      FStrokeIsURL = parent->FStrokeIsURL;
     }
     if (FInherits->Contains(ipStrokeWidth)) {
       FPen->SetThickness(parentPen()->GetThickness());
@@ -610,7 +689,10 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
   const std::string id = FPen->GetURI();
   if (!id.empty()) {
     FPenServerMatrix = aMatrix;
-    if (TSVGElement* server = FOwner ? FOwner->FindElement(id) : nullptr) {
+    TSVGElement* server = FOwner ? FOwner->FindElement(id) : nullptr;
+    if (FStrokeIsURL && !IsPaintServer(server) && GetOptions().Contains(soSVGRules))
+      ApplyPaintFallback(*FPen, FStrokeFallback);
+    if (server) {
       if (auto* gradient = dynamic_cast<TSVGCustomGradient*>(server)) {
         if (std::unique_ptr<TGradient> g = gradient->GetGradient(aMatrix, aRect)) {
           FPen->SetGradient(*g);
@@ -652,7 +734,7 @@ void TSVGGraphicElement::ResolveFont() {
 }
 
 float TSVGGraphicElement::GetAbsoluteOpacity() {
-  float opacity = GetOpacity();
+  float opacity = FOpacityComposited ? 1.0f : GetOpacity();
   TSVGGraphicElement* parent = GetGraphicParent();
   // A marker's content is part of the shape it is drawn on: that shape's opacity covers it.
   if (GetSVGType() == etMarker)
@@ -702,18 +784,34 @@ void TSVGGraphicElement::ApplyStyles() {
       ApplyStyle(*FStyle);
       ApplyTransformStyle(*FStyle, origin, ownOrigin);
     } else {
+      // The author style sheet's rules beat the element's presentation attributes, and only its
+      // `style` attribute beats the rules (CSS 2, 6.4.4; SVG 1.1, 6.4). The own bag holds both
+      // the attributes and the style declarations: it goes first, and the declarations are
+      // applied once more after the rules.
       TPriorityList bags;
-      bags.Add(FStyle.get(), 999);
+      const bool cssRules = GetOptions().Contains(soSVGRules);
       for (const auto& item : doc->GetStyles()) {
         TSVGStyle* rule = item.Value;
         if (!rule->GetEnabled()) continue;
-        const int p = Matches(rule->GetSelectorTokens());
+        const int p = cssRules ? CSSMatches(rule->GetName()) : Matches(rule->GetSelectorTokens());
         if (p >= 0) bags.Add(rule, p);
       }
+      ApplyStyle(*FStyle);
+      ApplyTransformStyle(*FStyle, origin, ownOrigin);
       for (int i = 0; i < bags.GetCount(); ++i) {
         const TSVGStyle& bag = *static_cast<TSVGStyle*>(bags.GetItem(i));
         ApplyStyle(bag);
         ApplyTransformStyle(bag, origin, ownOrigin);
+      }
+      if (bags.GetCount() > 0 && FStyle->HasValue("style")) {
+        TSVGStyle declared;
+        declared.SetStyle(FStyle->GetValue("style"));
+        ApplyStyle(declared);
+        if (declared.HasValue("transform")) ParseCSSTransform(declared.GetValue("transform"), OriginTransform());
+        if (declared.HasValue("transform-origin")) {
+          origin = declared.GetValue("transform-origin");
+          ownOrigin = true;
+        }
       }
     }
     if (!origin.empty()) {
@@ -806,14 +904,39 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
       const std::string& color = text(ipColor);
       FBrush->SetURI(ParseInheritableLocalReference(color, FBrush->GetURI(), local));
       FPen->SetURI(ParseInheritableLocalReference(color, FPen->GetURI(), local));
+      // With SVG's rules a reference may be followed by its fallback.
+      const bool fallbacks = GetOptions().Contains(soSVGRules);
+      auto reference = [&](const std::string& t) { return fallbacks ? PaintReference(t) : t; };
       local = false;
-      FBrush->SetURI(ParseInheritableLocalReference(text(ipFill), FBrush->GetURI(), local));
+      FBrush->SetURI(ParseInheritableLocalReference(reference(text(ipFill)), FBrush->GetURI(), local));
       local = false;
-      FPen->SetURI(ParseInheritableLocalReference(text(ipStroke), FPen->GetURI(), local));
+      FPen->SetURI(ParseInheritableLocalReference(reference(text(ipStroke)), FPen->GetURI(), local));
+      if (values[ipFill]) {
+        FFillFallback = PaintFallback(text(ipFill));
+        FFillIsURL = StartsText("url(", Trim(text(ipFill)));
+      }
+      if (values[ipStroke]) {
+        FStrokeFallback = PaintFallback(text(ipStroke));
+        FStrokeIsURL = StartsText("url(", Trim(text(ipStroke)));
+      }
     }
     // 4-5: visibility, then display.
-    with(ipVisibility, [&](const std::string& t, bool& f) { FVisible = ParseVisibility(t, f, FVisible); });
-    with(ipDisplay, [&](const std::string& t, bool& f) { FVisible = ParseDisplay(t, f, FVisible); });
+    with(ipVisibility, [&](const std::string& t, bool& f) {
+      FVisible = ParseVisibility(t, f, FVisible);
+      // Kept apart for SVG's rules, where visibility is a property of each painted element.
+      if (f) FOwnVisibility = -1;
+      else if (t == "visible") FOwnVisibility = 1;
+      else if (t == "hidden" || t == "collapse") FOwnVisibility = 0;
+    });
+    with(ipDisplay, [&](const std::string& t, bool& f) {
+      FVisible = ParseDisplay(t, f, FVisible);
+      if (f) {
+        const TSVGGraphicElement* p = GetGraphicParent();
+        FDisplayNone = p && p->FDisplayNone;
+      } else {
+        FDisplayNone = t == "none";
+      }
+    });
     with(ipAlignmentBaseline,
          [&](const std::string& t, bool& f) { FAlignmentBaseline = ParseAlignmentBaseline(t, f, FAlignmentBaseline); });
     if (const std::string& t = text(ipBaselineShift); !t.empty()) ParseBaselineShift(t, *GetBaselineShift());
@@ -828,16 +951,31 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
          [&](const std::string& t, bool& f) { FShapeRendering = ParseShapeRendering(t, f, FShapeRendering); });
     with(ipTextRendering,
          [&](const std::string& t, bool& f) { FTextRendering = ParseTextRendering(t, f, FTextRendering); });
+    // A colour that does not parse raises (the library's rule); by SVG's rules the declaration
+    // is dropped and the value stays as it was (CSS 2, 4.2).
+    const bool dropBadColors = GetOptions().Contains(soSVGRules);
+    auto parseColor = [&](const std::string& t, TAlphaColor Default, bool& None, TAlphaColor Current, bool& F) {
+      if (!dropBadColors) return ParseColor(t, Default, None, Current, F);
+      bool none = None, inherited = F;
+      try {
+        const TAlphaColor c = ParseColor(t, Default, none, Current, inherited);
+        None = none;
+        F = inherited;
+        return c;
+      } catch (const EConversionError&) {
+        return Default;
+      }
+    };
     // 13: color ("currentColor" is the effective colour).
     with(ipColor, [&](const std::string& t, bool& f) {
       bool none = false;
-      const TAlphaColor c = ParseColor(t, FColor, none, GetColor(), f);
+      const TAlphaColor c = parseColor(t, FColor, none, GetColor(), f);
       FColor = none ? 0 : c;
     });
     // 14-15: fill and stroke colours; the references found above stay.
     always(ipFill, [&](const std::string& t, bool& f) {
       bool none = FBrush->GetKind() == bkNone;
-      const TAlphaColor c = ParseColor(t, FBrush->GetColor(), none, GetColor(), f);
+      const TAlphaColor c = parseColor(t, FBrush->GetColor(), none, GetEffectiveCurrentColor(), f);
       const std::string uri = FBrush->GetURI();
       FBrush->SetColor(c);
       FBrush->SetKind(none ? bkNone : bkSolid);
@@ -845,7 +983,7 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     });
     always(ipStroke, [&](const std::string& t, bool& f) {
       bool none = FPen->GetKind() == bkNone;
-      const TAlphaColor c = ParseColor(t, FPen->GetColor(), none, GetColor(), f);
+      const TAlphaColor c = parseColor(t, FPen->GetColor(), none, GetEffectiveCurrentColor(), f);
       const std::string uri = FPen->GetURI();
       FPen->SetColor(c);
       FPen->SetKind(none ? bkNone : bkSolid);
@@ -867,7 +1005,8 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
       FPen->SetThicknessIsPercent(unit == suPercent);
     });
     if (values[ipStrokeDasharray] || values[ipStrokeDashOffset])
-      ParseDashArray(text(ipStrokeDasharray), text(ipStrokeDashOffset), *FPen, factors, inh);
+      ParseDashArray(text(ipStrokeDasharray), text(ipStrokeDashOffset), *FPen, factors, inh,
+                     GetOptions().Contains(soSVGRules));
     with(ipStrokeOpacity,
          [&](const std::string& t, bool& f) { FPen->SetOpacity(ParseOpacity(t, f, FPen->GetOpacity())); });
     with(ipVectorEffect, [&](const std::string& t, bool& f) { FVectorEffect = ParseVectorEffect(t, f, FVectorEffect); });
@@ -1085,7 +1224,8 @@ void TSVGGraphicElement::ApplyContextPaint(TRecord& Record, TSVGContextPaint Con
   if (aRect.IsEmpty() || contextRect.IsEmpty()) return;
   if (auto* gradient = dynamic_cast<TSVGCustomGradient*>(server)) {
     if (std::unique_ptr<TGradient> g = gradient->GetGradient(contextMatrix, contextRect))
-      Record.SetGradient(RebaseGradient(*g, TransformRect(contextRect, contextMatrix), to));
+      // Placed in canvas coordinates it is already where the context has it.
+      Record.SetGradient(g->GetInCanvasSpace() ? *g : RebaseGradient(*g, TransformRect(contextRect, contextMatrix), to));
   } else if (auto* pattern = dynamic_cast<TSVGPattern*>(server)) {
     if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(context, contextMatrix, contextRect, &to))
       Record.GetBitmap().SetBitmap(*tile);

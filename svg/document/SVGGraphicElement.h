@@ -81,6 +81,15 @@ class TSVGGraphicElement : public TSVGElement {
   float GetAbsoluteOpacity();
   TOvPathData* GetClipPath(TCanvas* Canvas);
   TSVGClipPath* GetClipURIElement();
+  // SVG's visibility of the element itself (its own, else the nearest ancestor's; visible at the
+  // top) and whether display none takes it away.
+  bool IsVisibilityVisible() const;
+  bool GetDisplayNone() const { return FDisplayNone; }
+  // The colour currentColor stands for: the effective color, or with soSVGRules black when no
+  // element up the tree names one.
+  TAlphaColor GetEffectiveCurrentColor() const;
+  // The clip path named on this element itself ("" when it only inherits one).
+  std::string GetOwnClipURI() const { return FInherits->Contains(ipClipPath) ? std::string() : FClipURI; }
   // The element with that id in this element's document, else in the documents that enclose
   // it (the content of a nested svg may name what stands outside it); nil when none.
   TSVGElement* FindReferencedElement(const std::string& Id) const;
@@ -208,6 +217,9 @@ class TSVGGraphicElement : public TSVGElement {
   TSVGLength* GetHeightU() const { return FHeight.get(); }
   using TSVGElement::GetBoundsRect;
   TRectF GetBoundsRect(const TMatrix& aMatrix) override;
+  // The box paint servers in bounding-box units refer to: the geometry's own, which may lack
+  // width or height (a straight line), where GetBoundsRect keeps an area.
+  virtual TRectF GetPaintBox() { return GetBoundsRect(); }
 
   // --- caches (read by the drawing code and by tests)
   bool IsBrushChanged() const { return FBrushChanged; }
@@ -355,6 +367,8 @@ class TSVGGraphicElement : public TSVGElement {
   // Sets the rule's entry of every presentation property the element does not inherit.
   void CaptureStyle(TSVGStyle& Dest) const;
   friend class TSVGDocument;
+  friend class TSVGCompositeScope;
+  void ApplyPaintFallback(TBrush& Paint, const std::string& Fallback);
   // Lengths as attributes: compact export leaves out a zero length, unless zero is not the
   // attribute's default (ZeroIsDefault false: a root's width, a marker's size), where leaving
   // it out would read back as the default.
@@ -412,6 +426,18 @@ class TSVGGraphicElement : public TSVGElement {
   std::unique_ptr<TSVGLength> FWidth, FHeight, FX, FY;
   TBlendMode FMixBlendMode = bmNormal;
   bool FIsolated = false;
+  // Set while the element's opacity is composited in its own layer: its content is then drawn
+  // at full opacity.
+  bool FOpacityComposited = false;
+  // What a paint reference falls back to when it finds no paint server: the text after
+  // "url(...)" of the fill and the stroke ("" for none), used with soSVGRules.
+  std::string FFillFallback, FStrokeFallback;
+  // The element's own visibility (-1 inherited, 0 hidden, 1 visible) and whether its display
+  // is none, kept apart from FVisible for SVG's rules.
+  int8_t FOwnVisibility = -1;
+  bool FDisplayNone = false;
+  // Whether the fill and the stroke were given as url(...) (a bare "#..." is no reference there).
+  bool FFillIsURL = false, FStrokeIsURL = false;
   int8_t FImageRendering = -1;  // -1 inherited, 0 smooth, 1 nearest pixel
   uint8_t FPaintOrder = 0;
   TSVGContextPaint FFillContext = scpNone, FStrokeContext = scpNone;

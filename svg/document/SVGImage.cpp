@@ -233,11 +233,35 @@ void TSVGImage::LoadImage() {
   }
 }
 
+// Whether Bytes (inflated) read like an XML document rather than a raster picture: markup
+// after an optional byte-order mark and blanks.
+bool LooksLikeMarkup(const std::string& Bytes) {
+  size_t i = Bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  while (i < Bytes.size() && (Bytes[i] == ' ' || Bytes[i] == '\t' || Bytes[i] == '\r' || Bytes[i] == '\n')) ++i;
+  return i < Bytes.size() && Bytes[i] == '<';
+}
+
+// Whether a data: URI names no media type ("data:;base64,..." or "data:,..."), for which the
+// splitter reports its default.
+bool UntypedDataURI(std::string_view URI) {
+  const size_t comma = URI.find(',');
+  const std::string_view header = URI.substr(5, comma == std::string_view::npos ? std::string_view::npos : comma - 5);
+  const std::string_view type = header.substr(0, header.find(';'));
+  return type.find('/') == std::string_view::npos;
+}
+
 void TSVGImage::LoadDataURI() {
   TDataURI parts;
-  if (!SplitDataURI(svgdetail::TrimBlank(FReference), parts) || !StartsText("image/", parts.MediaType)) return;
+  const std::string_view uri = svgdetail::TrimBlank(FReference);
+  if (!SplitDataURI(uri, parts)) return;
+  // Without a media type ("data:;base64,...") the content tells the format, as for a linked
+  // file; a named type other than a picture is not drawn.
+  const bool untyped = UntypedDataURI(uri);
+  if (!untyped && !StartsText("image/", parts.MediaType)) return;
   const std::string bytes = DecodeDataURIPayload(parts);
-  if (SameText(parts.MediaType, "image/svg+xml")) {
+  const bool svg = untyped ? LooksLikeMarkup(IsGzip(bytes) ? Gunzip(bytes) : bytes)
+                           : SameText(parts.MediaType, "image/svg+xml");
+  if (svg) {
     if (!MayEnterLink(std::string())) return;
     const int limit = MaxSide();
     TLinkScope link{std::string()};

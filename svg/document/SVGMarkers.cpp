@@ -8,6 +8,7 @@
 
 #include "platform/core/Format.h"
 #include "platform/core/Streaming.h"
+#include "svg/document/SVGCompositing.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/values/SVGNumbers.h"
 #include "svg/values/SVGProperties.h"
@@ -125,7 +126,8 @@ std::vector<TPathPoint> TSVGGraphicElement::PointListVertices(std::span<const TP
 
 void TSVGGraphicElement::DrawMarkers(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect,
                                      std::span<const TPathPoint> Vertices, bool PathData) {
-  if (!HasMarkers()) return;
+  // A clip path's shapes count by their geometry alone.
+  if (!HasMarkers() || SVGDrawingClipContent()) return;
   {
     // The stroke width set for the markers below must not reach the shape's own painting.
     TCanvasStateGuard scope(Canvas);

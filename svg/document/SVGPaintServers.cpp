@@ -20,7 +20,6 @@ namespace ov {
 namespace {
 
 // The fraction of [Lo, Lo + Extent] at V; 1 for an empty extent.
-float FractionOf(float V, float Lo, float Extent) { return Extent != 0 ? (V - Lo) / Extent : 1.0f; }
 
 // Periods of a repeated or reflected gradient beyond which the rest is padded, and the most
 // points a gradient hands to the canvas (periods times stops).
@@ -514,7 +513,6 @@ std::unique_ptr<TGradient> TSVGLinearGradient::GetGradient(const TMatrix& aMatri
     g->Points().Clear();
     return g;
   }
-  if (aRect.Width() == 0 || aRect.Height() == 0) return g;
   // Gradient space to canvas space: the gradient transform, the box for bounding-box units,
   // then the element's drawing matrix.
   TMatrix toCanvas = EffectiveMatrix();
@@ -556,8 +554,11 @@ std::unique_ptr<TGradient> TSVGLinearGradient::GetGradient(const TMatrix& aMatri
   }
   const TPointF from(S.X + v.X * t0, S.Y + v.Y * t0), to(S.X + v.X * t1, S.Y + v.Y * t1);
   TChangeEventSilencer quiet(g->OnChanged);
-  g->SetStartPosition({FractionOf(from.X, box.Left, box.Width()), FractionOf(from.Y, box.Top, box.Height())});
-  g->SetStopPosition({FractionOf(to.X, box.Left, box.Width()), FractionOf(to.Y, box.Top, box.Height())});
+  // Placed in canvas coordinates: the painted path's bounds may have no height (a horizontal
+  // line) or differ from the element's box turned onto the device.
+  g->SetInCanvasSpace(true);
+  g->SetStartPosition(from);
+  g->SetStopPosition(to);
   SetSpreadPoints(*g, stops, spread, t0, t1, false);
   return g;
 }
@@ -705,7 +706,7 @@ std::unique_ptr<TGradient> TSVGRadialGradient::GetGradient(const TMatrix& aMatri
     return g;
   }
   // Without the patch the platform's own radial stands: centred in the box and filling it.
-  if (!GetOptions().Contains(soFMXRadialGradientPatch) || aRect.Width() == 0 || aRect.Height() == 0) return g;
+  if (!GetOptions().Contains(soFMXRadialGradientPatch)) return g;
   auto giver = [&](TSVGPaintServerAttribute A) {
     TSVGRadialGradient* r = Giver<TSVGRadialGradient>(A);
     return r ? r : this;
@@ -732,7 +733,6 @@ std::unique_ptr<TGradient> TSVGRadialGradient::GetGradient(const TMatrix& aMatri
                TMatrix::CreateTranslation(aRect.Left, aRect.Top);
   toCanvas = toCanvas * aMatrix;
   const TRectF box = TransformRect(aRect, aMatrix);
-  if (box.Width() == 0 || box.Height() == 0) return g;
   const TPointF c = toCanvas.Transform(TPointF(cx, cy));
   const TPointF f = toCanvas.Transform(TPointF(fx, fy));
   // The circle of radius r on the device is the unit circle under A = r * L (L the linear part
@@ -785,9 +785,12 @@ std::unique_ptr<TGradient> TSVGRadialGradient::GetGradient(const TMatrix& aMatri
   const float grow = frFraction + (1 - frFraction) * k;
   TChangeEventSilencer quiet(g->OnChanged);
   TRadialTransform t;
-  t.RotationCenter = {FractionOf(cK.X, box.Left, box.Width()), FractionOf(cK.Y, box.Top, box.Height())};
-  t.Position = {(f.X - cK.X) / box.Width(), (f.Y - cK.Y) / box.Height()};
-  t.Scale = {float(grow * rx / (box.Width() / 2)), float(grow * ry / (box.Height() / 2))};
+  // Placed in canvas coordinates (the unit square stands for the bounds): the painted path's
+  // bounds are those of the turned shape, not of its box turned onto the device.
+  g->SetInCanvasSpace(true);
+  t.RotationCenter = cK;
+  t.Position = {f.X - cK.X, f.Y - cK.Y};
+  t.Scale = {float(grow * rx * 2), float(grow * ry * 2)};
   t.RotationAngle = float(std::atan2(q1y, q1x) * 180 / std::numbers::pi);
   t.Skew = {float(shearTerm / ry), 0};
   t.FocalRadius = grow > 0 ? frFraction / grow : 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/core/Exceptions.h"
+#include "svg/document/SVGCompositing.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/document/SVGMarkers.h"
 #include "svg/values/SVGColors.h"
@@ -72,9 +73,9 @@ void TSVGGraphicElement::Draw(const TMatrix& aMatrix, TCanvas* Canvas, const TRe
 
 void TSVGGraphicElement::Render(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) {
   const TMatrix m = FMatrix * aMatrix;
-  // An element that blends with its backdrop or is isolated from it (CSS mix-blend-mode and
-  // isolation) draws its subtree into an offscreen layer; nothing happens for the common one.
-  TCanvasLayerGuard layer(*Canvas, FMixBlendMode, 1, FMixBlendMode != bmNormal || FIsolated);
+  // Opacity, blending, clip path and mask are composited in this one place, around everything
+  // the element draws.
+  TSVGCompositeScope composite(*this, Canvas, m, aRect);
   // What BeginDraw puts on the canvas is undone when the element is done, however that ends.
   TCanvasStateGuard state(*Canvas);
   const bool paint = BeginDraw(m, Canvas, aRect);
@@ -96,11 +97,18 @@ void TSVGGraphicElement::Render(const TMatrix& aMatrix, TCanvas* Canvas, const T
 bool TSVGGraphicElement::BeginDraw(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
   // The bounds matter only when the brush must be resolved again (bounding-box gradients).
   RefreshServerPaint(M);
-  const TRectF bounds = FBrushChanged || FBrushFromContext ? GetBoundsRect() : TRectF();
+  const TRectF bounds = FBrushChanged || FBrushFromContext ? GetPaintBox() : TRectF();
   Canvas->SetFill(*GetBrush(M, bounds));
   ApplyStroke(Canvas, M, GetVectorEffect() == veNone);
   Canvas->SetFont(*GetFont());
-  if (!IsEnabled()) ApplyDisabledAppearance(M, Canvas, aRect);
+  if (SVGDrawingClipContent()) {
+    // A clip path's shapes count by their geometry alone.
+    Canvas->GetFill().SetKind(bkSolid);
+    Canvas->GetFill().SetColor(0xFF000000);
+    Canvas->GetStroke().SetKind(bkNone);
+  } else if (!IsEnabled()) {
+    ApplyDisabledAppearance(M, Canvas, aRect);
+  }
   UpdateShape(M, Canvas, aRect);
   return DoDrawing(M, Canvas, aRect);
 }
@@ -115,13 +123,14 @@ float TSVGGraphicElement::StrokeScale(const TMatrix& M) {
 namespace {
 
 // Whether server paint resolved under matrix A still serves for B. A gradient is placed in
-// fractions of the shape's box on the device, so only the linear part counts; a tile bitmap is
-// also aligned to the device pixels, so the translation must agree up to whole pixels.
+// canvas coordinates, so the whole matrix counts; a tile bitmap is placed at the corner of the
+// shape's bounds and aligned to the device pixels, so the translation must agree up to whole
+// pixels.
 bool PaintServesMatrix(const TMatrix& A, const TMatrix& B, bool Tile) {
   auto near = [](float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max({1.0f, std::fabs(a), std::fabs(b)}); };
   if (!near(A.m11, B.m11) || !near(A.m12, B.m12) || !near(A.m21, B.m21) || !near(A.m22, B.m22)) return false;
-  if (!Tile) return true;
   const float dx = A.m31 - B.m31, dy = A.m32 - B.m32;
+  if (!Tile) return std::fabs(dx) < 1e-4f && std::fabs(dy) < 1e-4f;
   return std::fabs(dx - std::round(dx)) < 1e-3f && std::fabs(dy - std::round(dy)) < 1e-3f;
 }
 
@@ -138,7 +147,7 @@ void TSVGGraphicElement::RefreshServerPaint(const TMatrix& M) {
 
 void TSVGGraphicElement::ApplyStroke(TCanvas* Canvas, const TMatrix& M, bool Scaling) {
   // Server paint is resolved for the device, like the fill: a tile at device resolution.
-  TSVGPen* pen = GetPen(M, FPenChanged || FPenFromContext ? GetBoundsRect() : TRectF());
+  TSVGPen* pen = GetPen(M, FPenChanged || FPenFromContext ? GetPaintBox() : TRectF());
   TStrokeBrush& stroke = Canvas->GetStroke();
   stroke.Assign(*pen);
   float diagonal = -1;
@@ -223,11 +232,10 @@ bool TSVGGraphicElement::HasMarkers() const {
 
 namespace {
 
-// Whether a device stroke of the scaled width serves for M: always when M keeps angles and
-// proportions (a uniform scale, rotation, reflection and shift), and by convention for a plain
-// axis-aligned scale, whose width is the normalised diagonal factor.
+// Whether a device stroke of the scaled width serves for M: only when M keeps angles and
+// proportions (a uniform scale, rotation, reflection and shift). Any other matrix, a plain
+// uneven scale included, stretches the pen's outline with the shape.
 bool DeviceStrokeServes(const TMatrix& M) {
-  if (M.m12 == 0 && M.m21 == 0) return true;
   const float a = M.m11 * M.m11 + M.m12 * M.m12, b = M.m21 * M.m21 + M.m22 * M.m22;
   const float dot = M.m11 * M.m21 + M.m12 * M.m22;
   const float tolerance = 1e-4f * std::max(a, b);
@@ -240,7 +248,7 @@ bool DeviceStrokeServes(const TMatrix& M) {
 // units of the width, so they stay). Answers false when the device stroke will do.
 bool StrokeThroughMatrix(const TPathData& Path, const TMatrix& M, float Scale, TCanvas* Canvas, float Opacity) {
   TStrokeBrush& stroke = Canvas->GetStroke();
-  // Server paint was placed for the device-space path; only a plain colour can move over.
+  // Server paint was placed for the device; only a plain colour can move over.
   if (stroke.GetKind() != bkSolid || DeviceStrokeServes(M) || !(Scale > 0) || M.Determinant() == 0) return false;
   const float width = stroke.GetThickness();
   const TMatrix old = Canvas->GetMatrix();
@@ -290,17 +298,18 @@ void TSVGGraphicElement::PaintParts(const TOvPathData& Path, const TMatrix& M, c
   const bool fillOn = Canvas->GetFill().GetKind() != bkNone, strokeOn = Canvas->GetStroke().GetKind() != bkNone;
   if (!fillOn && !strokeOn) return;
   TPathData p(Path);
-  switch (GetFillRule()) {
+  const bool clipping = SVGDrawingClipContent();
+  switch (clipping ? GetClipRule() : GetFillRule()) {
     case frNonZero: p.SetFillMode(fmNonZero); break;
     case frEvenOdd: p.SetFillMode(fmEvenOdd); break;
     default: break;
   }
   p.ApplyMatrix(M);
-  const float opacity = GetAbsoluteOpacity();
+  const float opacity = clipping ? 1 : GetAbsoluteOpacity();
   for (int i = 0; i < count; ++i) {
     if (parts[i] == sppFill && fillOn) {
       TBrush& fill = Canvas->GetFill();
-      const float fillOpacity = opacity * GetBrush(M, aRect)->GetOpacity();
+      const float fillOpacity = clipping ? 1 : opacity * GetBrush(M, aRect)->GetOpacity();
       // An open figure is filled as if closed; its stroke stays open.
       TPathData closed;
       const bool open = !p.IsEmpty() && p.Points().back().Kind != ppClose;

@@ -138,13 +138,14 @@ int TSVGGraphicElement::Matches(const std::string& Selector) { return Matches(Pa
 
 int TSVGGraphicElement::Matches(const TSVGSelectorTokens& tokens) {
   if (tokens.empty()) return -1;
+  // A leading universal selector matches any element; the rest of the selector must still hold
+  // (CSS 2, 5.3). Answering 0 for a failed rest would style every element with it, above its
+  // presentation attributes.
   size_t first = 0;
-  int fail = -1;
-  if (tokens[0].TokenType == sttUniversalChar) {
-    fail = 0;
-    first = 1;
-  }
+  const int fail = -1;
+  if (tokens[0].TokenType == sttUniversalChar) first = 1;
   int ids = 0, others = 0, types = 0;
+  const bool cssSpecificity = GetOptions().Contains(soSVGRules);
   TSVGElement* p = this;
   TSVGDocument* doc = ChildOwner();
   auto find = [&](const std::string& Id) { return doc ? doc->FindElement(Id) : nullptr; };
@@ -238,7 +239,8 @@ int TSVGGraphicElement::Matches(const TSVGSelectorTokens& tokens) {
         }
         if (!related) return fail;
         p = x;
-        ++others;
+        // CSS 2 (6.4.3) gives combinators and the universal selector no weight.
+        if (!cssSpecificity) ++others;
         break;
       }
       case sttLanguage:
@@ -246,6 +248,11 @@ int TSVGGraphicElement::Matches(const TSVGSelectorTokens& tokens) {
         ++others;
         break;
     }
+  }
+  if (cssSpecificity) {
+    // The three counts compared in order (CSS 2, 6.4.3), each kept below the next one's unit.
+    auto cap = [](int v) { return std::min(v, 999); };
+    return std::min(cap(ids), 2000) * 1000000 + cap(others) * 1000 + cap(types);
   }
   // The counts written one after the other, read as one decimal number.
   const std::string digits = std::to_string(ids) + std::to_string(others) + std::to_string(types);

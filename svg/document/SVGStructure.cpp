@@ -279,8 +279,24 @@ void TSVGCustomViewBox::ReadAttributes(const IXMLNode& Node) {
 void TSVGCustomViewBox::SizeFromViewBox(bool HasWidth, bool HasHeight) {
   const float vw = FViewBox->GetWidth()->GetValue(), vh = FViewBox->GetHeight()->GetValue();
   if (!FViewBox->GetSpecified() || !(vw > 0) || !(vh > 0) || (HasWidth && HasHeight)) return;
-  if (!HasWidth) FWidth->SetPixels(HasHeight ? GetHeight() * vw / vh : vw);
-  if (!HasHeight) FHeight->SetPixels(HasWidth ? GetWidth() * vh / vw : vh);
+  // A percentage has no viewport to refer to here: the missing side takes the same share of the
+  // view box, which keeps its proportions too.
+  auto derive = [&](TSVGLength& Missing, TSVGLength& Given, float Ratio) {
+    if (Given.GetIsPercent()) {
+      Missing.SetaUnit(suPercent);
+      Missing.SetRaw(Given.GetRaw());
+      Missing.SetIsPercent(true);
+    }
+    else Missing.SetPixels(Given.GetValue() * Ratio);
+  };
+  if (!HasWidth) {
+    if (HasHeight) derive(*FWidth, *FHeight, vw / vh);
+    else FWidth->SetPixels(vw);
+  }
+  if (!HasHeight) {
+    if (HasWidth) derive(*FHeight, *FWidth, vh / vw);
+    else FHeight->SetPixels(vh);
+  }
 }
 
 void TSVGCustomViewBox::WriteViewBoxAttributes(IXMLNode& Node) {

@@ -133,7 +133,9 @@ void TSVGCircle::AddShapeGeometry(TOvPathData& Path) {
 
 bool TSVGCircle::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
   // A negative radius leaves the cached shape empty but is still drawn, mirrored.
-  return TSVGShape::DrawShape(M, Canvas, aRect) || PaintEllipseOf(*this, GetBoundsRect(), M, aRect, Canvas);
+  // A negative radius is an error in SVG, and nothing is drawn; the library draws it by size.
+  if (TSVGShape::DrawShape(M, Canvas, aRect)) return true;
+  return !GetOptions().Contains(soSVGRules) && PaintEllipseOf(*this, GetBoundsRect(), M, aRect, Canvas);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -167,7 +169,13 @@ void TSVGEllipse::AddShapeGeometry(TOvPathData& Path) {
 }
 
 bool TSVGEllipse::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
-  return TSVGShape::DrawShape(M, Canvas, aRect) || PaintEllipseOf(*this, GetBoundsRect(), M, aRect, Canvas);
+  if (TSVGShape::DrawShape(M, Canvas, aRect)) return true;
+  // The library draws negative radii by their size. By SVG's rules a negative radius is not
+  // valid and stands for the other one (auto); with both negative nothing is drawn.
+  if (!GetOptions().Contains(soSVGRules)) return PaintEllipseOf(*this, GetBoundsRect(), M, aRect, Canvas);
+  const float x = FX->GetValue(), y = FY->GetValue(), rx = FWidth->GetValue(), ry = FHeight->GetValue();
+  const float r = rx < 0 && ry > 0 ? ry : ry < 0 && rx > 0 ? rx : 0;
+  return r > 0 && PaintEllipseOf(*this, TRectF(x - r, y - r, x + r, y + r), M, aRect, Canvas);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -210,6 +218,13 @@ void TSVGLine::WriteAttributes(IXMLNode& Node) {
 TRectF TSVGLine::GetBoundsRect() {
   const TPointF a = GetStartPoint(), b = GetEndPoint();
   return TRectF(a.X, a.Y, b.X - a.X == 0 ? b.X + 1 : b.X, b.Y - a.Y == 0 ? b.Y + 1 : b.Y);
+}
+
+// Bounding-box paint on a straight line has no box to span (W3C SVG 1.1, 7.11): the true
+// extents, without the unit GetBoundsRect adds.
+TRectF TSVGLine::GetPaintBox() {
+  const TPointF a = GetStartPoint(), b = GetEndPoint();
+  return TRectF(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y));
 }
 
 void TSVGLine::AddShapeGeometry(TOvPathData& Path) {
@@ -407,7 +422,11 @@ void TSVGPolyline::AssignProperties(const TPersistent* Source) {
 
 void TSVGPolyline::ReadAttributes(const IXMLNode& Node) {
   TSVGShape::ReadAttributes(Node);
-  FPoints = ReadPointsAttribute(Node, "points");
+  // By SVG's rules the points up to an error are drawn (SVG 1.1, F.2); the library refuses them.
+  if (GetOptions().Contains(soSVGRules))
+    FPoints = Node.HasAttribute("points") ? ParsePoints(Node.GetAttribute("points"), true) : TPolygon();
+  else
+    FPoints = ReadPointsAttribute(Node, "points");
 }
 
 void TSVGPolyline::WriteAttributes(IXMLNode& Node) {

@@ -127,6 +127,7 @@ class TSVGLine : public TSVGShape {
 
   using TSVGShape::GetBoundsRect;
   TRectF GetBoundsRect() override;
+  TRectF GetPaintBox() override;
   void AddShapeGeometry(TOvPathData& Path) override;
 
  protected:

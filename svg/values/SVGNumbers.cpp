@@ -80,12 +80,21 @@ std::vector<float> ParseNumberList(std::string_view Text, const std::vector<floa
   return values;
 }
 
-TPolygon ParsePoints(std::string_view Text) {
+TPolygon ParsePoints(std::string_view Text, bool StopAtError) {
   TPolygon points;
   float x = 0;
-  bool haveX = false;
+  bool haveX = false, stopped = false;
   ForEachValue(svgdetail::TrimBlank(Text), [&](std::string_view piece) {
-    float v = ParseSVGFloat(piece);
+    if (stopped) return;
+    float v = 0;
+    if (StopAtError) {
+      if (!TryParseSVGNumber(piece, v)) {
+        stopped = true;
+        return;
+      }
+    } else {
+      v = ParseSVGFloat(piece);
+    }
     if (haveX) points.emplace_back(x, v);
     else x = v;
     haveX = !haveX;

@@ -56,7 +56,9 @@ float ParsePlainNumber(std::string_view Text, bool& IsInherited, float Default);
 std::vector<float> ParseNumberList(std::string_view Text, const std::vector<float>& Defaults = {});
 // Consecutive pairs of numbers; a trailing single number is ignored. A piece that is not a
 // number raises EConversionError.
-TPolygon ParsePoints(std::string_view Text);
+// StopAtError: SVG's error rule, the points up to the first piece that is no number; otherwise
+// such a piece raises the conversion error.
+TPolygon ParsePoints(std::string_view Text, bool StopAtError = false);
 
 // x in the number format followed by the unit's suffix (nothing for user units and pixels).
 std::string FormatLength(TSVGUnit Unit, std::string_view FormatStr, float X);

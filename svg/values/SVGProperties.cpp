@@ -445,7 +445,11 @@ std::string ParseInheritableLocalReference(std::string_view Text, const std::str
 TBitmap& ParseDataURI(std::string_view Text, TBitmap& Bitmap) {
   TDataURI parts;
   if (!SplitDataURI(TrimBlank(Text), parts)) return Bitmap;
-  if (!parts.IsBase64 || !StartsText("image/", parts.MediaType)) return Bitmap;
+  // Without a media type (the splitter then reports its default) the decoder tells the format
+  // from the content.
+  const std::string_view type = Text.substr(0, std::min(Text.find(','), Text.find(';')));
+  const bool untyped = type.find('/') == std::string_view::npos;
+  if (!parts.IsBase64 || !(untyped || StartsText("image/", parts.MediaType))) return Bitmap;
   std::string payload;
   payload.reserve(parts.Payload.size());
   for (char c : parts.Payload)

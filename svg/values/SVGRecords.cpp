@@ -561,7 +561,7 @@ void TSVGStylePropertiesSet::FromString(std::string_view Value) {
 // Readers
 
 void ParseDashArray(std::string_view DashText, std::string_view OffsetText, TSVGPen& Pen,
-                    const TSVGUnitFactors& Factors, TSVGStylePropertiesSet& Inherits) {
+                    const TSVGUnitFactors& Factors, TSVGStylePropertiesSet& Inherits, bool AllowZeros) {
   Pen.BeginUpdate();
   bool offsetInherited = Inherits.Contains(ipStrokeDashOffset);
   ParseInheritableLength(OffsetText, *Pen.GetSVGDashOffset(), offsetInherited, 0, 1);
@@ -578,7 +578,13 @@ void ParseDashArray(std::string_view DashText, std::string_view OffsetText, TSVG
       TSVGUnits units;
       std::vector<bool> percent;
       const bool ok = ReadDashValues(DashText, Factors, values, units, percent);
-      if (ok && !values.empty() && std::all_of(values.begin(), values.end(), [](float v) { return v > 0; })) {
+      // SVG allows zero entries (a dash of length 0 is a dot under round or square caps) as long
+      // as the sum is not 0; the library's own rule wants every entry above 0.
+      const bool valid =
+          AllowZeros ? std::all_of(values.begin(), values.end(), [](float v) { return v >= 0; }) &&
+                           std::any_of(values.begin(), values.end(), [](float v) { return v > 0; })
+                     : std::all_of(values.begin(), values.end(), [](float v) { return v > 0; });
+      if (ok && !values.empty() && valid) {
         SetCustomDashIfChanged(Pen, values, Pen.GetSVGDashOffset()->GetValue());
         Pen.SetDashArrayPreferredUnits(units);
         Pen.SetDashArrayIsPercent(percent);

@@ -284,8 +284,9 @@ class TSVGStylePropertiesSet : public TPersistent {
 
 // stroke-dasharray with stroke-dashoffset, for the style cascade: the inherit flags are taken
 // from and written back to Inherits.
+// AllowZeros: SVG's rule, zero entries allowed while the sum is above 0.
 void ParseDashArray(std::string_view DashText, std::string_view OffsetText, TSVGPen& Pen,
-                    const TSVGUnitFactors& Factors, TSVGStylePropertiesSet& Inherits);
+                    const TSVGUnitFactors& Factors, TSVGStylePropertiesSet& Inherits, bool AllowZeros = false);
 // Inheritable text-decoration: underline, line-through, overline, blink; anything else clears.
 void ParseTextDecoration(std::string_view Text, TSVGFont& Font, bool& IsInherited);
 // Inheritable font-family list: names cut at commas (double quotes group), trimmed, unquoted.

@@ -89,12 +89,7 @@ void CheckBatteryModern(TContract& c) {
 }
 
 TEST(BatteryModernTemplate, MeetsTheContract) {
-  auto doc = LoadTemplateText(ReadTemplateText(kName));
-  TContract c(*doc);
-  CheckBatteryModern(c);
-  EXPECT_TRUE(c.Problems.empty()) << Lines(c.Problems);
-  const auto artwork = ArtworkRuleProblems(ReadTemplateText(kName));
-  EXPECT_TRUE(artwork.empty()) << Lines(artwork);
+  ExpectContractMet(kName, CheckBatteryModern);
 }
 
 TEST(BatteryModernTemplate, SurfaceFollowsTheLiquidFromFullToEmpty) {

@@ -71,12 +71,7 @@ void CheckBattery(TContract& c) {
 }
 
 TEST(BatteryTemplate, MeetsTheContract) {
-  auto doc = LoadTemplateText(ReadTemplateText(kName));
-  TContract c(*doc);
-  CheckBattery(c);
-  EXPECT_TRUE(c.Problems.empty()) << Lines(c.Problems);
-  const auto artwork = ArtworkRuleProblems(ReadTemplateText(kName));
-  EXPECT_TRUE(artwork.empty()) << Lines(artwork);
+  ExpectContractMet(kName, CheckBattery);
 }
 
 TEST(BatteryTemplate, LevelIsDrawnFullAndTheMarksSitAtItsQuarters) {

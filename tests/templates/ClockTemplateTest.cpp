@@ -8,15 +8,15 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "tests/templates/DialTemplateContract.h"
+#include "tests/templates/TemplateContract.h"
 
-namespace ov::dialtemplates {
+namespace ov::templatetest {
 namespace {
 
 constexpr TAlphaColor kBlack = 0xFF000000;
 
-TContract ClockContract() {
-  TContract c;
+TContractSpec ClockContract() {
+  TContractSpec c;
   c.Width = 410;
   c.Height = 416;
   const TKind g = TKind::Graphic, gr = TKind::Gradient;
@@ -176,7 +176,7 @@ std::vector<std::string> CheckClock(TSVGDocument& Doc) {
 TEST(ClockTemplate, MeetsItsContract) {
   auto doc = LoadTemplateFile("ClockTavrinSVG");
   const auto bad = CheckClock(*doc);
-  EXPECT_TRUE(bad.empty()) << Joined(bad);
+  EXPECT_TRUE(bad.empty()) << Lines(bad);
   // The decoration starts empty (no decoration by default) and the dial is centred on the knob.
   EXPECT_TRUE(Find(*doc, "Decoration")->GetBoundsRect().IsEmpty());
   const TPointF c = KnobCentre(*doc);
@@ -187,11 +187,7 @@ TEST(ClockTemplate, MeetsItsContract) {
 TEST(ClockTemplate, BrokenCopiesAreCaught) {
   const std::string text = ReadTemplateText("ClockTavrinSVG");
   ASSERT_FALSE(text.empty());
-  struct Case {
-    const char* From;
-    const char* To;
-    const char* Breach;
-  } cases[] = {
+  ExpectBreachesCaught(text, CheckClock, {
       {"<g id=\"MinuteHand\">", "<g id=\"MinuteHand\" transform=\"rotate(90 205 204)\">", "MinuteHand carries a transform"},
       {"id=\"HourHandShadow\"", "id=\"HourHandShadow\" fill=\"#000000\"", "HourHandShadow has paint of its own"},
       {"stop-color=\"#3ca1f6\"", "stop-color=\"#3ca1f7\"", "linearGradientSecondHand reads"},
@@ -199,9 +195,8 @@ TEST(ClockTemplate, BrokenCopiesAreCaught) {
       {"id=\"Knob\"", "id=\"Knob\" transform=\"translate(0 0.5)\"", "Knob carries a transform"},
       {"<g id=\"Glass\">", "<g id=\"Glas\">", "missing id Glass"},
       {"stroke=\"#9c9c9c\"", "stroke=\"#9c9c9d\"", "Knob reads"},
-  };
-  for (const Case& k : cases) EXPECT_TRUE(Catches(text, CheckClock, k.From, k.To, k.Breach));
+  });
 }
 
 }  // namespace
-}  // namespace ov::dialtemplates
+}  // namespace ov::templatetest

@@ -6,16 +6,16 @@
 #include <cmath>
 #include <numbers>
 
-#include "tests/templates/DialTemplateContract.h"
+#include "tests/templates/TemplateContract.h"
 
-namespace ov::dialtemplates {
+namespace ov::templatetest {
 namespace {
 
 constexpr TAlphaColor kBlack = 0xFF000000, kWhite = 0xFFFFFFFF;
 const TPointF kCentre{200, 200};
 
-TContract CompassContract() {
-  TContract c;
+TContractSpec CompassContract() {
+  TContractSpec c;
   c.Width = 400;
   c.Height = 400;
   const TKind g = TKind::Graphic, gr = TKind::Gradient;
@@ -147,7 +147,7 @@ std::vector<std::string> CheckCompass(TSVGDocument& Doc) {
 TEST(CompassTemplate, MeetsItsContract) {
   auto doc = LoadTemplateFile("CompassMetallicSVG");
   const auto bad = CheckCompass(*doc);
-  EXPECT_TRUE(bad.empty()) << Joined(bad);
+  EXPECT_TRUE(bad.empty()) << Lines(bad);
   // The knob parts take the knob's stroke.
   for (const char* id : {"KnobHead", "ScrewDriveUp", "ScrewDriveAcross", "KnobFrame"})
     EXPECT_TRUE(FindAs<TSVGGraphicElement>(*doc, id)->IsInherited(ipStroke)) << id;
@@ -187,11 +187,7 @@ TEST(CompassTemplate, RoseHoldsTheDefaultStarCentredOnTheDial) {
 TEST(CompassTemplate, BrokenCopiesAreCaught) {
   const std::string text = ReadTemplateText("CompassMetallicSVG");
   ASSERT_FALSE(text.empty());
-  struct Case {
-    const char* From;
-    const char* To;
-    const char* Breach;
-  } cases[] = {
+  ExpectBreachesCaught(text, CheckCompass, {
       {"transform=\"rotate(18 200 200)\"", "", "the needle's parent is not turned 18 degrees"},
       {"<g id=\"Needle\">", "<g id=\"Needle\" transform=\"rotate(18 200 200)\">", "Needle carries a transform"},
       {"x=\"197.5\" y=\"187\"", "x=\"198.5\" y=\"187\"", "ScrewDriveUp is not centred on the dial"},
@@ -201,9 +197,8 @@ TEST(CompassTemplate, BrokenCopiesAreCaught) {
       {"<stop offset=\"1\" stop-color=\"#f2f2f2\"/>", "<stop offset=\"1\" stop-color=\"#f2f2f2\"/><stop offset=\"1\" stop-color=\"#f2f2f2\"/>",
        "linearGradientBackface does not have 2 stops"},
       {"id=\"Rose\" d=", "id=\"Rosa\" d=", "missing id Rose"},
-  };
-  for (const Case& k : cases) EXPECT_TRUE(Catches(text, CheckCompass, k.From, k.To, k.Breach));
+  });
 }
 
 }  // namespace
-}  // namespace ov::dialtemplates
+}  // namespace ov::templatetest

@@ -55,12 +55,7 @@ void CheckCubeLight(TContract& c) {
 }
 
 TEST(CubeLightTemplate, MeetsTheContract) {
-  auto doc = LoadTemplateText(ReadTemplateText(kName));
-  TContract c(*doc);
-  CheckCubeLight(c);
-  EXPECT_TRUE(c.Problems.empty()) << Lines(c.Problems);
-  const auto artwork = ArtworkRuleProblems(ReadTemplateText(kName));
-  EXPECT_TRUE(artwork.empty()) << Lines(artwork);
+  ExpectContractMet(kName, CheckCubeLight);
 }
 
 TEST(CubeLightTemplate, EditsThatBreakTheContractAreCaught) {

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
-#include "tests/templates/DialTemplateContract.h"
+#include "tests/templates/TemplateContract.h"
 
-namespace ov::dialtemplates {
+namespace ov::templatetest {
 namespace {
 
-TContract DigitalClockContract() {
-  TContract c;
+TContractSpec DigitalClockContract() {
+  TContractSpec c;
   c.Width = 337.53f;
   c.Height = 127.27f;
   c.ViewBox = false;
@@ -90,7 +90,7 @@ std::vector<std::string> CheckDigitalClock(TSVGDocument& Doc) {
 TEST(DigitalClockTemplate, MeetsItsContract) {
   auto doc = LoadTemplateFile("ClockDigitalSVG");
   const auto bad = CheckDigitalClock(*doc);
-  EXPECT_TRUE(bad.empty()) << Joined(bad);
+  EXPECT_TRUE(bad.empty()) << Lines(bad);
   EXPECT_EQ(FindAs<TSVGCustomText>(*doc, "AM")->GetText(), "AM");
   EXPECT_EQ(FindAs<TSVGCustomText>(*doc, "PM")->GetText(), "PM");
   // No decoration by default.
@@ -124,19 +124,14 @@ TEST(DigitalClockTemplate, LitSegmentsShowInTheDigitsColourAndUnlitOnesDoNot) {
 TEST(DigitalClockTemplate, BrokenCopiesAreCaught) {
   const std::string text = ReadTemplateText("ClockDigitalSVG");
   ASSERT_FALSE(text.empty());
-  struct Case {
-    const char* From;
-    const char* To;
-    const char* Breach;
-  } cases[] = {
+  ExpectBreachesCaught(text, CheckDigitalClock, {
       {"<g id=\"d2\">", "<g id=\"d2\"><metadata/>", "d2 does not hold exactly 7 children"},
       {"<g id=\"d3\"><path ", "<g id=\"d3\"><path fill=\"#ff0000\" ", "a child of d3 has paint"},
       {"<g id=\"d4\">", "<g id=\"dd4\">", "missing id d4"},
       {"height=\"127.27\"", "height=\"127.27\" viewBox=\"0 0 337.53 127.27\"", "the root has a view box"},
       {"<text id=\"PM\" x=\"294.76\" y=\"101.63\" display=\"none\">", "<text id=\"PM\" x=\"294.76\" y=\"101.63\">", "PM is not hidden"},
       {"fill=\"#06ff06\" stroke=\"#007b00\"", "fill=\"#06ff07\" stroke=\"#007b00\"", "digits reads"},
-  };
-  for (const Case& k : cases) EXPECT_TRUE(Catches(text, CheckDigitalClock, k.From, k.To, k.Breach));
+  });
   // Segments in another order (top first) no longer match the segment table.
   const size_t d1 = text.find("<g id=\"d1\">") + 11;
   const size_t first = text.find("/>", d1) + 2;
@@ -152,4 +147,4 @@ TEST(DigitalClockTemplate, BrokenCopiesAreCaught) {
 }
 
 }  // namespace
-}  // namespace ov::dialtemplates
+}  // namespace ov::templatetest

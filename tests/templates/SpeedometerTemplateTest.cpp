@@ -6,15 +6,15 @@
 #include <cmath>
 #include <numbers>
 
-#include "tests/templates/DialTemplateContract.h"
+#include "tests/templates/TemplateContract.h"
 
-namespace ov::dialtemplates {
+namespace ov::templatetest {
 namespace {
 
 constexpr TAlphaColor kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;
 
-TContract SpeedometerContract() {
-  TContract c;
+TContractSpec SpeedometerContract() {
+  TContractSpec c;
   c.Width = 340.5f;
   c.Height = 233.86f;
   const TKind g = TKind::Graphic, gr = TKind::Gradient;
@@ -83,7 +83,7 @@ TPointF Pivot(TSVGDocument& Doc) {
 TEST(SpeedometerTemplate, MeetsItsContract) {
   auto doc = LoadTemplateFile("SpeedometerSVG");
   const auto bad = CheckContract(*doc, SpeedometerContract());
-  EXPECT_TRUE(bad.empty()) << Joined(bad);
+  EXPECT_TRUE(bad.empty()) << Lines(bad);
   // The default fuel pump is already drawn: the instrument does not write it at start-up.
   auto* decoration = FindAs<TSVGPath>(*doc, "Decoration");
   ASSERT_NE(decoration, nullptr);
@@ -146,19 +146,14 @@ TEST(SpeedometerTemplate, PrintedScaleMatchesTheNeedleAngles) {
 TEST(SpeedometerTemplate, BrokenCopiesAreCaught) {
   const std::string text = ReadTemplateText("SpeedometerSVG");
   ASSERT_FALSE(text.empty());
-  struct Case {
-    const char* From;
-    const char* To;
-    const char* Breach;
-  } cases[] = {
+  ExpectBreachesCaught(text, CheckSpeedometer, {
       {"<g id=\"NeedleGroup\">", "<g id=\"NeedleGroup\" transform=\"rotate(5 170.25 167)\">", "NeedleGroup carries a transform"},
       {"id=\"Knob\"", "id=\"Knob\" transform=\"translate(0 1)\"", "Knob carries a transform"},
       {"<stop offset=\"0\" stop-color=\"#888a85\"/>", "<stop offset=\"0\" stop-color=\"#888a86\"/>", "linearGradientFrame reads"},
       {"id=\"Labels\" fill=\"#ffffff\"", "id=\"Labels\" fill=\"#fffffe\"", "Labels reads"},
       {"id=\"Glass\"", "id=\"Glas\"", "missing id Glass"},
       {"<text ", "<text font-size=\"3\" ", "a child of Labels has paint or a font size of its own"},
-  };
-  for (const Case& k : cases) EXPECT_TRUE(Catches(text, CheckSpeedometer, k.From, k.To, k.Breach));
+  });
   // Glass moved under the needle: the cover no longer lies over it.
   const size_t glass = text.find("<path id=\"Glass\"");
   const size_t glassEnd = text.find("/>", glass) + 2;
@@ -167,4 +162,4 @@ TEST(SpeedometerTemplate, BrokenCopiesAreCaught) {
 }
 
 }  // namespace
-}  // namespace ov::dialtemplates
+}  // namespace ov::templatetest

@@ -102,12 +102,7 @@ void CheckThermometer(TContract& c) {
 }
 
 TEST(ThermometerTemplate, MeetsTheContract) {
-  auto doc = LoadTemplateText(ReadTemplateText(kName));
-  TContract c(*doc);
-  CheckThermometer(c);
-  EXPECT_TRUE(c.Problems.empty()) << Lines(c.Problems);
-  const auto artwork = ArtworkRuleProblems(ReadTemplateText(kName));
-  EXPECT_TRUE(artwork.empty()) << Lines(artwork);
+  ExpectContractMet(kName, CheckThermometer);
 }
 
 // Where the top of the column stands for value V.

@@ -91,12 +91,7 @@ void CheckTrafficLight(TContract& c) {
 }
 
 TEST(TrafficLightTemplate, MeetsTheContract) {
-  auto doc = LoadTemplateText(ReadTemplateText(kName));
-  TContract c(*doc);
-  CheckTrafficLight(c);
-  EXPECT_TRUE(c.Problems.empty()) << Lines(c.Problems);
-  const auto artwork = ArtworkRuleProblems(ReadTemplateText(kName));
-  EXPECT_TRUE(artwork.empty()) << Lines(artwork);
+  ExpectContractMet(kName, CheckTrafficLight);
 }
 
 TEST(TrafficLightTemplate, EachLampSitsInItsOwnHousing) {

@@ -23,6 +23,7 @@ struct TRenderOptions {
   TAlphaColor Background = 0;
   int DPI = 0;  // 0: the document's default
   bool AllowLocalFiles = false;  // images may link any local file, not only beside the document
+  bool SpecDefaults = false;  // the library's default options, without the SVG compositing
 };
 
 int PositiveInt(const std::string& Text, const char* Option) {
@@ -59,6 +60,10 @@ void RenderOne(const std::string& In, const std::string& Out, const TRenderOptio
   try {
     if (Options.DPI > 0) doc.SetDPI(Options.DPI);
     if (Options.AllowLocalFiles) doc.SetOptions(doc.GetOptions() + soAllowLocalFiles);
+    // A picture of its own is drawn the way SVG asks: group opacity composited, clip paths and
+    // masks applied, paint fallbacks taken (the library leaves them off by default, so forms
+    // read as before).
+    if (!Options.SpecDefaults) doc.SetOptions(doc.GetOptions() + SVGRecommendationOptions);
     doc.LoadFromFile(In);
   } catch (const std::exception& e) {
     throw FileError{In, OneLine(e.what())};
@@ -66,10 +71,16 @@ void RenderOne(const std::string& In, const std::string& Out, const TRenderOptio
   const TSizeF own = DocumentSize(doc);
   int w = Options.Width, h = Options.Height;
   // One side given: the other keeps the drawing's aspect ratio.
-  if (w > 0 && h == 0) h = std::max(1, int(std::ceil(w * own.Height / own.Width - 1e-3)));
-  if (h > 0 && w == 0) w = std::max(1, int(std::ceil(h * own.Width / own.Height - 1e-3)));
+  // One side given: the other keeps the drawing's aspect ratio, rounded to the nearest pixel, and
+  // the drawing is scaled by the given side alone and keeps its origin (centring it in the
+  // rounded side would shift it by up to half a pixel).
+  const TRenderWrap wrap = Options.Wrap;
+  const bool oneSide = (w > 0) != (h > 0);
+  if (w > 0 && h == 0) h = std::max(1, int(std::lround(w * own.Height / own.Width)));
+  if (h > 0 && w == 0) w = std::max(1, int(std::lround(h * own.Width / own.Height)));
   if (w == 0) w = std::max(1, int(std::ceil(own.Width - 1e-3)));
   if (h == 0) h = std::max(1, int(std::ceil(own.Height - 1e-3)));
+  const float oneSideScale = Options.Width > 0 ? Options.Width / own.Width : Options.Height / own.Height;
   if (w > kMaxSide || h > kMaxSide)
     throw FileError{In, "the picture would be " + std::to_string(w) + " x " + std::to_string(h) +
                             " pixels; give --width or --height"};
@@ -77,7 +88,13 @@ void RenderOne(const std::string& In, const std::string& Out, const TRenderOptio
   if (Options.Background != 0) bitmap.Clear(Options.Background);
   try {
     TRectF placed;
-    const TMatrix m = RenderMatrix(doc, w, h, Options.Wrap, placed);
+    TMatrix m;
+    if (oneSide && wrap == rwFit) {
+      m = doc.GetViewMatrix(TRectF(0, 0, own.Width, own.Height)) * TMatrix::CreateScaling(oneSideScale, oneSideScale);
+      placed = TRectF(0, 0, own.Width * oneSideScale, own.Height * oneSideScale);
+    } else {
+      m = RenderMatrix(doc, w, h, wrap, placed);
+    }
     TCanvas& canvas = bitmap.Canvas();
     if (TCanvasSceneGuard scene(canvas); scene.Active()) doc.Draw(m, &canvas, placed);
   } catch (const std::exception& e) {
@@ -94,14 +111,28 @@ void RenderOne(const std::string& In, const std::string& Out, const TRenderOptio
 
 TSizeF DocumentSize(TSVGDocument& Document) {
   TSVGViewBox* box = Document.GetViewBox();
-  const bool specified = Document.GetViewBoxSpecified();
-  auto side = [&](TSVGLength* Length, float BoxSide) {
-    float v = Length->GetIsPercent() ? Length->GetRaw() / 100 * (specified ? BoxSide : 100) : Length->GetValue();
-    if (!(v > 0) || !std::isfinite(v)) v = specified && BoxSide > 0 ? BoxSide : 100;
-    return v;
+  const float bw = box->GetWidth()->GetValue(), bh = box->GetHeight()->GetValue();
+  const bool specified = Document.GetViewBoxSpecified() && bw > 0 && bh > 0 && std::isfinite(bw) && std::isfinite(bh);
+  TSVGLength* wl = Document.GetWidthU();
+  TSVGLength* hl = Document.GetHeightU();
+  // A percentage (a missing side is 100 %) has no viewport to refer to in a picture of its own:
+  // it is taken of the view box, and with one absolute side the other keeps the view box's
+  // aspect ratio, as the natural size of an embedded picture would.
+  auto absolute = [](TSVGLength* Length) {
+    const float v = Length->GetValue();
+    return !Length->GetIsPercent() && v > 0 && std::isfinite(v) ? v : 0.0f;
   };
-  return TSizeF(side(Document.GetWidthU(), box->GetWidth()->GetValue()),
-                side(Document.GetHeightU(), box->GetHeight()->GetValue()));
+  auto relative = [&](TSVGLength* Length, float BoxSide) {
+    // The raw value of a percentage is a fraction of one.
+    const float v = Length->GetRaw() * (specified ? BoxSide : 100);
+    return v > 0 && std::isfinite(v) ? v : (specified ? BoxSide : 100);
+  };
+  float w = absolute(wl), h = absolute(hl);
+  if (w > 0 && h == 0 && specified) h = w * bh / bw;
+  else if (h > 0 && w == 0 && specified) w = h * bw / bh;
+  if (w == 0) w = wl->GetIsPercent() ? relative(wl, bw) : (specified ? bw : 100);
+  if (h == 0) h = hl->GetIsPercent() ? relative(hl, bh) : (specified ? bh : 100);
+  return TSizeF(w, h);
 }
 
 TMatrix RenderMatrix(TSVGDocument& Document, int Width, int Height, TRenderWrap Wrap, TRectF& Placed) {
@@ -134,6 +165,10 @@ int RunRender(const std::vector<std::string>& Args) {
     }
     if (a == "--allow-local-files") {
       options.AllowLocalFiles = true;
+      continue;
+    }
+    if (a == "--spec-defaults") {
+      options.SpecDefaults = true;
       continue;
     }
     if (a != "--width" && a != "--height" && a != "--wrap" && a != "--background" && a != "--dpi" &&

@@ -115,5 +115,43 @@ expect_output "ghost rect" hit "$data/shapes.svg" 70 65 --hidden
 expect_output "dot circle" hit "$data/shapes.svg" 300 50 --size 400x200
 expect_output "back rect" hit "$data/shapes.svg" 150 25 --size 400x200
 
+# --- render sizes: one side given keeps the aspect ratio, rounded to the nearest pixel, and the
+# drawing keeps its origin; percentages and a missing side of the root come from the view box.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8 }'; }
+expect_size() {  # expect_size WxH SVG-TEXT [render options]
+  local want=$1 text=$2
+  shift 2
+  printf '%s' "$text" >"$work/size.svg"
+  if ! "$ovsvg" render "$work/size.svg" "$work/size.png" "$@" 2>"$work/err"; then
+    fail "render $* of $text: $(cat "$work/err")"; return
+  fi
+  local got
+  got=$(png_size "$work/size.png")
+  [[ "$got" == "$want" ]] && ok || fail "render $* of $text made $got, expected $want"
+}
+svgns='xmlns="http://www.w3.org/2000/svg"'
+expect_size 10x4 "<svg $svgns width=\"100\" height=\"41\"/>" --width 10
+expect_size 4x10 "<svg $svgns width=\"41\" height=\"100\"/>" --height 10
+expect_size 60x10 "<svg $svgns width=\"100%\" viewBox=\"0 0 60 10\"/>"
+expect_size 30x5 "<svg $svgns width=\"50%\" height=\"50%\" viewBox=\"0 0 60 10\"/>"
+expect_size 120x20 "<svg $svgns width=\"120\" viewBox=\"0 0 60 10\"/>"
+expect_size 30x90 "<svg $svgns height=\"90\" viewBox=\"0 0 10 30\"/>"
+# 100 x 45 at width 10 is 4.5 rows: the rounded picture has 5, and the drawing must start at the
+# top edge, as the same rectangle drawn in a 100 x 50 document does.
+printf '%s' "<svg $svgns width=\"100\" height=\"45\"><rect width=\"100\" height=\"45\"/></svg>" >"$work/o1.svg"
+printf '%s' "<svg $svgns width=\"100\" height=\"50\"><rect width=\"100\" height=\"45\"/></svg>" >"$work/o2.svg"
+expect_exit 0 render "$work/o1.svg" "$work/o1.png" --width 10
+expect_exit 0 render "$work/o2.svg" "$work/o2.png" --width 10
+"$ovsvg" compare "$work/o1.png" "$work/o2.png" --tolerance 2 >/dev/null 2>&1 && ok || fail "render --width shifted the drawing"
+
+# --- render draws by SVG's rules (clip paths applied); --spec-defaults keeps the library's defaults
+printf '%s' "<svg $svgns width=\"20\" height=\"20\"><clipPath id=\"c\"><rect width=\"10\" height=\"20\"/></clipPath><rect width=\"20\" height=\"20\" clip-path=\"url(#c)\"/></svg>" >"$work/clip.svg"
+printf '%s' "<svg $svgns width=\"20\" height=\"20\"><rect width=\"10\" height=\"20\"/></svg>" >"$work/half.svg"
+printf '%s' "<svg $svgns width=\"20\" height=\"20\"><rect width=\"20\" height=\"20\"/></svg>" >"$work/full.svg"
+for f in clip half full; do "$ovsvg" render "$work/$f.svg" "$work/$f.png" >/dev/null 2>&1 || fail "render $f"; done
+expect_exit 0 render "$work/clip.svg" "$work/clip-spec.png" --spec-defaults
+"$ovsvg" compare "$work/clip.png" "$work/half.png" >/dev/null 2>&1 && ok || fail "render did not apply the clip path"
+"$ovsvg" compare "$work/clip-spec.png" "$work/full.png" >/dev/null 2>&1 && ok || fail "render --spec-defaults applied the clip path"
+
 echo "ovsvg cli: $passed passed, $failed failed"
 ((failed == 0))

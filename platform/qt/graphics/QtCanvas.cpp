@@ -163,7 +163,7 @@ QGradientStops SortedStops(const TGradient& g, bool reverse) {
 
 // The Qt brush for one of our brushes, placed relative to bounds b of the painted path.
 // Answers false when the brush paints nothing.
-bool MakeQBrush(const TBrush& brush, const TRectF& b, QBrush& out) {
+bool MakeQBrush(const TBrush& brush, const TRectF& bounds, QBrush& out) {
   switch (brush.GetKind()) {
     case bkNone:
       return false;
@@ -172,6 +172,7 @@ bool MakeQBrush(const TBrush& brush, const TRectF& b, QBrush& out) {
       return true;
     case bkGradient: {
       const TGradient& g = brush.GetGradient();
+      const TRectF b = g.GetInCanvasSpace() ? TRectF(0, 0, 1, 1) : bounds;
       if (g.Points().Count() == 0) return false;
       if (g.Points().Count() == 1) {  // one stop paints its colour everywhere
         out = QBrush(ToQColor(g.Points()[0].Color));
@@ -220,6 +221,7 @@ bool MakeQBrush(const TBrush& brush, const TRectF& b, QBrush& out) {
       return true;
     }
     case bkBitmap: {
+      const TRectF& b = bounds;
       const TBitmap& bmp = brush.GetBitmap().GetBitmap();
       if (bmp.IsEmpty()) return false;
       // A deep copy: the brush may outlive this call inside Qt's paint engine caches.
@@ -338,6 +340,42 @@ void TQtCanvas::DoBeginLayer() {
   DoStateChanged();
 }
 
+void TQtCanvas::DoEndMaskLayer(TMaskMode mode) {
+  TImpl& d = *FImpl;
+  if (d.Layers.empty()) return;
+  TImpl::TLayer mask = std::move(d.Layers.back());
+  d.Layers.pop_back();
+  d.Painter = mask.Below;
+  d.InvalidateClip();
+  DoStateChanged();
+  if (!mask.Painter) return;
+  mask.Painter->end();
+  // The layer below takes the mask; without one (a mask over the surface itself) it is dropped.
+  if (d.Layers.empty() || !d.Layers.back().Image) return;
+  QImage& target = *d.Layers.back().Image;
+  const QImage& m = *mask.Image;
+  if (target.size() != m.size()) return;
+  const int w = target.width(), h = target.height();
+  for (int y = 0; y < h; ++y) {
+    auto* t = reinterpret_cast<QRgb*>(target.scanLine(y));
+    const auto* s = reinterpret_cast<const QRgb*>(m.constScanLine(y));
+    for (int x = 0; x < w; ++x) {
+      if (!t[x]) continue;
+      // Premultiplied: the weighted sum of the channels is luminance times alpha already.
+      const int k = mode == mmLuminance
+                        ? int(std::lround(0.2125 * qRed(s[x]) + 0.7154 * qGreen(s[x]) + 0.0721 * qBlue(s[x])))
+                        : qAlpha(s[x]);
+      if (k >= 255) continue;
+      if (k <= 0) {
+        t[x] = 0;
+        continue;
+      }
+      auto scale = [k](int c) { return (c * k + 127) / 255; };
+      t[x] = qRgba(scale(qRed(t[x])), scale(qGreen(t[x])), scale(qBlue(t[x])), scale(qAlpha(t[x])));
+    }
+  }
+}
+
 void TQtCanvas::DoEndLayer(TBlendMode mode, float opacity) {
   TImpl& d = *FImpl;
   if (d.Layers.empty()) return;
@@ -427,8 +465,9 @@ void TQtCanvas::DoDrawPath(const TPathData& path, float opacity, const TStrokeBr
       pen.setJoinStyle(Qt::BevelJoin);
       break;
   }
-  // Qt measures the miter from the join point (half the SVG miter length).
-  pen.setMiterLimit(stroke.GetMiterLimit() / 2);
+  // Qt bevels a join once the distance from the join point to the miter tip passes half the
+  // width times its limit, which is SVG's test of the miter length against limit times width.
+  pen.setMiterLimit(stroke.GetMiterLimit());
   const TDashArray& dash = stroke.GetDashArray();
   bool dashed = false;
   if (stroke.GetDash() != sdSolid && !dash.empty()) {

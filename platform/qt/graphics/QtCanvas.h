@@ -14,7 +14,8 @@
 // - Miter limits are SVG ratios (miter length / stroke width); beyond the limit a join is bevelled.
 // - Layers are premultiplied images of the device's size. The separable blend modes are
 //   QPainter's composition modes; hue, saturation, color and luminosity are computed per pixel
-//   (on a painter whose device is no image they fall back to normal).
+//   (on a painter whose device is no image they fall back to normal). A mask layer scales the
+//   premultiplied pixels of the layer below by its alpha or luminance, pixel by pixel.
 
 #include <memory>
 
@@ -52,6 +53,7 @@ class TQtCanvas : public TCanvas {
                   TTextAlign hAlign, TTextAlign vAlign) override;
   void DoBeginLayer() override;
   void DoEndLayer(TBlendMode mode, float opacity) override;
+  void DoEndMaskLayer(TMaskMode mode) override;
 
  private:
   struct TImpl;

@@ -521,3 +521,42 @@ TEST(Canvas, TextIsDrawnInTheFontAndMeasured) {
   s.C.GetFont().SetSize(10);
   EXPECT_NEAR(s.C.TextWidth("Hello"), w / 2, 0.5f);
 }
+
+// A mask layer scales the layer below it pixel by pixel, by its alpha or by its luminance
+// (premultiplied: luminance times alpha), and is itself never composited.
+TEST(Canvas, MaskLayerScalesTheLayerBelow) {
+  struct Case {
+    TMaskMode Mode;
+    TAlphaColor MaskColor;
+    float MaskOpacity;
+    int Alpha;  // expected alpha of the red square
+  } cases[] = {
+      {mmAlpha, kBlack, 1, 255},        {mmAlpha, kBlack, 0.5f, 128},  {mmLuminance, kWhite, 1, 255},
+      {mmLuminance, kBlack, 1, 0},      {mmLuminance, 0xFF808080, 1, 128}, {mmLuminance, kWhite, 0.5f, 128},
+      {mmLuminance, kGreen, 1, 182},  // 0.7154 of the green channel
+  };
+  for (const Case& c : cases) {
+    Scene s(20, 10);
+    s.C.BeginLayer();
+    s.C.GetFill().SetColor(kRed);
+    s.C.FillPath(Rect(0, 0, 20, 10), 1);
+    s.C.BeginLayer();
+    s.C.GetFill().SetColor(c.MaskColor);
+    s.C.FillPath(Rect(0, 0, 10, 10), c.MaskOpacity);  // the right half has no mask content
+    s.C.EndMaskLayer(c.Mode);
+    EXPECT_EQ(s.C.GetLayerCount(), 1);
+    s.C.EndLayer(bmNormal, 1);
+    EXPECT_NEAR(s.A(5, 5), c.Alpha, 2) << int(c.Mode) << " " << std::hex << c.MaskColor;
+    if (c.Alpha > 0) {
+      EXPECT_EQ(s.P(5, 5) & 0xFFFFFF, kRed & 0xFFFFFF);
+    }
+    EXPECT_EQ(s.A(15, 5), 0);
+  }
+  // Without a layer below, the mask is dropped and nothing else changes.
+  Scene s(4, 4);
+  s.C.GetFill().SetColor(kRed);
+  s.C.FillPath(Rect(0, 0, 4, 4), 1);
+  s.C.BeginLayer();
+  s.C.EndMaskLayer(mmAlpha);
+  EXPECT_EQ(s.P(1, 1), kRed);
+}

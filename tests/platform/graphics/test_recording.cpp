@@ -66,3 +66,19 @@ TEST(RecordingCanvas, CanRefuseGradientFillsLikeAPickyCanvas) {
   ASSERT_EQ(c.Records().size(), 1u);
   EXPECT_EQ(c.Records()[0].Fill.GetColor(), 0xFF123456u);
 }
+
+TEST(RecordingCanvas, LogsLayersAndMaskLayers) {
+  TRecordingCanvas c;
+  ASSERT_TRUE(c.BeginScene());
+  c.BeginLayer();
+  c.BeginLayer();
+  c.EndMaskLayer(mmLuminance);
+  c.BeginLayer();
+  c.EndMaskLayer(mmAlpha);
+  c.EndLayer(bmMultiply, 0.5f);
+  c.EndMaskLayer(mmAlpha);  // unmatched: ignored
+  c.EndScene();
+  EXPECT_EQ(c.Log(),
+            "BeginLayer\nBeginLayer\nEndMaskLayer luminance\nBeginLayer\nEndMaskLayer alpha\n"
+            "EndLayer o=0.5 blend=1\n");
+}

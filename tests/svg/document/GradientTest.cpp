@@ -155,6 +155,81 @@ TEST(SVGGradientPixels, RadialUnderSkewWithFocalCircleAndFocusOutside) {
   }
 }
 
+// A radial gradient in bounding-box units is the circle inscribed in the shape's own box, in the
+// shape's own frame: turning the shape turns the gradient with it, at every angle the same size.
+// A linear one runs along the turned box's own x axis.
+TEST(SVGGradientPixels, GradientsTurnWithTheShape) {
+  const std::string radial = "<defs><radialGradient id=\"g\">" + std::string(kRedBlue) + "</radialGradient></defs>";
+  for (int angle : {0, 30, 45, 60, 90}) {
+    auto doc = Load(radial + "<circle cx=\"50\" cy=\"50\" r=\"40\" fill=\"url(#g)\" transform=\"rotate(" +
+                    std::to_string(angle) + " 50 50)\"/>");
+    const TBitmap b = Render(*doc);
+    EXPECT_TRUE(Near(b, 50, 50, Mix(0), 16)) << angle;
+    EXPECT_TRUE(Near(b, 70, 50, Mix(0.5f), 16)) << angle;
+    EXPECT_TRUE(Near(b, 50, 86, Mix(0.9f), 16)) << angle;
+    EXPECT_TRUE(Near(b, 22, 50, Mix(0.7f), 16)) << angle;
+  }
+  for (int angle : {30, 45}) {
+    auto doc = Load(Linear("") + "<circle cx=\"50\" cy=\"50\" r=\"40\" fill=\"url(#g)\" transform=\"rotate(" +
+                    std::to_string(angle) + " 50 50)\"/>");
+    const TBitmap b = Render(*doc);
+    const double a = angle * 3.14159265358979 / 180;
+    // Along the turned x axis, 30 units from the centre: fraction (40 + 30) / 80 and (40 - 30) / 80.
+    EXPECT_TRUE(Near(b, int(std::lround(50 + 30 * std::cos(a))), int(std::lround(50 + 30 * std::sin(a))), Mix(0.875f), 20)) << angle;
+    EXPECT_TRUE(Near(b, int(std::lround(50 - 30 * std::cos(a))), int(std::lround(50 - 30 * std::sin(a))), Mix(0.125f), 20)) << angle;
+    // Across it, the middle colour.
+    EXPECT_TRUE(Near(b, int(std::lround(50 - 25 * std::sin(a))), int(std::lround(50 + 25 * std::cos(a))), Mix(0.5f), 20)) << angle;
+  }
+}
+
+// A straight horizontal or vertical line has a box without height or width. In user-space units
+// the gradient does not need the box and runs along the line; in bounding-box units there is no
+// gradient space and the stroke paints nothing.
+TEST(SVGGradientPixels, StrokesOfStraightLinesWithGradients) {
+  struct Case {
+    const char* Gradient;
+    const char* Line;
+    int X1, Y1, X2, Y2;  // probes at a quarter and three quarters of the way
+    bool Painted;
+  } cases[] = {
+      {R"svg(gradientUnits="userSpaceOnUse" x1="10" y1="0" x2="90" y2="0")svg",
+       R"svg(x1="10" y1="50" x2="90" y2="50")svg", 30, 50, 70, 50, true},
+      {R"svg(gradientUnits="userSpaceOnUse" x1="0" y1="10" x2="0" y2="90")svg",
+       R"svg(x1="50" y1="10" x2="50" y2="90")svg", 50, 30, 50, 70, true},
+      {"", R"svg(x1="10" y1="50" x2="90" y2="50")svg", 30, 50, 70, 50, false},
+  };
+  for (const Case& c : cases) {
+    auto doc = Load(Linear(c.Gradient) + "<line " + c.Line + " stroke=\"url(#g)\" stroke-width=\"10\"/>");
+    const TBitmap b = Render(*doc);
+    if (c.Painted) {
+      EXPECT_TRUE(Near(b, c.X1, c.Y1, Mix(0.25f), 16)) << c.Gradient;
+      EXPECT_TRUE(Near(b, c.X2, c.Y2, Mix(0.75f), 16)) << c.Gradient;
+    } else {
+      EXPECT_EQ(b.GetPixel(c.X1, c.Y1) >> 24, 0u) << c.Line;
+    }
+  }
+  // A user-space radial on a horizontal line: red at its centre, half-way at 20 units.
+  auto doc = Load("<defs><radialGradient id=\"g\" gradientUnits=\"userSpaceOnUse\" cx=\"50\" cy=\"50\" r=\"40\">" +
+                  std::string(kRedBlue) + "</radialGradient></defs>" +
+                  "<line x1=\"10\" y1=\"50\" x2=\"90\" y2=\"50\" stroke=\"url(#g)\" stroke-width=\"10\"/>");
+  const TBitmap b = Render(*doc);
+  EXPECT_TRUE(Near(b, 50, 50, Mix(0), 16));
+  EXPECT_TRUE(Near(b, 70, 50, Mix(0.5f), 16));
+  EXPECT_TRUE(Near(b, 30, 52, Mix(0.5f), 16));
+}
+
+// One element drawn at two places (two uses): its gradient, placed in canvas coordinates, is
+// placed again for each, so each copy starts red at its own left edge.
+TEST(SVGGradientPixels, AnElementDrawnTwiceGetsItsGradientAtEachPlace) {
+  auto doc = Load(Linear("") + R"svg(<defs><rect id="r" width="40" height="20" fill="url(#g)"/></defs>)svg"
+                               R"svg(<use xlink:href="#r"/><use xlink:href="#r" x="50" y="50"/>)svg");
+  const TBitmap b = Render(*doc);
+  EXPECT_TRUE(Near(b, 1, 10, Mix(1.5f / 40), 16));
+  EXPECT_TRUE(Near(b, 38, 10, Mix(38.5f / 40), 16));
+  EXPECT_TRUE(Near(b, 51, 60, Mix(1.5f / 40), 16));
+  EXPECT_TRUE(Near(b, 88, 60, Mix(38.5f / 40), 16));
+}
+
 TEST(SVGGradientPixels, SpreadMethodsRepeatAndReflectBeyondTheVector) {
   struct Case {
     const char* Spread;

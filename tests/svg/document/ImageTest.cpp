@@ -157,6 +157,37 @@ TEST(SVGImagePainting, EmbeddedPicturesDrawTheirColours) {
   }
 }
 
+// A data: URI without a media type ("data:;base64,...") is drawn, its format told by the content:
+// a PNG or an SVG document (base64 or plain).
+TEST(SVGImageLoading, UntypedDataURIsAreDetectedFromTheirContent) {
+  const std::string png = PngURI(6, 3).substr(std::string("data:image/png;base64,").size());
+  const std::string svg = "<?xml version='1.0'?>\n<svg xmlns='http://www.w3.org/2000/svg' width='8' height='4'/>";
+  struct Case {
+    std::string Reference;
+    int Width, Height;
+  } cases[] = {
+      {"data:;base64," + png, 6, 3},
+      {MakeDataURI("", svg.data(), svg.size()), 8, 4},
+      {"data:," + std::string("%3Csvg xmlns='http://www.w3.org/2000/svg' width='5' height='4'/%3E"), 5, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Reference.substr(0, 24));
+    TSVGImage img(nullptr);
+    img.SetReference(c.Reference);
+    ASSERT_NE(img.GetBitmap(), nullptr);
+    // Not the 1 x 1 placeholder: the picture's own proportions (an SVG is drawn larger).
+    EXPECT_GE(img.GetBitmap()->GetWidth(), c.Width);
+    EXPECT_EQ(img.GetBitmap()->GetWidth() * c.Height, img.GetBitmap()->GetHeight() * c.Width);
+  }
+  // The picture draws its colours too.
+  auto doc = Load("<image id=\"img\" width=\"40\" height=\"20\" preserveAspectRatio=\"none\" xlink:href=\"data:;base64," +
+                      png + "\"/>",
+                  "width=\"40\" height=\"20\"");
+  const TBitmap bmp = Paint(*doc, 40, 20);
+  EXPECT_EQ(bmp.GetPixel(5, 10), 0xFFFF0000u);
+  EXPECT_EQ(bmp.GetPixel(35, 10), 0xFF0000FFu);
+}
+
 TEST(SVGImageLoading, DataURIForms) {
   TSVGImage img(nullptr);
   // The prefix is not case-sensitive.

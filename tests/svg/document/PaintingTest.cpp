@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "svg/document/SVGDocument.h"
@@ -239,6 +240,151 @@ TEST(Strokes, PercentDashOffsetIsOfTheViewportDiagonal) {
       EXPECT_FLOAT_EQ(r.Stroke.GetDashOffset(), 5.0f);
     }
   EXPECT_EQ(strokes, 1);
+}
+
+// The pen works in user space: under an uneven scale its outline is stretched with the shape, so
+// a horizontal line scaled 1 x 3 is three times as thick and a vertical one keeps its width,
+// with caps stretched along it.
+TEST(Strokes, OutlineIsTransformedWithTheShape) {
+  struct Probe {
+    int X, Y;
+    bool Painted;
+  };
+  struct Case {
+    const char* Shape;
+    std::vector<Probe> Probes;
+  } cases[] = {
+      // Width 4 at y = 10 becomes y 24..36.
+      {R"~(<line x1="10" y1="10" x2="90" y2="10" stroke-width="4" transform="scale(1 3)"/>)~",
+       {{50, 24, true}, {50, 35, true}, {50, 37, false}, {50, 22, false}}},
+      // Width 4 about x = 50 stays 48..52; the square caps reach 2 user units = 6 pixels.
+      {R"~(<line x1="50" y1="5" x2="50" y2="25" stroke-width="4" stroke-linecap="square" transform="scale(1 3)"/>)~",
+       {{51, 50, true}, {48, 50, true}, {53, 50, false}, {46, 50, false}, {50, 10, true}, {50, 8, false},
+        {50, 80, true}, {50, 82, false}}},
+      // The same under a turned frame: scale(3 1) after a quarter turn is the first case again.
+      {R"~(<line x1="10" y1="-10" x2="10" y2="-90" stroke-width="4" transform="rotate(90) scale(3 1)"/>)~",
+       {{50, 24, true}, {50, 35, true}, {50, 37, false}, {50, 22, false}}},
+  };
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"~(<g stroke="#000000" fill="none">)~") + c.Shape + "</g>");
+    TBitmap bmp(100, 100);
+    bmp.Canvas().BeginScene();
+    doc->Draw(TMatrix::Identity(), &bmp.Canvas(), TRectF(0, 0, 100, 100));
+    bmp.Canvas().EndScene();
+    for (const Probe& p : c.Probes) {
+      const unsigned alpha = bmp.GetPixel(p.X, p.Y) >> 24;
+      if (p.Painted) EXPECT_GT(alpha, 200u) << c.Shape << " at " << p.X << "," << p.Y;
+      else EXPECT_LT(alpha, 40u) << c.Shape << " at " << p.X << "," << p.Y;
+    }
+  }
+}
+
+// stroke-miterlimit bounds the ratio of the miter length to the stroke width. Legs meeting at
+// 60 degrees have a ratio of 1 / sin(30) = 2: a limit below 2 bevels the join, one above keeps
+// the miter, whose tip lies 10 units above the apex for a width of 10 (the bevel 2.5).
+TEST(Strokes, MiterLimitIsTheRatioOfMiterLengthToWidth) {
+  struct Case {
+    const char* Limit;
+    bool Miter;
+  } cases[] = {{"1.8", false}, {"2.2", true}, {"4", true}, {"1", false}};
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"~(<path d="M20 71.96 L50 20 L80 71.96" fill="none" stroke="#000000" )~") +
+                    R"~(stroke-width="10" stroke-miterlimit=")~" + c.Limit + R"~("/>)~");
+    const unsigned tip = PixelAt(*doc, 50, 13) >> 24;
+    if (c.Miter) EXPECT_GT(tip, 200u) << c.Limit;
+    else EXPECT_LT(tip, 40u) << c.Limit;
+    // The bevel is there either way.
+    EXPECT_GT(PixelAt(*doc, 50, 18) >> 24, 200u) << c.Limit;
+  }
+}
+
+// With soSVGRules the recommendation's painting rules hold where the library's defaults differ:
+// a reference to no paint server takes its fallback (or paints nothing), currentColor without
+// any color is black, a negative radius of a circle draws nothing and one of an ellipse stands
+// for the other.
+TEST(SVGRules, PaintFallbacksCurrentColorAndNegativeRadii) {
+  struct Case {
+    const char* Shape;
+    TAlphaColor Rules, Default;  // the pixel at (10, 10) with and without the option
+  } cases[] = {
+      {R"~(<rect width="20" height="20" fill="url(#missing) #00FF00"/>)~", 0xFF00FF00, 0xFF000000},
+      {R"~(<rect width="20" height="20" fill="url(#missing) none"/>)~", 0, 0xFF000000},
+      {R"~(<rect width="20" height="20" fill="url(#missing)"/>)~", 0, 0xFF000000},
+      {R"~(<rect width="20" height="20" fill="url(#notapaint) #00FF00"/><g id="notapaint"/>)~", 0xFF00FF00, 0xFF000000},
+      {R"~(<rect width="20" height="20" fill="url(#g) #00FF00"/><linearGradient id="g"><stop stop-color="#0000FF"/></linearGradient>)~",
+       0xFF0000FF, 0xFF000000},  // without the rules the text is no reference at all
+      {R"~(<g fill="url(#missing) #00FF00"><rect width="20" height="20"/></g>)~", 0xFF00FF00, 0xFF000000},
+      {R"~(<rect width="20" height="20" fill="currentColor"/>)~", 0xFF000000, 0},
+      {R"~(<g color="#FF0000"><rect width="20" height="20" fill="currentColor"/></g>)~", 0xFFFF0000, 0xFFFF0000},
+      {R"~(<circle cx="10" cy="10" r="-5" fill="#0000FF"/>)~", 0, 0xFF0000FF},
+      {R"~(<ellipse cx="10" cy="10" rx="-5" ry="-5" fill="#0000FF"/>)~", 0, 0xFF0000FF},
+      // One negative radius stands for the other: a circle of radius 8 about (4, 10) covers (10, 10).
+      {R"~(<ellipse cx="4" cy="10" rx="-2" ry="8" fill="#0000FF"/>)~", 0xFF0000FF, 0},
+      {R"~(<rect width="20" height="20" fill="#00FF0080"/>)~", 0x8000FF00, 0x8000FF00},
+      // A colour that does not parse drops its declaration (the library refuses the document;
+      // see below): the inherited fill stays.
+      {R"~(<g fill="#00FF00"><rect width="20" height="20" fill="#aaz"/></g>)~", 0xFF00FF00, 0},
+      // Zero dashes are dots under round caps: the gap between the first two dots stays empty
+      // by SVG's rule; the library ignores the dash array and strokes solid.
+      {R"~(<path d="M-10 10 H90" stroke="#0000FF" stroke-width="8" stroke-dasharray="0 40" stroke-linecap="round"/>)~",
+       0, 0xFF0000FF},
+      {R"~(<path d="M10 10 H90" stroke="#0000FF" stroke-width="8" stroke-dasharray="0 40" stroke-linecap="round"/>)~",
+       0xFF0000FF, 0xFF0000FF},
+  };
+  for (const Case& c : cases)
+    for (const bool rules : {true, false}) {
+      TSVGDocument doc;
+      if (rules) doc.SetOptions(doc.GetOptions() + soSVGRules);
+      const std::string text =
+          R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)~" + std::string(c.Shape) + "</svg>";
+      if (!rules && std::string(c.Shape).find("#aaz") != std::string::npos) {
+        EXPECT_THROW(doc.LoadFromText(text), EConversionError);
+        continue;
+      }
+      doc.LoadFromText(text);
+      const TAlphaColor want = rules ? c.Rules : c.Default;
+      const TAlphaColor got = PixelAt(doc, 10, 10);
+      if (want >> 24 == 0) EXPECT_EQ(got >> 24, 0u) << c.Shape << (rules ? " (rules)" : "");
+      else EXPECT_EQ(got, want) << c.Shape << (rules ? " (rules)" : "");
+    }
+}
+
+// visibility (SVG 1.1, 11.5) with soSVGRules: hidden keeps back the element's own painting only,
+// so a visible child of a hidden group is drawn; display none takes the whole subtree away.
+TEST(SVGRules, VisibilityAndDisplay) {
+  struct Case {
+    const char* Body;
+    bool Rules, Default;  // whether (10, 10) is painted with and without the option
+  } cases[] = {
+      {R"~(<g visibility="hidden"><rect width="20" height="20" visibility="visible"/></g>)~", true, false},
+      {R"~(<g visibility="hidden"><rect width="20" height="20"/></g>)~", false, false},
+      {R"~(<g display="none"><rect width="20" height="20" visibility="visible"/></g>)~", false, false},
+      {R"~(<g display="none"><rect width="20" height="20" display="inline"/></g>)~", false, false},
+      {R"~(<rect width="20" height="20" visibility="hidden"/>)~", false, false},
+      {R"~(<g visibility="hidden"><g visibility="visible"><rect width="20" height="20"/></g></g>)~", true, false},
+  };
+  for (const Case& c : cases)
+    for (const bool rules : {true, false}) {
+      TSVGDocument doc;
+      if (rules) doc.SetOptions(doc.GetOptions() + soSVGRules);
+      doc.LoadFromText(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)~" + std::string(c.Body) +
+                       "</svg>");
+      EXPECT_EQ(PixelAt(doc, 10, 10) >> 24 != 0, rules ? c.Rules : c.Default) << c.Body << (rules ? " (rules)" : "");
+    }
+}
+
+// Points with an error: by SVG's rules the points before it are drawn; the library refuses the
+// document.
+TEST(SVGRules, PointsUpToAnError) {
+  const std::string text = R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)~"
+                           R"~(<polygon points="0 0 20 0 20 20 0 20 text 5"/></svg>)~";
+  TSVGDocument rules;
+  rules.SetOptions(rules.GetOptions() + soSVGRules);
+  rules.LoadFromText(text);
+  EXPECT_EQ(PixelAt(rules, 10, 10), 0xFF000000u);
+  EXPECT_EQ(PixelAt(rules, 30, 10) >> 24, 0u);
+  TSVGDocument plain;
+  EXPECT_THROW(plain.LoadFromText(text), EConversionError);
 }
 
 }  // namespace

@@ -60,6 +60,31 @@ TEST(SVGDocumentLoad, EmptySvgHasTheDefaults) {
   EXPECT_EQ(doc.GetShapeRendering(), srnGeometricPrecision);
 }
 
+// A root with one side missing keeps the view box's proportions; a percentage side has no
+// viewport to refer to, so the missing side takes the same share instead of a length in pixels
+// made from the fraction.
+TEST(SVGDocumentLoad, MissingRootSideFollowsTheViewBox) {
+  struct Case {
+    const char* Attributes;
+    bool WidthPercent, HeightPercent;
+    float Width, Height;  // raw values: pixels, or fractions for percentages
+  } cases[] = {
+      {R"(width="120" viewBox="0 0 60 10")", false, false, 120, 20},
+      {R"(height="90" viewBox="0 0 10 30")", false, false, 30, 90},
+      {R"(viewBox="0 0 60 10")", false, false, 60, 10},
+      {R"(width="100%" viewBox="0 0 60 10")", true, true, 1, 1},
+      {R"(height="50%" viewBox="0 0 60 10")", true, true, 0.5f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    TSVGDocument doc;
+    doc.LoadFromText(std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" )") + c.Attributes + "/>");
+    EXPECT_EQ(doc.GetWidthU()->GetIsPercent(), c.WidthPercent) << c.Attributes;
+    EXPECT_EQ(doc.GetHeightU()->GetIsPercent(), c.HeightPercent) << c.Attributes;
+    EXPECT_FLOAT_EQ(doc.GetWidthU()->GetRaw(), c.Width) << c.Attributes;
+    EXPECT_FLOAT_EQ(doc.GetHeightU()->GetRaw(), c.Height) << c.Attributes;
+  }
+}
+
 TEST(SVGDocumentLoad, RootChecksAndFailedLoadsKeepTheDocument) {
   TSVGDocument doc;
   doc.LoadFromText(R"svg(<svg><rect id="kept"/></svg>)svg");

@@ -45,7 +45,7 @@ TEST(SVGSelectors, MatchesAnswersTheSpecificity) {
     int Expected;
   } cases[] = {
       {"rect", "rect", 1},           {"abc", "rect", -1},          {"rect", "#rect", 100},
-      {"rect", "rect.a", 11},        {"abc", "*.a", 0},            {"rect", "*.a", 10},
+      {"rect", "rect.a", 11},        {"abc", "*.a", -1},           {"rect", "*.a", 10},
       {"g", "g > rect", 11},         {"empty", "g > rect", -1},    {"rect", "g > rect", -1},
       {"g", "g rect", 11},           {"rect", "[fill]", 10},       {"rect", "[x]", -1},
       {"abc", "[id^=ab]", 20},       {"abc", "[id$=bc]", 20},      {"abc", "[id*=b]", 20},
@@ -69,10 +69,10 @@ TEST(SVGSelectors, RulesEnterTheCascade) {
     return static_cast<TSVGGraphicElement*>(doc.FindElement(Id))->GetBrush()->GetColor();
   };
   EXPECT_EQ(fill("early"), claGreen);    // rules apply before the style element too
-  EXPECT_EQ(fill("attr"), claRed);       // the element's own bag comes last
+  EXPECT_EQ(fill("attr"), claGreen);     // a rule beats a presentation attribute
   EXPECT_EQ(fill("classed"), claBlue);   // 10 beats 1
-  EXPECT_EQ(fill("styled"), claRed);
-  EXPECT_EQ(fill("strong"), claYellow);  // more than 999 beats the element's own values
+  EXPECT_EQ(fill("styled"), claRed);     // the style attribute beats every rule
+  EXPECT_EQ(fill("strong"), claYellow);
 
   TSVGStyle* rule = nullptr;
   ASSERT_TRUE(doc.GetStyles().TryGetValue(".blue", rule));

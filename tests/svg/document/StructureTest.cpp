@@ -72,6 +72,36 @@ TEST(SVGUse, PlainHrefIsReadAndWinsOverXlink) {
   }
 }
 
+// systemLanguage by SVG's rule (with soSVGRules): a user language matches an attribute language
+// that equals it or begins with it up to a "-"; xml:lang is no condition; the outermost svg's
+// conditions count like any other element's.
+TEST(ConditionalProcessing, LanguageMatchingBySVGRules) {
+  struct Case {
+    const char* User;
+    const char* Root;     // attributes of the root
+    const char* Element;  // attributes of the rectangle
+    bool Drawn;
+  } cases[] = {
+      {"en", "", R"(systemLanguage="en")", true},
+      {"en", "", R"(systemLanguage="en-US")", true},
+      {"en", "", R"(systemLanguage="eng")", false},
+      {"en-US", "", R"(systemLanguage="en")", true},
+      {"en", "", R"(systemLanguage="ru-RU")", false},
+      {"en", "", R"(systemLanguage="ru, en")", true},
+      {"en", "", R"(xml:lang="ru")", true},
+      {"en", R"(systemLanguage="ru")", "", false},
+      {"en", R"(systemLanguage="en")", "", true},
+  };
+  for (const Case& c : cases) {
+    TSVGDocument doc;
+    doc.SetOptions(doc.GetOptions() - soUseLocaleForLanguage + soSVGRules);
+    doc.SetPreferredLanguage(c.User);
+    doc.LoadFromText(std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" )") + c.Root +
+                     "><rect width=\"100\" height=\"100\" " + c.Element + "/></svg>");
+    EXPECT_EQ(PixelAt(doc, 50, 50) >> 24 != 0, c.Drawn) << c.User << " / " << c.Root << " / " << c.Element;
+  }
+}
+
 // A viewport reaches as far as its own box: what lies outside (defs content drawn around the
 // origin, a shadow past the edge) neither widens the root's fit nor a nested svg's bounds.
 TEST(SVGViewport, BoundsUnderAMatrixAreTheViewportsOwnBox) {

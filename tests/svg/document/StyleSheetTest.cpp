@@ -126,9 +126,87 @@ TEST(StyleSheet, CascadeOrder) {
   struct Case {
     const char* Id;
     TAlphaColor Fill;
-  } cases[] = {{"type", claRed},   {"class", claGreen}, {"id", claBlue},     {"attr", claYellow},
-               {"style", claNavy}, {"strong", claTeal}, {"other", claBlack}};
+  } cases[] = {// Rules beat presentation attributes; only the style attribute beats the rules,
+               // however specific they are.
+               {"type", claRed},   {"class", claGreen}, {"id", claBlue},     {"attr", claBlue},
+               {"style", claNavy}, {"strong", claNavy}, {"other", claBlack}};
   for (const Case& c : cases) EXPECT_EQ(Graphic(doc, c.Id)->GetBrush()->GetColor(), c.Fill) << c.Id;
+}
+
+// A style element is CSS when its type says so or is absent; another language is not read.
+TEST(StyleSheet, OnlyCSSStyleElementsAreRead) {
+  struct Case {
+    const char* Type;
+    TAlphaColor Fill;
+  } cases[] = {{"", claRed}, {R"( type="text/css")", claRed}, {R"( type=" TEXT/CSS ")", claRed},
+               {R"( type="text/x-other")", claGreen}, {R"( type="no-a-css")", claGreen}};
+  for (const Case& c : cases) {
+    TSVGDocument doc;
+    doc.LoadFromText(std::string("<svg><style") + c.Type + ">.f { fill: red }</style>" +
+                     R"(<rect id="r" class="f" fill="green"/></svg>)");
+    EXPECT_EQ(Graphic(doc, "r")->GetBrush()->GetColor(), c.Fill) << c.Type;
+  }
+}
+
+// With soSVGRules the sheet follows CSS 2: rules may share a selector (the later declarations
+// join the earlier, an !important one outweighing the rest), and specificity counts ids, then
+// classes and attributes, then types.
+TEST(StyleSheet, CSSRulesWithTheSVGRulesOption) {
+  struct Case {
+    const char* Sheet;
+    const char* Body;
+    TAlphaColor Fill;
+  } cases[] = {
+      {"#r { fill: green !important } #r { fill: red }", R"(<rect id="r"/>)", claGreen},
+      {"#r { fill: red } #r { fill: green; stroke: blue }", R"(<rect id="r"/>)", claGreen},
+      {"#r { fill: red } #r { fill: green !important }", R"(<rect id="r"/>)", claGreen},
+      // Eleven classes do not make an id.
+      {"#r { fill: green } .a.b.c.d.e.f.g.h.i.j.k { fill: red }", R"(<rect id="r" class="a b c d e f g h i j k"/>)",
+       claGreen},
+  };
+  for (const Case& c : cases) {
+    TSVGDocument doc;
+    doc.SetOptions(doc.GetOptions() + soSVGRules);
+    doc.LoadFromText(std::string("<svg><style>") + c.Sheet + "</style>" + c.Body + "</svg>");
+    EXPECT_EQ(Graphic(doc, "r")->GetBrush()->GetColor(), c.Fill) << c.Sheet;
+  }
+}
+
+// With soSVGRules selectors match by CSS 2: type, universal, class, id and attribute selectors,
+// descendant, child and adjacent-sibling combinators, :first-child; specificity decides, and a
+// dynamic pseudo-class never holds.
+TEST(StyleSheet, CSSSelectorsWithTheSVGRulesOption) {
+  const std::string body = R"(<g id="outer" class="box"><g id="inner"><rect id="a" class="x" width="1"/>)"
+                           R"(<circle id="b" lang="en-GB"/><rect id="c" foo="one two"/></g></g><rect id="d"/>)";
+  struct Case {
+    const char* Sheet;
+    const char* Id;
+    TAlphaColor Fill;
+  } cases[] = {
+      {"g rect { fill: green }", "a", claGreen},
+      {"g rect { fill: green }", "d", claBlack},
+      {".box rect { fill: green }", "c", claGreen},
+      {"#outer > rect { fill: red } #inner > rect { fill: green }", "a", claGreen},
+      {"#outer > rect { fill: green }", "a", claBlack},
+      {"rect + circle { fill: green }", "b", claGreen},
+      {"circle + rect { fill: green }", "a", claBlack},
+      {"rect:first-child { fill: green }", "a", claGreen},
+      {"rect:first-child { fill: green }", "c", claBlack},
+      {"*.x { fill: green }", "a", claGreen},
+      {"*.x { fill: green }", "c", claBlack},
+      {"[width] { fill: green }", "a", claGreen},
+      {"[foo~=two] { fill: green }", "c", claGreen},
+      {"[lang|=en] { fill: green }", "b", claGreen},
+      {"rect:hover { fill: red }", "a", claBlack},
+      {"g#outer * * rect { fill: red } g#outer * rect.x { fill: green }", "a", claGreen},
+      {"#inner rect { fill: green } g g rect { fill: red }", "a", claGreen},
+  };
+  for (const Case& c : cases) {
+    TSVGDocument doc;
+    doc.SetOptions(doc.GetOptions() + soSVGRules);
+    doc.LoadFromText(std::string("<svg><style>") + c.Sheet + "</style>" + body + "</svg>");
+    EXPECT_EQ(Graphic(doc, c.Id)->GetBrush()->GetColor(), c.Fill) << c.Sheet << " on " << c.Id;
+  }
 }
 
 TEST(StyleSheet, EqualSpecificityFollowsTheRuleTableOrder) {
