@@ -291,3 +291,21 @@ TEST_F(TillerdeckTest, ScriptedNamesFindTheCopyFirst) {
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST_F(TillerdeckTest, AHandlersExceptionReachesTheApplicationAndTheProgramGoesOn) {
+  // The season handler given a sender that is no calendar raises; the tick that ran it hands
+  // the error to the application's handler and the timers keep running.
+  Form->Timer2->OnTimer = [this](TObject* Sender) { Form->OvAnalogCalendar1Change(Sender); };
+  Advance(0.5);
+  ASSERT_EQ(Errors.size(), 2u);
+  EXPECT_EQ(Errors[0], "Property DayOfYear does not exist");
+  Advance(1);
+  EXPECT_EQ(Text(Form->OvTrafficLight1, "Lights"), "[ltGreen]") << "Timer1 still ticks";
+  Errors.clear();
+}
+
+}  // namespace
+}  // namespace ov
