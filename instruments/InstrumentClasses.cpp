@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "controls/OvPlatform.h"
+#include "instruments/OvCircularFamilies.h"
 #include "instruments/OvCircularGauge.h"
 #include "instruments/OvBatteries.h"
 #include "instruments/OvCompass.h"
@@ -47,6 +48,10 @@ void RegisterInstrumentClasses() {
     // One line per family, each naming its concrete classes:
     //   for (TClass C : {&TOvCircularGauge::StaticClass(), ...}) RegisterInstrumentClass(C);
     for (TClass C : {&TOvCustomCircularGauge::StaticClass()}) RegisterInstrumentClass(C);
+    for (TClass C : {&TOvCircularSpeedometer::StaticClass(), &TOvCircularBarometer::StaticClass(),
+                     &TOvCircularAltimeter::StaticClass(), &TOvCircularFuelGauge::StaticClass(),
+                     &TOvCircularClock::StaticClass(), &TOvAnalogCalendar::StaticClass()})
+      RegisterInstrumentClass(C);
     for (TClass C : {&TOvTrafficLight::StaticClass(), &TOvCubeLight::StaticClass()}) RegisterInstrumentClass(C);
     for (TClass C : {&TOvBattery::StaticClass(), &TOvBatteryModern::StaticClass(), &TOvThermometer::StaticClass()})
       RegisterInstrumentClass(C);

@@ -37,6 +37,10 @@ const TMarkerShape kMarkerShapes[] = {
 
 const TPointF kMarkerCentre(50, 50);
 
+// Ticks (and labels) generated at most per ring: one every tenth of a degree. More cannot be
+// told apart, and a huge count would only exhaust memory.
+constexpr int kMaxTicks = 3600;
+
 bool Finite(double Value) { return std::isfinite(Value); }
 
 int Limit(double Value) { return int(std::clamp(std::lround(Value), 0L, 255L)); }
@@ -102,9 +106,10 @@ TAlphaColor ColorBurn(TAlphaColor Dest, TAlphaColor Source) {
 
 void TOvCustomCircularGauge::PublishProperties(TPropertyBuilder<TOvCustomCircularGauge>& B) {
   using C = TOvCustomCircularGauge;
-  B.Float("Value", &C::GetValue, &C::SetValue, 0.0);
   B.Float("Min", &C::GetMin, &C::SetMin).Stored(&C::IsMinStored);
   B.Float("Max", &C::GetMax, &C::SetMax).Stored(&C::IsMaxStored);
+  // After the range: read before it, a value outside the constructor's range would be clamped.
+  B.Float("Value", &C::GetValue, &C::SetValue, 0.0);
   B.Integer("StartAngle", &C::GetStartAngle, &C::SetStartAngle, 0);
   B.Integer("StopAngle", &C::GetStopAngle, &C::SetStopAngle, 360);
   B.Integer("MajorMarkers", &C::GetMajorMarkers, &C::SetMajorMarkers, 12);
@@ -191,14 +196,24 @@ void TOvCustomCircularGauge::LoadFromResource(const std::string& ResName) {
   Fill(FBigHandId, FBigHandColor);
   Fill("LittleHand", FLittleHandColor);
   Fill("ThinHand", FThinHandColor);
-  // The template's fonts are the starting fonts (ApplyAll writes FFont back into it).
+  // The template's fonts are the starting fonts (ApplyAll writes FFont back into it), except
+  // where a family's constructor chose its own (the barometer's size 8).
   auto ReadFont = [&](const std::string& Id, TSVGFont& Font) {
     TSVGGraphicElement* Element = nullptr;
     if (!TryGetElement(Id, Element)) return;
     TSVGIsInheritedEvent Saved = std::move(Font.OnIsInherited);
     auto Handler = std::move(Font.OnChanged);
     Font.OnChanged = nullptr;
+    const TSVGFont Fresh;
+    const float Size = Font.GetSize();
+    const std::string Family = Font.GetFamily();
+    const TFontStyles Style = Font.GetStyle();
+    const TSVGFontWeight Weight = Font.GetWeight();
     Font.Assign(Element->GetFont());
+    if (Size != Fresh.GetSize()) Font.SetSize(Size);
+    if (Family != Fresh.GetFamily()) Font.SetFamily(Family);
+    if (Style != Fresh.GetStyle()) Font.SetStyle(Style);
+    if (Weight != Fresh.GetWeight()) Font.SetWeight(Weight);
     Font.OnChanged = std::move(Handler);
     Font.OnIsInherited = std::move(Saved);
   };
@@ -208,7 +223,10 @@ void TOvCustomCircularGauge::LoadFromResource(const std::string& ResName) {
 
 void TOvCustomCircularGauge::DoEndUpdate() {
   TOvSVGCustomInstrument::DoEndUpdate();
-  if (!IsUpdating()) UpdateAll();
+  // A stream read brackets the properties it writes, and each writer has applied itself: a
+  // whole re-apply then would undo the last visibility switch read (a streamed sdSimple would
+  // show its bolts and glass again).
+  if (!IsUpdating() && !IsLoading()) UpdateAll();
 }
 
 // --- writers
@@ -507,7 +525,7 @@ void TOvCustomCircularGauge::UpdateAll() {
 float TOvCustomCircularGauge::ValueToAngle(float Value) const {
   const double Range = double(FMax) - double(FMin);
   if (Range == 0 || !Finite(Range)) return NAN;
-  return float((double(Value) - FMin) / Range * double(FStopAngle - FStartAngle) + FStartAngle);
+  return float((double(Value) - FMin) / Range * (double(FStopAngle) - FStartAngle) + FStartAngle);
 }
 
 void TOvCustomCircularGauge::RotateHand(const std::string& Id, float Angle) {
@@ -595,12 +613,13 @@ void TOvCustomCircularGauge::RebuildRing(const std::string& GroupId, const TOvPa
   if (!TryGetElement(GroupId, Group)) return;
   Group->GetItems().Clear();
   if (Count <= 0) return;
+  Count = std::min(Count, kMaxTicks);
   auto* Ring = Group->Add<TSVGPath>();
   TOvPathData* Data = Ring->GetData();
   Data->BeginUpdate();
   Data->Assign(Shape);
   Data->ApplyMatrix(TSVGGraphicsFactory::RotationStep(kMarkerCentre, float(FStartAngle)));
-  const float Step = float(FStopAngle - FStartAngle) / float(Count);
+  const float Step = float((double(FStopAngle) - FStartAngle) / Count);
   // On a full arc the last tick would land on the first.
   TSVGGraphicsFactory::Duplicate(Data, kMarkerCentre, Step, IsFullArc() ? Count - 1 : Count);
   Data->EndUpdate();
@@ -609,13 +628,14 @@ void TOvCustomCircularGauge::RebuildRing(const std::string& GroupId, const TOvPa
 
 void TOvCustomCircularGauge::GenerateMarkers() {
   TUpdateGuard Update(FSVG.get());
-  RebuildRing("SmallMarkers", *FMinorMarkerPath, FMinorMarkers > 0 ? FMajorMarkers * (FMinorMarkers + 1) : 0);
+  const int64_t Minor = FMinorMarkers > 0 ? int64_t(FMajorMarkers) * (int64_t(FMinorMarkers) + 1) : 0;
+  RebuildRing("SmallMarkers", *FMinorMarkerPath, int(std::min<int64_t>(Minor, kMaxTicks)));
   RebuildRing("BigMarkers", *FMajorMarkerPath, FMajorMarkers);
 }
 
 int TOvCustomCircularGauge::LabelCount() const {
   if (FMajorMarkers <= 0) return 0;
-  return IsFullArc() ? FMajorMarkers : FMajorMarkers + 1;
+  return int(std::min<int64_t>(int64_t(FMajorMarkers) + (IsFullArc() ? 0 : 1), kMaxTicks));
 }
 
 void TOvCustomCircularGauge::GenerateLabels() {
@@ -641,7 +661,7 @@ void TOvCustomCircularGauge::GenerateMeasurementLabels() {
   Group->GetItems().Clear();
   const int Count = LabelCount();
   if (Count == 0) return;
-  const double Step = double(FStopAngle - FStartAngle) / FMajorMarkers;
+  const double Step = (double(FStopAngle) - FStartAngle) / FMajorMarkers;
   double A = FStartAngle;
   for (int k = 0; k < Count; ++k) {
     auto* Text = Group->Add<TSVGText>();
@@ -711,7 +731,7 @@ int TOvCustomCircularGauge::AngleToMajorMarker(float Angle) const {
   const int Stop = FStopAngle % 360, Start = FStartAngle % 360;
   const double X = Angle;
   const double C = (FStartAngle > X && X < Stop) ? X + 360 : X;
-  const double Step = double(FStopAngle - FStartAngle) / FMajorMarkers;
+  const double Step = (double(FStopAngle) - FStartAngle) / FMajorMarkers;
   if (Step == 0) return 0;
   const double K = std::nearbyint((C - FStartAngle) / Step);
   if (Start == Stop || (K >= 0 && K <= FMajorMarkers)) return int(K);

@@ -211,6 +211,9 @@ class TOvCustomCircularGauge : public TOvSVGCustomInstrument {
   // The number of labels (and of major tick positions): one more on a partial arc; 0
   // without major ticks.
   int LabelCount() const;
+  // Replaces the children of the ring group GroupId by one path of Count copies of Shape,
+  // spread from StartAngle to StopAngle (the last copy on StopAngle unless the arc is full).
+  void RebuildRing(const std::string& GroupId, const TOvPathData& Shape, int Count);
 
   TAlphaColor FLabelsFillColor = 0xFFFFFFFF;
   TAlphaColor FMinorMarkersColor = 0xFFFFFFFF;
@@ -253,7 +256,6 @@ class TOvCustomCircularGauge : public TOvSVGCustomInstrument {
   // Colour writers' common tail: the element's own fill or stroke, then a stale cache.
   void SetFill(const std::string& Id, TAlphaColor Color, bool OwnFill, bool ResetDocument);
   void ApplyFontTo(const std::string& Id, const TSVGFont& Font);
-  void RebuildRing(const std::string& GroupId, const TOvPathData& Shape, int Count);
 };
 
 }  // namespace ov

@@ -72,6 +72,12 @@ const TRow kRows[] = {
     {"TOvTestInstrument", "Value", 10, 60, "FaceColor"},
     {"TOvBenchInstrument", "Value", 10, 60, "FaceColor"},
     {"TOvCustomCircularGauge", "Value", 2, 9, "BackfaceColor"},
+    {"TOvCircularSpeedometer", "Value", 20, 100, "BackfaceColor"},
+    {"TOvCircularBarometer", "Value", 960, 1040, "BackfaceColor"},
+    {"TOvCircularAltimeter", "Value", 1234, 5678, "BackfaceColor"},
+    {"TOvCircularFuelGauge", "Value", 25, 75, "BackfaceColor"},
+    {"TOvCircularClock", "Time", 0.4270833333333333, 0.4273958333333333, "BackfaceColor"},
+    {"TOvAnalogCalendar", "Time", 46067, 46075, "BackfaceColor"},
     {"TOvTrafficLight", "Lights", 1, 4, "FrameColor"},  // [ltRed] against [ltGreen]
     {"TOvCubeLight", "Checked", 0, 1, "FrameColor"},
     {"TOvBattery", "Value", 25, 75, "TopColor"},
