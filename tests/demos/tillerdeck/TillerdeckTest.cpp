@@ -48,10 +48,13 @@ class TillerdeckTest : public ::testing::Test {
     SetPlatformServices(nullptr);
   }
 
-  // Moves the clock in steps of the animation clock, so animations and timers both run.
+  // Moves the clock from deadline to deadline of the timer queue, so every timer and the
+  // animation clock fire on time (a late timer would count its next interval from then).
   static void Advance(double Seconds) {
-    for (double Left = Seconds; Left > 1e-9; Left -= TAnimationClock::kInterval) {
-      gNow += std::min(Left, TAnimationClock::kInterval);
+    const double Target = gNow + Seconds;
+    while (gNow < Target) {
+      const double Next = TTimerQueue::Instance().NextDelay();
+      gNow = Next < 0 ? Target : std::min(Target, gNow + Next);
       TTimerQueue::Instance().Process();
     }
   }
