@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "controls/OvPlatform.h"
+#include "instruments/OvCircularCompass.h"
 #include "instruments/OvCircularFamilies.h"
 #include "instruments/OvCircularGauge.h"
 #include "instruments/OvBatteries.h"
@@ -11,6 +12,7 @@
 #include "instruments/OvClocks.h"
 #include "instruments/OvDecorations.h"
 #include "instruments/OvSpeedometer.h"
+#include "instruments/OvSwitches.h"
 #include "instruments/OvLights.h"
 #include "instruments/OvThermometer.h"
 #include "platform/core/Streaming.h"
@@ -57,6 +59,8 @@ void RegisterInstrumentClasses() {
       RegisterInstrumentClass(C);
     for (TClass C : {&TOvSpeedometer::StaticClass(), &TOvCompass::StaticClass()}) RegisterInstrumentClass(C);
     for (TClass C : {&TOvClock::StaticClass(), &TOvDigitalClock::StaticClass()}) RegisterInstrumentClass(C);
+    for (TClass C : {&TOvRotarySwitch::StaticClass(), &TOvRotaryDial::StaticClass()}) RegisterInstrumentClass(C);
+    for (TClass C : {&TOvCircularCompass::StaticClass()}) RegisterInstrumentClass(C);
     return true;
   }();
   (void)Done;

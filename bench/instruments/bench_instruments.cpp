@@ -89,6 +89,9 @@ const TRow kRows[] = {
     {"TOvBenchCompassNeedle", "Angle", 10, 200, "FrameColor"},
     {"TOvClock", "Time", 0.4270833333333333, 0.4273958333333333, "BackfaceColor"},
     {"TOvDigitalClock", "Time", 0.4270833333333333, 0.4277777777777778, "FrameColor"},
+    {"TOvRotarySwitch", "Checked", 0, 1, "BackfaceColor"},
+    {"TOvRotaryDial", "Value", 2, 8, "BackfaceColor"},
+    {"TOvCircularCompass", "Angle", 10, 200, "FrameColor"},
 };
 
 // Templates drawn by the bare SVG control with the named active element, turned about its own
