@@ -48,10 +48,13 @@ class TillerdeckTest : public ::testing::Test {
     SetPlatformServices(nullptr);
   }
 
-  // Moves the clock in steps of the animation clock, so animations and timers both run.
+  // Moves the clock from deadline to deadline of the timer queue, so every timer and the
+  // animation clock fire on time (a late timer would count its next interval from then).
   static void Advance(double Seconds) {
-    for (double Left = Seconds; Left > 1e-9; Left -= TAnimationClock::kInterval) {
-      gNow += std::min(Left, TAnimationClock::kInterval);
+    const double Target = gNow + Seconds;
+    while (gNow < Target) {
+      const double Next = TTimerQueue::Instance().NextDelay();
+      gNow = Next < 0 ? Target : std::min(Target, gNow + Next);
       TTimerQueue::Instance().Process();
     }
   }
@@ -199,14 +202,23 @@ TEST_F(TillerdeckTest, TheSwitchStopsAndResumesBothTimersKeepingTheirCounters) {
   const std::string Lights = Text(Form->OvTrafficLight1, "Lights");
   ASSERT_EQ(Lights, "[ltYellow]");
   const intptr_t Tag1 = Form->Timer1->GetTag(), Tag2 = Form->Timer2->GetTag();
-  SetOrdProp(Form->OvRotarySwitch1, "Checked", 0);
+  // A click left of the switch's centre turns it off, one above the centre on again.
+  auto ClickSwitch = [&](float DX, float DY) {
+    const TPointF P = Form->OvRotarySwitch1->LocalToAbsolute(TPointF(25 + DX, 25 + DY));
+    Form->HandleMouseMove({}, P.X, P.Y);
+    Form->HandleMouseDown(mbLeft, {ssLeft}, P.X, P.Y);
+    Form->HandleMouseUp(mbLeft, {}, P.X, P.Y);
+  };
+  ClickSwitch(-20, 0);
+  ASSERT_EQ(Text(Form->OvRotarySwitch1, "Checked"), "False");
   EXPECT_FALSE(Form->Timer1->GetEnabled());
   EXPECT_FALSE(Form->Timer2->GetEnabled());
   Advance(5);
   EXPECT_EQ(Text(Form->OvTrafficLight1, "Lights"), Lights) << "frozen";
   EXPECT_EQ(Form->Timer1->GetTag(), Tag1);
   EXPECT_EQ(Form->Timer2->GetTag(), Tag2);
-  SetOrdProp(Form->OvRotarySwitch1, "Checked", 1);
+  ClickSwitch(0, -20);
+  ASSERT_EQ(Text(Form->OvRotarySwitch1, "Checked"), "True");
   Advance(1);
   EXPECT_EQ(Text(Form->OvTrafficLight1, "Lights"), "[ltYellow]") << "the seventh tick of the cycle";
   Advance(1);
