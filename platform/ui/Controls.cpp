@@ -43,6 +43,8 @@ void TPosition::PublishProperties(TPropertyBuilder<TPosition>& B) {
 }
 
 void TPosition::SetPoint(const TPointF& P) {
+  // A NaN or infinite coordinate would poison every matrix built from it: keep the last point.
+  if (!std::isfinite(P.X) || !std::isfinite(P.Y)) return;
   if (P.X == FPoint.X && P.Y == FPoint.Y) return;
   FPoint = P;
   if (OnChange) OnChange(this);
@@ -477,7 +479,7 @@ void TControl::Loaded() {
 // --- transform
 
 void TControl::SetRotationAngle(float Value) {
-  if (Value == FRotationAngle) return;
+  if (!std::isfinite(Value) || Value == FRotationAngle) return;
   FRotationAngle = Value;
   MatrixChanged();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "UiTestSupport.h"
@@ -158,4 +159,24 @@ TEST(Layout, ScrollBoxScrollsByWheelAndBar) {
   Form->HandleMouseMove({ssLeft}, 195, 1);
   Form->HandleMouseUp(mbLeft, {}, 195, 1);
   EXPECT_FLOAT_EQ(Box->GetViewportY(), 0);
+}
+
+// Position, scale and rotation feed the control's matrix; a NaN or infinite write keeps the
+// previous value, so the matrix (and every paint through it) stays finite.
+TEST(Layout, NonFiniteGeometryWritesKeepThePreviousValue) {
+  TRectangle R(nullptr);
+  R.SetBounds(10, 20, 30, 40);
+  R.SetRotationAngle(15);
+  R.GetScale().SetPoint(TPointF(2, 2));
+  for (float Bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity()}) {
+    R.SetRotationAngle(Bad);
+    R.GetPosition().SetPoint(TPointF(Bad, 5));
+    R.GetScale().SetPoint(TPointF(1, Bad));
+    EXPECT_EQ(R.GetRotationAngle(), 15);
+    EXPECT_EQ(R.GetPosition().GetX(), 10);
+    EXPECT_EQ(R.GetPosition().GetY(), 20);
+    EXPECT_EQ(R.GetScale().GetX(), 2);
+    EXPECT_EQ(R.GetScale().GetY(), 2);
+  }
 }
