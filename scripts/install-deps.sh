@@ -6,7 +6,7 @@ packages=(qt6-base-dev qt6-qpa-plugins libxml2-dev libgtest-dev libbenchmark-dev
           libfreetype-dev libfontconfig-dev libharfbuzz-dev
           qt6-svg-dev librsvg2-bin hyperfine
           zlib1g-dev libpng-dev qt6-image-formats-plugins
-          xvfb xdotool)
+          xvfb xdotool x11-apps)
 "$(dirname "$0")/apt-install.sh" "${packages[@]}"
 # The number-format tests run once under a comma-decimal locale.
 if [[ $(id -u) -eq 0 ]] && ! locale -a 2>/dev/null | grep -qi '^de_DE.utf8$'; then

@@ -124,6 +124,7 @@ class TComponent : public TPersistent {
 
  private:
   friend class TReader;
+  friend class TFormTextReader;
   friend class TWriter;
   friend void FinishConstruction(TObject* Obj);
   void RemoveFreeNotifications();

@@ -81,7 +81,15 @@ void TFmxObject::SetParent(TFmxObject* Value) {
     FParent->RemoveObject(this);
 }
 
-void TFmxObject::AddObject(TFmxObject* AObject) { InsertObject(GetChildrenCount(), AObject); }
+void TFmxObject::AddObject(TFmxObject* AObject) {
+  // At the end of the container that takes it: a scroll box's own child count says nothing of
+  // its content's.
+  if (TFmxObject* Target = AObject && AObject != this ? GetContentParent(AObject) : nullptr; Target && Target != this) {
+    Target->AddObject(AObject);
+    return;
+  }
+  InsertObject(GetChildrenCount(), AObject);
+}
 
 void TFmxObject::InsertObject(int Index, TFmxObject* AObject) {
   if (!AObject || AObject == this) return;
@@ -611,7 +619,7 @@ TControl* TControl::ObjectAtPoint(const TPointF& P) {
 
 void TControl::Repaint() {
   if (IsDestroying()) return;
-  if (IScene* Scene = GetScene()) Scene->AddUpdateRect(GetAbsoluteRect());
+  if (IScene* Scene = GetScene()) Scene->AddUpdateRect(TRectF::Union(GetAbsoluteRect(), FPaintedRect));
 }
 
 void TControl::InvalidateRect(const TRectF& R) {
@@ -634,8 +642,19 @@ void TControl::DoPaintTree(TCanvas& Canvas, const TMatrix& BaseMatrix) {
   // FPaintCanvas names the canvas only while this control paints, also when a paint raises.
   TScopedValue<TCanvas*> PaintCanvas(FPaintCanvas, &Canvas);
   Canvas.SetMatrix(GetAbsoluteMatrix() * BaseMatrix);
-  Painting();
-  Paint();
+  // In the scene, a control outside the region being repainted keeps its pixels; its children
+  // are still visited (they may lie outside it).
+  bool Covered = true;
+  if (!FInPaintTo) {
+    const TRectF Bounds = GetAbsoluteRect();
+    IScene* Scene = GetScene();
+    Covered = !Scene || !FParentControl || Scene->PaintCovers(Bounds);
+    FPaintedRect = Bounds;
+  }
+  if (Covered) {
+    Painting();
+    Paint();
+  }
   if (!FControls.empty()) {
     if (FClipChildren) {
       Canvas.SetMatrix(GetAbsoluteMatrix() * BaseMatrix);

@@ -139,6 +139,12 @@ class IScene {
   virtual void ControlCursorChanged(TControl* Control) = 0;
   // Control (and its subtree) is leaving the scene: forget any reference to it.
   virtual void ControlRemoved(TControl* Control) = 0;
+  // Whether the paint under way covers R (scene units); a scene that repaints only what changed
+  // answers false for controls outside it, and they skip their own painting.
+  virtual bool PaintCovers(const TRectF& R) const {
+    (void)R;
+    return true;
+  }
 };
 
 // --- TFmxObject ----------------------------------------------------------------------------------------
@@ -458,6 +464,9 @@ class TControl : public TFmxObject, public TUpdateBracket {
   bool FEnableDragHighlight = true;
   bool FIsMouseOver = false;
   bool FInPaintTo = false;
+  // Where the scene last painted this control (scene units): a repaint covers it too, so a
+  // control that moved or shrank leaves nothing behind.
+  TRectF FPaintedRect;
   bool FAligning = false;
   bool FRealigning = false;
   bool FNeedRealign = false;

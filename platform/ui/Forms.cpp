@@ -73,6 +73,12 @@ void TCustomForm::SetFill(TAlphaColor Value) {
 
 void TCustomForm::Resize() {
   TControl::Resize();
+  InvalidateAll();
+}
+
+void TCustomForm::InvalidateAll() {
+  FDirtyAll = true;
+  FDirty.clear();
   FNeedsRepaint = true;
 }
 
@@ -128,11 +134,35 @@ TCanvas* TCustomForm::GetCanvas() { return &FBuffer.Canvas(); }
 float TCustomForm::GetSceneScale() const { return FHost ? FHost->GetDisplayScale() : 1.0f; }
 
 void TCustomForm::AddUpdateRect(const TRectF& R) {
-  (void)R;  // the whole buffer is painted each time; the rectangle only says "something changed"
   if (FPainting || IsDestroying()) return;
   FNeedsRepaint = true;
+  if (!FDirtyAll) {
+    // A unit more on each side for the antialiased edges; kept to the client area.
+    TRectF Area = R;
+    Area.Inflate(1, 1);
+    Area = TRectF::Intersect(Area, GetLocalRect());
+    if (!Area.IsEmpty()) {
+      // Overlapping rectangles merge; past a handful, one rectangle round them all.
+      for (auto It = FDirty.begin(); It != FDirty.end();) {
+        if (It->IntersectsWith(Area)) {
+          Area = TRectF::Union(Area, *It);
+          It = FDirty.erase(It);
+        } else {
+          ++It;
+        }
+      }
+      FDirty.push_back(Area);
+      if (FDirty.size() > 8) {
+        TRectF All;
+        for (const TRectF& D : FDirty) All = TRectF::Union(All, D);
+        FDirty.assign(1, All);
+      }
+    }
+  }
   if (FHost) FHost->Invalidate();  // the window system coalesces these
 }
+
+bool TCustomForm::PaintCovers(const TRectF& R) const { return FPaintRect.IsEmpty() || FPaintRect.IntersectsWith(R); }
 
 void TCustomForm::ControlCursorChanged(TControl* Control) {
   if (FHovered && (Control == FHovered || Control->IsAncestorOf(FHovered))) UpdateCursor();
@@ -141,6 +171,15 @@ void TCustomForm::ControlCursorChanged(TControl* Control) {
 void TCustomForm::ControlRemoved(TControl* Control) {
   if (!Control) return;
   auto Gone = [&](TControl* C) { return C && (C == Control || Control->IsAncestorOf(C)); };
+  // The area of the subtree is painted again without it.
+  std::vector<TControl*> Stack{Control};
+  while (!Stack.empty()) {
+    TControl* C = Stack.back();
+    Stack.pop_back();
+    AddUpdateRect(C->FPaintedRect);
+    C->FPaintedRect = TRectF();
+    for (TControl* Child : C->Controls()) Stack.push_back(Child);
+  }
   if (Gone(FHovered)) {
     // Silently: the control may be half destroyed, so no events reach it.
     FHovered->FIsMouseOver = false;
@@ -154,17 +193,41 @@ void TCustomForm::ControlRemoved(TControl* Control) {
 const TBitmap& TCustomForm::PaintBuffer() {
   float Scale = GetSceneScale();
   int W = int(std::ceil(GetWidth() * Scale - 0.001f)), H = int(std::ceil(GetHeight() * Scale - 0.001f));
-  if (FBuffer.GetWidth() != W || FBuffer.GetHeight() != H) FBuffer.SetSize(W, H);
+  if (FBuffer.GetWidth() != W || FBuffer.GetHeight() != H) {
+    FBuffer.SetSize(W, H);
+    FDirtyAll = true;
+  }
+  if (FBuffer.GetBitmapScale() != Scale || (FFill >> 24) != 0xFF) FDirtyAll = true;
   FBuffer.SetBitmapScale(Scale);
   FNeedsRepaint = false;
+  // Whole device pixels round each rectangle, so a repaint never leaves a seam.
+  std::vector<TRectF> Parts;
+  if (FDirtyAll) {
+    Parts.push_back(TRectF());
+  } else {
+    for (const TRectF& D : FDirty)
+      Parts.emplace_back(std::floor(D.Left * Scale) / Scale, std::floor(D.Top * Scale) / Scale,
+                         std::ceil(D.Right * Scale) / Scale, std::ceil(D.Bottom * Scale) / Scale);
+  }
+  FDirty.clear();
+  FDirtyAll = false;
   TCanvas& Canvas = FBuffer.Canvas();
   Canvas.SetScale(Scale);
-  if (!Canvas.BeginScene()) return FBuffer;
+  if (Parts.empty() || !Canvas.BeginScene()) return FBuffer;
   FPainting = true;
-  SafeCall(this, [&] {
-    Canvas.Clear(FFill);
-    PaintTree(Canvas, TMatrix::CreateScaling(Scale, Scale));
-  });
+  const TMatrix Base = TMatrix::CreateScaling(Scale, Scale);
+  for (const TRectF& Part : Parts) {
+    SafeCall(this, [&] {
+      TCanvasStateGuard Saved(Canvas);
+      TScopedValue<TRectF> Limit(FPaintRect, Part);
+      if (!Part.IsEmpty()) {
+        Canvas.SetMatrix(Base);
+        Canvas.IntersectClipRect(Part);
+      }
+      Canvas.Clear(FFill);
+      PaintTree(Canvas, Base);
+    });
+  }
   FPainting = false;
   Canvas.EndScene();
   return FBuffer;

@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/Controls.h"
@@ -58,12 +59,18 @@ class TCustomForm : public TControl, public IScene {
   void AddUpdateRect(const TRectF& R) override;
   void ControlCursorChanged(TControl* Control) override;
   void ControlRemoved(TControl* Control) override;
+  bool PaintCovers(const TRectF& R) const override;
 
   // Whether something asked for a repaint since the last PaintBuffer.
   bool GetNeedsRepaint() const { return FNeedsRepaint; }
-  // Paints the whole form into the back buffer (client size times the display scale) and
-  // returns it. Errors in paint handlers go to the application's handler.
+  // Brings the back buffer (client size times the display scale) up to date and returns it:
+  // the first paint, a new size or scale, or a fill that is not opaque paints everything;
+  // otherwise only the rectangles asked for since the last paint are cleared and painted again,
+  // each by the controls that meet it. Errors in paint handlers go to the application's
+  // handler.
   const TBitmap& PaintBuffer();
+  // The next PaintBuffer paints the whole form.
+  void InvalidateAll();
   // Renders the form and writes it as PNG.
   void SaveScreenshot(const std::string& FileName);
 
@@ -116,6 +123,11 @@ class TCustomForm : public TControl, public IScene {
   bool FShown = false;
   bool FPainting = false;
   bool FNeedsRepaint = true;
+  // What to paint again (form client units); everything when FDirtyAll.
+  std::vector<TRectF> FDirty;
+  bool FDirtyAll = true;
+  // The rectangle the paint under way covers (empty: the whole form).
+  TRectF FPaintRect;
   bool FCreated = false;
   int FScaleSubscription = 0;
 };

@@ -116,6 +116,20 @@ TEST(Layout, GridLayoutWrapsCellsLeftToRight) {
   ExpectRect(Items[3], {192, 0, 256, 64}, "fits on the first row when wider");
 }
 
+TEST(Layout, ScrollBoxKeepsChildrenInTheOrderAdded) {
+  auto Form = MakeForm(200, 200);
+  auto* Box = Make<TVertScrollBox>(Form.get(), Form.get(), "Box");
+  Box->SetAlign(alClient);
+  std::vector<TControl*> Rows;
+  for (int I = 0; I < 5; ++I) {
+    Rows.push_back(Make<TRectangle>(Form.get(), Box));
+    Rows.back()->SetAlign(alTop);
+    Rows.back()->SetHeight(100);
+  }
+  ASSERT_EQ(Box->GetContent()->Controls(), Rows);
+  for (int I = 0; I < 5; ++I) EXPECT_FLOAT_EQ(Rows[size_t(I)]->GetPosition().GetY(), 100.0f * I) << "row " << I;
+}
+
 TEST(Layout, ScrollBoxScrollsByWheelAndBar) {
   auto Form = MakeForm(200, 200);
   auto* Box = Make<TVertScrollBox>(Form.get(), Form.get(), "Box");
