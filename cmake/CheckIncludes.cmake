@@ -42,11 +42,13 @@ set(RULE_fuzz ${LIBS} tests/fixtures)
 set(RULE_tests/fixtures ${LIBS})
 set(RULE_tests/support ${LIBS} tests/fixtures)
 set(RULE_tests ${LIBS} ${QT} tests/support tests/fixtures)
+# A demo's tests reach the demo's form.
+set(RULE_tests/demos ${RULE_tests} demos)
 
 set(FOLDERS platform/core platform/xml platform/graphics platform/threads platform/ui
     platform/qt/graphics platform/qt/host collections svg/values svg/geometry svg/document
     svg/shapes svg/text controls instruments demos tools examples bench fuzz tests/fixtures
-    tests/support tests)
+    tests/support tests/demos tests)
 # Folders whose files may include Qt (and the font and PNG libraries), beside platform/qt.
 set(QT_ALLOWED platform/qt tests/platform/qt tests/platform/ui/HostTest.cpp bench/compare_qtsvg)
 set(XML_ALLOWED platform/xml)
