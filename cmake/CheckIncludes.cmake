@@ -12,7 +12,7 @@ endif()
 
 set(CORE platform/core)
 set(PLATFORM platform/core platform/xml platform/graphics platform/threads platform/ui)
-set(QT platform/qt/graphics platform/qt/host)
+set(QT platform/qt/graphics platform/qt/host platform/qt/widget)
 set(SVG svg/values svg/geometry svg/document svg/shapes svg/text)
 set(LIBS ${PLATFORM} collections ${SVG} controls instruments)
 
@@ -24,6 +24,7 @@ set(RULE_platform/threads ${CORE})
 set(RULE_platform/ui ${CORE} platform/graphics platform/threads)
 set(RULE_platform/qt/graphics ${CORE} platform/graphics)
 set(RULE_platform/qt/host ${CORE} platform/graphics platform/threads platform/ui platform/qt/graphics)
+set(RULE_platform/qt/widget ${RULE_platform/qt/host} platform/qt/host)
 set(RULE_collections ${CORE})
 set(RULE_svg/values ${CORE} platform/graphics platform/xml)
 set(RULE_svg/geometry ${CORE} platform/graphics)
@@ -42,15 +43,17 @@ set(RULE_fuzz ${LIBS} tests/fixtures)
 set(RULE_tests/fixtures ${LIBS})
 set(RULE_tests/support ${LIBS} tests/fixtures)
 set(RULE_tests ${LIBS} ${QT} tests/support tests/fixtures)
-# A demo's tests reach the demo's form.
+# A program's tests also reach the program's own classes (its form).
 set(RULE_tests/demos ${RULE_tests} demos)
 
 set(FOLDERS platform/core platform/xml platform/graphics platform/threads platform/ui
-    platform/qt/graphics platform/qt/host collections svg/values svg/geometry svg/document
+    platform/qt/graphics platform/qt/host platform/qt/widget collections svg/values svg/geometry svg/document
     svg/shapes svg/text controls instruments demos tools examples bench fuzz tests/fixtures
     tests/support tests/demos tests)
-# Folders whose files may include Qt (and the font and PNG libraries), beside platform/qt.
-set(QT_ALLOWED platform/qt tests/platform/qt tests/platform/ui/HostTest.cpp bench/compare_qtsvg)
+# Folders whose files may include Qt (and the font and PNG libraries), beside platform/qt. The
+# Qt example is a Qt program of a user's, built against the installed package.
+set(QT_ALLOWED platform/qt tests/platform/qt tests/platform/ui/HostTest.cpp bench/compare_qtsvg
+    examples/qt-dashboard)
 set(XML_ALLOWED platform/xml)
 
 # The folder of Path: the longest entry of FOLDERS that is Path or one of its parents.

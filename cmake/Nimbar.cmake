@@ -8,10 +8,15 @@ include(GoogleTest)
 # directly or through another one, gets a one-line source compiled into the program itself that
 # calls them before main. Being the program's own object file it is always linked, so no
 # whole-archive linking is needed; libraries in between do not compile it.
+#
+# Installed (cmake/NimbarInstall.cmake), the headers sit under include/nimbar/ in the same
+# folders, so both "platform/core/Types.h" and <nimbar/platform/core/Types.h> resolve.
+include(GNUInstallDirs)
 function(ov_add_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;INIT" ${ARGN})
   add_library(${target} STATIC ${ARG_SOURCES})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/nimbar> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   if(ARG_INIT)
     ov_add_initialiser(${target} ${ARG_INIT})
@@ -39,8 +44,13 @@ namespace {
 }();
 }  // namespace
 ]=])
-  # An install rule for the package must install ${out} too and name it for INSTALL_INTERFACE.
-  target_sources(${target} INTERFACE "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${out}>")
+  # The installed package ships the source too (NimbarInstall.cmake), so that programs built
+  # against it get the same initialiser.
+  set(is_program "$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>")
+  set(installed "$<INSTALL_PREFIX>/${CMAKE_INSTALL_DATADIR}/nimbar/init/${target}_init.cpp")
+  target_sources(${target} INTERFACE "$<BUILD_INTERFACE:$<${is_program}:${out}>>"
+                                     "$<INSTALL_INTERFACE:$<${is_program}:${installed}>>")
+  set_property(TARGET ${target} PROPERTY OV_INIT_SOURCE ${out})
 endfunction()
 
 # ov_add_test(<target> SOURCES ... LIBS ...): one GoogleTest program per folder, registered with ctest.

@@ -398,16 +398,16 @@ class TOvDictionary : public TOvEnumerable<TPair<TKey, TValue>> {
   // Reinserts every entry, in old slot order, without notifications.
   void RebuildSlots(int NewCapacity) {
     if (NewCapacity == static_cast<int>(FItems.size())) return;
-    TItemArray slots(static_cast<size_t>(NewCapacity));
+    TItemArray rebuilt(static_cast<size_t>(NewCapacity));
     FGrowThreshold = NewCapacity / 2 + NewCapacity / 4;
     const int mask = NewCapacity - 1;
     for (TItem& item : FItems) {
       if (item.HashCode == -1) continue;
       int i = item.HashCode & mask;
-      while (slots[i].HashCode != -1) i = (i + 1) & mask;
-      slots[i] = std::move(item);
+      while (rebuilt[i].HashCode != -1) i = (i + 1) & mask;
+      rebuilt[i] = std::move(item);
     }
-    FItems = std::move(slots);
+    FItems = std::move(rebuilt);
     SlotsChanged();
   }
 

@@ -43,6 +43,8 @@ void TPosition::PublishProperties(TPropertyBuilder<TPosition>& B) {
 }
 
 void TPosition::SetPoint(const TPointF& P) {
+  // A NaN or infinite coordinate would poison every matrix built from it: keep the last point.
+  if (!std::isfinite(P.X) || !std::isfinite(P.Y)) return;
   if (P.X == FPoint.X && P.Y == FPoint.Y) return;
   FPoint = P;
   if (OnChange) OnChange(this);
@@ -79,7 +81,15 @@ void TFmxObject::SetParent(TFmxObject* Value) {
     FParent->RemoveObject(this);
 }
 
-void TFmxObject::AddObject(TFmxObject* AObject) { InsertObject(GetChildrenCount(), AObject); }
+void TFmxObject::AddObject(TFmxObject* AObject) {
+  // At the end of the container that takes it: a scroll box's own child count says nothing of
+  // its content's.
+  if (TFmxObject* Target = AObject && AObject != this ? GetContentParent(AObject) : nullptr; Target && Target != this) {
+    Target->AddObject(AObject);
+    return;
+  }
+  InsertObject(GetChildrenCount(), AObject);
+}
 
 void TFmxObject::InsertObject(int Index, TFmxObject* AObject) {
   if (!AObject || AObject == this) return;
@@ -469,7 +479,7 @@ void TControl::Loaded() {
 // --- transform
 
 void TControl::SetRotationAngle(float Value) {
-  if (Value == FRotationAngle) return;
+  if (!std::isfinite(Value) || Value == FRotationAngle) return;
   FRotationAngle = Value;
   MatrixChanged();
 }

@@ -1,6 +1,7 @@
 #include "svg/document/SVGDocument.h"
 
 #include <algorithm>
+#include <cctype>
 #include <tuple>
 #include <cstdlib>
 #include <filesystem>
@@ -353,14 +354,20 @@ std::vector<std::tuple<std::string, std::string, bool>> SplitDeclarations(const 
 
 }  // namespace
 
-void TSVGDocument::NoteImportant(const std::string& Selector, const std::string& Declarations) {
-  for (const auto& [name, value, important] : SplitDeclarations(Declarations))
-    if (important) FImportant[Selector].insert(name);
+std::vector<std::pair<std::string, std::string>> TSVGDocument::ImportantDeclarations(const std::string& Declarations) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (auto& [name, value, important] : SplitDeclarations(StripComments(Declarations)))
+    if (important) out.emplace_back(std::move(name), std::move(value));
+  return out;
 }
 
 void TSVGDocument::MergeDeclarations(TSVGStyle& Rule, const std::string& Declarations) {
   std::set<std::string>& important = FImportant[Rule.GetName()];
-  for (const auto& [name, value, isImportant] : SplitDeclarations(Declarations)) {
+  for (auto [name, value, isImportant] : SplitDeclarations(Declarations)) {
+    // CSS syntax is case-insensitive (CSS 2, 4.1.3): "FiLl" names fill. A custom property
+    // ("--x") keeps its case.
+    if (name.rfind("--", 0) != 0)
+      for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (!isImportant && important.count(name)) continue;
     if (isImportant) important.insert(name);
     Rule.AddStyle(name + ":" + value);
@@ -422,9 +429,12 @@ void TSVGDocument::ParseStyleSheet(const std::string& Text) {
         // CSS lets several rules name one selector: the later declarations join the rule's,
         // an !important one outweighing any that is not (CSS 2, 6.4.2).
         MergeDeclarations(*existing, declarations);
+      } else if (GetOptions().Contains(soSVGRules)) {
+        // Read like a join onto an empty rule, so an !important declaration outweighs a later
+        // plain one of the same block too.
+        MergeDeclarations(*AddStyleRule(selector, std::string()), declarations);
       } else {
         AddStyleRule(selector, declarations);
-        if (GetOptions().Contains(soSVGRules)) NoteImportant(selector, declarations);
       }
       start = comma + 1;
     }

@@ -172,11 +172,12 @@ class TSVGDocument : public TSVGCustomViewBox {
   TSVGStyleEvent OnRemoveStyle;
 
  protected:
-  // With soSVGRules: the !important declaration names of each rule while sheets are read, and
-  // how a second rule of the same selector joins the first.
+  // With soSVGRules: the !important declaration names of each rule (the cascade applies them
+  // after every plain declaration), and how a declaration block joins a rule.
   std::unordered_map<std::string, std::set<std::string>> FImportant;
-  void NoteImportant(const std::string& Selector, const std::string& Declarations);
   void MergeDeclarations(TSVGStyle& Rule, const std::string& Declarations);
+  // The (name, value) pairs of a declaration block marked !important, in their order.
+  static std::vector<std::pair<std::string, std::string>> ImportantDeclarations(const std::string& Declarations);
   friend class TSVGElement;
   friend class TSVGGraphicElement;
 

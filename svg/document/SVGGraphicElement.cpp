@@ -806,10 +806,39 @@ void TSVGGraphicElement::ApplyStyles() {
       if (bags.GetCount() > 0 && FStyle->HasValue("style")) {
         TSVGStyle declared;
         declared.SetStyle(FStyle->GetValue("style"));
+        // The text itself too, for the order of its declarations.
+        declared.GetStyleValues().AddOrSetValue("style", FStyle->GetValue("style"));
         ApplyStyle(declared);
         if (declared.HasValue("transform")) ParseCSSTransform(declared.GetValue("transform"), OriginTransform());
         if (declared.HasValue("transform-origin")) {
           origin = declared.GetValue("transform-origin");
+          ownOrigin = true;
+        }
+      }
+      // An !important declaration outweighs every plain one, the `style` attribute's too; among
+      // themselves they keep the order above (CSS 2, 6.4.1 and 6.4.2).
+      if (cssRules)
+        for (int i = 0; i < bags.GetCount(); ++i) {
+          const TSVGStyle& rule = *static_cast<TSVGStyle*>(bags.GetItem(i));
+          const auto found = doc->FImportant.find(rule.GetName());
+          if (found == doc->FImportant.end() || found->second.empty()) continue;
+          TSVGStyle important;
+          for (const std::string& name : found->second)
+            if (rule.HasValue(name)) important.AddStyle(name + ":" + rule.GetValue(name));
+          ApplyStyle(important);
+          ApplyTransformStyle(important, origin, ownOrigin);
+        }
+    }
+    // The `style` attribute's own !important declarations come last of all.
+    if (GetOptions().Contains(soSVGRules) && FStyle->HasValue("style")) {
+      const std::string text = FStyle->GetValue("style");
+      if (text.find('!') != std::string::npos) {
+        TSVGStyle important;
+        for (const auto& [name, value] : TSVGDocument::ImportantDeclarations(text)) important.AddStyle(name + ":" + value);
+        ApplyStyle(important);
+        if (important.HasValue("transform")) ParseCSSTransform(important.GetValue("transform"), OriginTransform());
+        if (important.HasValue("transform-origin")) {
+          origin = important.GetValue("transform-origin");
           ownOrigin = true;
         }
       }
@@ -873,7 +902,29 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     }
     // The `font` shorthand stands for the font longhands this bag does not name itself.
     TSVGFontShorthand font;
-    if (values[ipFont] && ParseFontShorthand(*values[ipFont], font))
+    // In a declaration block the later of shorthand and longhand wins (CSS 2, 6.4.1), and the
+    // `style` attribute's declarations beat the presentation attributes the bag also holds.
+    const bool shorthand = values[ipFont] && ParseFontShorthand(*values[ipFont], font);
+    if (shorthand && aStyle.HasValue("style") && GetOptions().Contains(soSVGRules)) {
+      const std::string raw = aStyle.GetValue("style");
+      std::vector<std::string> names;
+      for (size_t start = 0; start < raw.size();) {
+        size_t end = raw.find(';', start);
+        if (end == std::string::npos) end = raw.size();
+        const std::string piece = raw.substr(start, end - start);
+        if (const size_t colon = piece.find(':'); colon != std::string::npos) names.push_back(Trim(piece.substr(0, colon)));
+        start = end + 1;
+      }
+      auto last = [&](std::string_view Name) {
+        for (size_t k = names.size(); k-- > 0;)
+          if (names[k] == Name) return int(k);
+        return -1;
+      };
+      if (const int at = last("font"); at >= 0)
+        for (TSVGStyleProperty p : {ipFontStyle, ipFontVariant, ipFontWeight, ipFontSize, ipFontFamily})
+          if (last(SVGStylePropertyNames[p]) < at) values[p] = nullptr;
+    }
+    if (shorthand)
       for (auto [p, v] : {std::pair{ipFontStyle, &font.Style}, std::pair{ipFontVariant, &font.Variant},
                           std::pair{ipFontWeight, &font.Weight}, std::pair{ipFontSize, &font.Size},
                           std::pair{ipFontFamily, &font.Family}})

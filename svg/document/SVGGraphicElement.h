@@ -284,6 +284,10 @@ class TSVGGraphicElement : public TSVGElement {
   void AssignProperties(const TPersistent* Source) override;
   void SetParent(TSVGElement* Value) override;
   void DefineProperties(TFiler& Filer) override;
+  // With soSVGRules: an unknown or misplaced element whose SVG content must stay reachable by
+  // reference, and the never-drawn defs child that keeps it (its index in Items).
+  bool IsReferenceHolder(const IXMLNode& Node) const;
+  int AddReferenceHolder();
 
  protected:
   // --- the drawing steps (SVGRender.cpp); elements override the ones they change

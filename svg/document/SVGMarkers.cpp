@@ -48,11 +48,13 @@ bool DirectionPoints(std::span<const TPathPoint> V, bool PathData, int First, in
   return !SamePoint(V[A].Point, V[B].Point);
 }
 
+// With SVGRules every vertex gets its marker, also where the path has no direction there
+// (SVG places markers on vertices; the angle then falls back, see the marker's angles).
 template <class F>
-void WalkMarkers(std::span<const TPathPoint> V, bool PathData, const TMarkerSet& Markers, F&& Visit) {
+void WalkMarkers(std::span<const TPathPoint> V, bool PathData, const TMarkerSet& Markers, bool SVGRules, F&& Visit) {
   const int count = int(V.size());
   int a, b;
-  if (Markers.Start && DirectionPoints(V, PathData, 0, 1, a, b))
+  if (Markers.Start && (DirectionPoints(V, PathData, 0, 1, a, b) || SVGRules))
     if (Visit(Markers.Start, mpStart, V[0].Point, V[0].Point, V[b].Point)) return;
   if (Markers.Mid && count >= 3) {
     if (!PathData) {
@@ -68,7 +70,7 @@ void WalkMarkers(std::span<const TPathPoint> V, bool PathData, const TMarkerSet&
       }
     }
   }
-  if (Markers.End && DirectionPoints(V, PathData, count - 2, count - 1, a, b))
+  if (Markers.End && (DirectionPoints(V, PathData, count - 2, count - 1, a, b) || SVGRules))
     Visit(Markers.End, mpEnd, V[a].Point, V[count - 1].Point, V[count - 1].Point);
 }
 
@@ -153,7 +155,7 @@ void TSVGGraphicElement::DrawMarkerStep(const TMatrix& M, TCanvas* Canvas, const
   if (!(w >= 0.1f)) w = 0.1f;
   // Markers sized in stroke widths read the width from the canvas.
   Canvas->GetStroke().SetThickness(w);
-  WalkMarkers(Vertices, PathData, markers,
+  WalkMarkers(Vertices, PathData, markers, GetOptions().Contains(soSVGRules),
               [&](TSVGMarker* marker, TMarkerPlace place, const TPointF& prev, const TPointF& a, const TPointF& next) {
                 TMarkerDepth depth(marker);
                 switch (place) {
@@ -177,7 +179,7 @@ TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TMatrix& M, TCanvas* 
   if (!(w >= 0.1f)) w = 0.1f;
   Canvas->GetStroke().SetThickness(w);
   TSVGGraphicElement* found = nullptr;
-  WalkMarkers(Vertices, PathData, markers,
+  WalkMarkers(Vertices, PathData, markers, GetOptions().Contains(soSVGRules),
               [&](TSVGMarker* marker, TMarkerPlace place, const TPointF& prev, const TPointF& a, const TPointF& next) {
                 TMarkerDepth depth(marker);
                 switch (place) {
@@ -270,6 +272,12 @@ void TSVGMarker::AssignProperties(const TPersistent* Source) {
 }
 
 void TSVGMarker::ReadAttributes(const IXMLNode& Node) {
+  // SVG fits a marker's view box like any other (xMidYMid meet) unless told otherwise.
+  if (GetOptions().Contains(soSVGRules) && !Node.HasAttribute("preserveAspectRatio"))
+  {
+    const TSVGPreserveAspectRatio fit(saXMidYMid, false, false);
+    FAspectRatio->Assign(&fit);
+  }
   TSVGCustomViewBox::ReadAttributes(Node);
   ReadLengthAttribute(Node, "refX", *FRefX, 0, 1);
   ReadLengthAttribute(Node, "refY", *FRefY, 0, 1);
@@ -318,7 +326,11 @@ bool TSVGMarker::StartAngle(const TPointF& aPoint, const TPointF& NextPoint, flo
     return true;
   }
   const float dx = NextPoint.X - aPoint.X, dy = NextPoint.Y - aPoint.Y;
-  if (dx == 0 && dy == 0) return false;
+  if (dx == 0 && dy == 0) {
+    // SVG still draws the marker: a path without direction points along +x.
+    Angle = 0;
+    return GetOptions().Contains(soSVGRules);
+  }
   Angle = std::atan2(dy, dx);
   return true;
 }
@@ -336,6 +348,13 @@ bool TSVGMarker::MidAngle(const TPointF& PrevPoint, const TPointF& aPoint, const
   const float x1 = aPoint.X - PrevPoint.X, y1 = aPoint.Y - PrevPoint.Y;
   const float x2 = NextPoint.X - aPoint.X, y2 = NextPoint.Y - aPoint.Y;
   const float l1 = x1 * x1 + y1 * y1, l2 = x2 * x2 + y2 * y2;
+  if ((l1 <= 0 || l2 <= 0) && GetOptions().Contains(soSVGRules)) {
+    // A zero-length side leaves the other side's direction; with neither, +x.
+    if (l2 > 0) Angle = std::atan2(y2, x2);
+    else if (l1 > 0) Angle = std::atan2(y1, x1);
+    else Angle = 0;
+    return true;
+  }
   if (l1 <= 0 || l2 <= 0) return false;
   const float s1 = 1 / std::sqrt(l1), s2 = 1 / std::sqrt(l2);
   Angle = std::atan2(y1 * s1 + y2 * s2, x1 * s1 + x2 * s2);
@@ -493,6 +512,13 @@ int TSVGClipPath::CreateChild(const IXMLNode& Node) {
       child.release();
       return index;
     }
+    return -1;
+  }
+  // Clip content is shapes, text and use; what else stands here is kept only for references,
+  // by the clip path's parent (a clip path holds no defs).
+  if (auto* parent = dynamic_cast<TSVGGraphicElement*>(GetParent());
+      parent && parent->GetChildSVGTypes().Contains(etDefs) && IsReferenceHolder(Node)) {
+    parent->GetItem(parent->AddReferenceHolder())->LoadFromXML(Node);
     return -1;
   }
   return CreateChildBase(Node);

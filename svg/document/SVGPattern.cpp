@@ -213,11 +213,25 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
   // The canvas repeats the bitmap from the top-left corner of the filled shape's bounds.
   const TRectF bounds = Anchor ? *Anchor : TransformRect(aRect, aMatrix);
 
-  if (IsAxisAligned(toCanvas)) {
+  // The canvas repeats whole pixels. A bitmap of k tiles whose width is (nearly) a whole
+  // number of pixels repeats without drift; what is left over stretches the tiles a little,
+  // and the tiles drift from their places by that much per period. With soSVGRules a shape
+  // that spans more than one such period is drawn as a rotated one is, every tile at its
+  // place (a tile repeats at exact multiples of its size, SVG 1.1 13.3).
+  const auto drifts = [&](double Size, double Span) {
+    const int k = TilesPerPeriod(Size);
+    return std::fabs(Size * k - std::round(Size * k)) >= 0.02 && Span > std::round(Size * k);
+  };
+  bool exact = false;
+  if (IsAxisAligned(toCanvas) && GetOptions().Contains(soSVGRules)) {
+    const double wd = std::fabs(double(tw) * toCanvas.m11), hd = std::fabs(double(th) * toCanvas.m22);
+    exact = wd > 0 && hd > 0 && (drifts(wd, bounds.Width()) || drifts(hd, bounds.Height())) &&
+            bounds.Width() <= SVGMaxPatternTileSize && bounds.Height() <= SVGMaxPatternTileSize &&
+            (double(bounds.Width()) / wd + 2) * (double(bounds.Height()) / hd + 2) <= kMaxDrawnTiles;
+  }
+  if (IsAxisAligned(toCanvas) && !exact) {
     const double wd = std::fabs(double(tw) * toCanvas.m11), hd = std::fabs(double(th) * toCanvas.m22);
     if (!(wd > 0) || !(hd > 0) || !std::isfinite(wd) || !std::isfinite(hd)) return empty;
-    // The canvas repeats whole pixels. A bitmap of k tiles whose width is (nearly) a whole
-    // number of pixels repeats without drift; what is left over stretches the tiles a little.
     const int kx = TilesPerPeriod(wd), ky = TilesPerPeriod(hd);
     const double w = std::max(1.0, std::round(wd * kx)), h = std::max(1.0, std::round(hd * ky));
     const double cw = w / kx, ch = h / ky;  // one tile in bitmap pixels
@@ -261,8 +275,8 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
     return tile;
   }
 
-  // Rotated or skewed: one bitmap over the whole shape, with every tile that meets it drawn
-  // in place (the canvas can only repeat a bitmap along its own axes).
+  // Rotated or skewed (or drifting, above): one bitmap over the whole shape, with every tile
+  // that meets it drawn in place (the canvas can only repeat a bitmap along its own axes).
   if (bounds.IsEmpty()) return empty;
   double bw = std::ceil(bounds.Width()) + 1, bh = std::ceil(bounds.Height()) + 1;
   double f = 1;

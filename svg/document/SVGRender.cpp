@@ -709,7 +709,11 @@ TOvPathData* TSVGPath::GetShape() {
 bool TSVGPath::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
   if (FData->IsEmpty()) return false;
   if (!TSVGGraphicElement::DrawShape(M, Canvas, aRect)) PaintPath(*FData, M, aRect, Canvas);
-  DrawMarkers(M, Canvas, aRect, FData->Points(), true);
+  // In SVG an arc is one segment, however many cubics draw it: its joins get no mid markers.
+  if (HasMarkers() && GetOptions().Contains(soSVGRules))
+    DrawMarkers(M, Canvas, aRect, FData->SegmentVertices(), true);
+  else
+    DrawMarkers(M, Canvas, aRect, FData->Points(), true);
   return true;
 }
 
@@ -717,7 +721,9 @@ TSVGGraphicElement* TSVGPath::HitTestSelf(const TMatrix& M, TCanvas* Canvas, TSV
                                           const TRectF& aRect, const TPointF& Pt) {
   if (TSVGGraphicElement* found = TSVGGraphicElement::HitTestSelf(M, Canvas, Options, aRect, Pt)) return found;
   if (FData->IsEmpty()) return nullptr;
-  if (MarkersAtPos(M, Canvas, Options, aRect, Pt, FData->Points(), true)) return DoElementFound(this);
+  const bool segments = HasMarkers() && GetOptions().Contains(soSVGRules);
+  if (MarkersAtPos(M, Canvas, Options, aRect, Pt, segments ? FData->SegmentVertices() : FData->Points(), true))
+    return DoElementFound(this);
   return nullptr;
 }
 

@@ -43,6 +43,27 @@ void TSVGCustomGroup::Changed(TObject* Sender) {
   TSVGGraphicElement::Changed(Sender);
 }
 
+// With SVGRules an element we do not know, or one its parent may not hold, is not drawn, yet
+// the SVG elements inside it stay in the document for references (a `use` may show them). It
+// becomes a defs: kept, never drawn. Without element children nothing needs keeping.
+bool TSVGGraphicElement::IsReferenceHolder(const IXMLNode& Node) const {
+  if (Node.GetNodeType() != ntElement || !GetOptions().Contains(soSVGRules) || !GetOptions().Contains(soSkipUnknownXML))
+    return false;
+  const std::string name = Node.GetLocalName();
+  if (name == "desc" || name == "title" || !Node.HasChildNodes()) return false;
+  const IXMLNodeList children = Node.GetChildNodes();
+  for (int i = 0; i < children.GetCount(); ++i)
+    if (children[i].GetNodeType() == ntElement) return true;
+  return false;
+}
+
+int TSVGGraphicElement::AddReferenceHolder() {
+  std::unique_ptr<TSVGElement> holder(new TSVGDefs(ChildOwner()));
+  const int index = AddChild(holder.get());
+  holder.release();
+  return index;
+}
+
 int TSVGCustomGroup::CreateChild(const IXMLNode& Node) {
   const TXMLNodeType kind = Node.GetNodeType();
   if (kind != ntElement && kind != ntEntityRef) return -1;
@@ -53,6 +74,8 @@ int TSVGCustomGroup::CreateChild(const IXMLNode& Node) {
       child.reset(new TSVGGroup(ChildOwner()));
     } else if (const TSVGElementClassEntry* entry = SVGElementClassByTag(Node.GetLocalName())) {
       child.reset(entry->Create(ChildOwner()));
+    } else if (IsReferenceHolder(Node)) {
+      child.reset(new TSVGDefs(ChildOwner()));
     } else {
       return CreateChildBase(Node);
     }
@@ -451,7 +474,7 @@ void TSVGPath::AssignProperties(const TPersistent* Source) {
 
 void TSVGPath::ReadAttributes(const IXMLNode& Node) {
   TSVGGraphicElement::ReadAttributes(Node);
-  FData->SetData(Node.GetAttribute("d"));
+  FData->SetData(Node.GetAttribute("d"), GetOptions().Contains(soSVGRules));
   bool inherited = false;
   FPathLength = Node.HasAttribute("pathLength") ? ParseNumber(Node.GetAttribute("pathLength"), inherited, -1) : -1;
 }

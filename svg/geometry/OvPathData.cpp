@@ -11,7 +11,8 @@ namespace ov {
 
 TOvPathData::TOvPathData() = default;
 
-TOvPathData::TOvPathData(const TOvPathData& Other) : TPathData(Other), FFormatStr(Other.FFormatStr) {
+TOvPathData::TOvPathData(const TOvPathData& Other)
+    : TPathData(Other), FFormatStr(Other.FFormatStr), FArcJoins(Other.FArcJoins) {
   OnChanged = nullptr;
 }
 
@@ -206,7 +207,10 @@ void TOvPathData::ArcTo(const TPointF& Radii, float XAxisRotation, bool LargeArc
     }
     case asCurves: {
       TUpdateScope scope(*this);
-      for (size_t i = 0; i + 2 < curves.size(); i += 3) CurveTo(curves[i], curves[i + 1], curves[i + 2]);
+      for (size_t i = 0; i + 2 < curves.size(); i += 3) {
+        if (i > 0) FArcJoins.emplace_back(Points().size() - 1, LastPoint());
+        CurveTo(curves[i], curves[i + 1], curves[i + 2]);
+      }
       break;
     }
   }
@@ -282,7 +286,24 @@ void TOvPathData::Assign(const TPathData& Source) {
   if (&Source == this) return;
   TUpdateScope scope(*this);
   TPathData::Assign(Source);
-  if (auto* ov = dynamic_cast<const TOvPathData*>(&Source)) FFormatStr = ov->FFormatStr;
+  FArcJoins.clear();
+  if (auto* ov = dynamic_cast<const TOvPathData*>(&Source)) {
+    FFormatStr = ov->FFormatStr;
+    FArcJoins = ov->FArcJoins;
+  }
+}
+
+std::vector<TPathPoint> TOvPathData::SegmentVertices() const {
+  std::vector<TPathPoint> v(Points().begin(), Points().end());
+  // From the back, so the indices before each join stay put.
+  for (auto it = FArcJoins.rbegin(); it != FArcJoins.rend(); ++it) {
+    const size_t j = it->first;
+    if (j < 2 || j + 2 >= v.size() || !(v[j].Point == it->second)) continue;
+    if (v[j - 1].Kind != ppCurveTo || v[j].Kind != ppCurveTo || v[j + 1].Kind != ppCurveTo || v[j + 2].Kind != ppCurveTo)
+      continue;
+    v.erase(v.begin() + std::ptrdiff_t(j - 1), v.begin() + std::ptrdiff_t(j + 2));
+  }
+  return v;
 }
 
 void TOvPathData::AssignTo(TPathData& Dest) const {

@@ -43,8 +43,10 @@ class TOvPathData : public TPathData {
   // Writes absolute M, L, C and Z commands with FormatStr and '.' as decimal separator.
   std::string GetData() const;
   // Replaces the path with the parsed text. Never raises: a malformed command is skipped and
-  // parsing stops where it makes no progress, keeping what was built so far.
-  void SetData(std::string_view Value);
+  // parsing stops where it makes no progress, keeping what was built so far. With SVGErrors
+  // the reading follows SVG's error rule instead: the data must start with a move, arc flags
+  // are 0 or 1, and the path ends before the command holding the first error.
+  void SetData(std::string_view Value, bool SVGErrors = false);
   const std::string& GetFormatStr() const { return FFormatStr; }
   // Streamed only when it differs from the default.
   bool IsFormatStrStored() const { return FFormatStr != DefaultFormatStr; }
@@ -66,6 +68,10 @@ class TOvPathData : public TPathData {
   void SmoothCurveToRel(const TPointF& ControlPoint2, const TPointF& EndPoint);
   // Adds the SVG elliptical arc from the current point to EndPoint.
   void ArcTo(const TPointF& Radii, float XAxisRotation, bool LargeArc, bool Sweep, const TPointF& EndPoint);
+  // The points as vertices of the path data: an arc drawn as several cubics is one segment,
+  // so the joins between its cubics are no vertices (a marker's mid places). Each arc left is
+  // one cubic from its first control point over its last to its end, keeping its tangents.
+  std::vector<TPathPoint> SegmentVertices() const;
 
   // Replays Source's figures after this path's (a copy when this path is empty). A curve
   // without its three points raises "Path Copying Error" and leaves this path unchanged.
@@ -131,6 +137,9 @@ class TOvPathData : public TPathData {
 
   int FUpdateCount = 0;
   std::string FFormatStr{DefaultFormatStr};
+  // Where arcs joined their cubics: the join's index and point (a join whose point no longer
+  // stands there is stale, the path having been rebuilt since).
+  std::vector<std::pair<size_t, TPointF>> FArcJoins;
   // Caches; FMeasured and FFlattened tell them apart from a path of length 0.
   mutable double FLength = 0;
   mutable TOvPolygons FPolygons;

@@ -32,18 +32,26 @@ bool IsCommand(char c) {
 
 class TPathDataReader {
  public:
-  TPathDataReader(TOvPathData& Path, std::string_view Text) : FPath(Path), FText(Text) {}
+  TPathDataReader(TOvPathData& Path, std::string_view Text, bool SVGErrors)
+      : FPath(Path), FText(Text), FSVGErrors(SVGErrors) {}
 
   void Run() {
     char previous = 0;
+    if (FSVGErrors) {
+      // SVG's grammar starts path data with a move; anything else is an error from the start.
+      SkipSpaces();
+      if (FPos < FText.size() && FText[FPos] != 'M' && FText[FPos] != 'm') return;
+    }
     while (FPos < FText.size()) {
+      // With SVG's error rule the path ends before the command that holds the first error.
+      if (FSVGErrors && FFailed) return;
       size_t roundStart = FPos;
       SkipSpaces();
       size_t run = FPos;
       while (FPos < FText.size() && IsCommand(FText[FPos])) ++FPos;
       if (FPos > run) {
         // A run such as "zm" executes each letter in turn; their arguments follow the run.
-        for (size_t i = run, end = FPos; i < end; ++i) {
+        for (size_t i = run, end = FPos; i < end && !(FSVGErrors && FFailed); ++i) {
           previous = FText[i];
           Execute(previous, false);
         }
@@ -95,12 +103,12 @@ class TPathDataReader {
         break;
       }
     }
-    if (i == start) return false;
+    if (i == start) return Fail();
     FPos = i;
     // from_chars is locale-free and exact; the whole token must be a number.
     double v = 0;
     auto res = std::from_chars(FText.data() + start, FText.data() + i, v);
-    if (res.ec != std::errc() || res.ptr != FText.data() + i || !(std::fabs(v) <= FLT_MAX)) return false;
+    if (res.ec != std::errc() || res.ptr != FText.data() + i || !(std::fabs(v) <= FLT_MAX)) return Fail();
     Value = float(v);
     SkipSeparators();
     return true;
@@ -108,12 +116,23 @@ class TPathDataReader {
 
   bool ReadPoint(TPointF& P) { return ReadNumber(P.X) && ReadNumber(P.Y); }
 
-  // An arc flag is a single digit, so "a1 1 0 11 2 2" holds the flags 1 and 1.
+  bool Fail() {
+    FFailed = true;
+    return false;
+  }
+
+  // An arc flag is a single digit, so "a1 1 0 11 2 2" holds the flags 1 and 1. SVG allows only
+  // 0 and 1; the lenient reading takes any digit, a sign or point before it skipped.
   bool ReadFlag(bool& Flag) {
     SkipSpaces();
     if (FPos < Size() && FText[FPos] == ',') {
       ++FPos;
       SkipSpaces();
+    }
+    if (FSVGErrors) {
+      if (AtEnd() || (FText[FPos] != '0' && FText[FPos] != '1')) return Fail();
+      Flag = FText[FPos++] == '1';
+      return true;
     }
     if (FPos < Size() && (FText[FPos] == '-' || FText[FPos] == '.')) ++FPos;
     if (AtEnd() || !IsDigit(FText[FPos])) return false;
@@ -249,6 +268,8 @@ class TPathDataReader {
 
   TOvPathData& FPath;
   std::string_view FText;
+  bool FSVGErrors;
+  bool FFailed = false;
   size_t FPos = 0;
   TPointF FQuadControl;
   bool FCubicBefore = false;
@@ -256,10 +277,11 @@ class TPathDataReader {
 
 }  // namespace
 
-void TOvPathData::SetData(std::string_view Value) {
+void TOvPathData::SetData(std::string_view Value, bool SVGErrors) {
   TUpdateScope scope(*this);
   Clear();
-  TPathDataReader(*this, Value).Run();
+  FArcJoins.clear();
+  TPathDataReader(*this, Value, SVGErrors).Run();
   // Every number read fits a float, but relative steps and mirrored control points can still
   // overflow; the path ends before the command that made the first non-finite point.
   auto bad = std::find_if(FPoints.begin(), FPoints.end(), [](const TPathPoint& P) {

@@ -236,9 +236,14 @@ void TSVGLine::AddShapeGeometry(TOvPathData& Path) {
 
 bool TSVGLine::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
   const TPointF a = GetStartPoint(), b = GetEndPoint();
-  // A line of zero length draws nothing, not even its markers. Any other line has a
-  // non-empty cached shape, which the inherited step paints.
-  if (a == b) return false;
+  // A line of zero length draws nothing, not even its markers (in SVG its markers stay).
+  // Any other line has a non-empty cached shape, which the inherited step paints.
+  if (a == b) {
+    if (!GetOptions().Contains(soSVGRules)) return false;
+    const TPathPoint vertices[] = {{ppMoveTo, a}, {ppLineTo, b}};
+    DrawMarkers(M, Canvas, aRect, vertices, false);
+    return true;
+  }
   const bool painted = TSVGShape::DrawShape(M, Canvas, aRect);
   const TPathPoint vertices[] = {{ppMoveTo, a}, {ppLineTo, b}};
   DrawMarkers(M, Canvas, aRect, vertices, false);
@@ -388,10 +393,18 @@ void TSVGPolygon::AddShapeGeometry(TOvPathData& Path) {
   if (!Path.IsEmpty() && Path.GetPoint(Path.Count() - 1).Kind != ppClose) Path.ClosePath();
 }
 
+// The vertices the markers go on. A polygon is its path "M p0 L ... pn z" in SVG: the closing
+// segment ends on p0 again, which is its last vertex.
+std::vector<TPathPoint> TSVGPolyline::MarkerVertices() const {
+  std::vector<TPathPoint> v = PointListVertices(FPoints);
+  if (GetSVGType() == etPolygon && v.size() >= 2 && GetOptions().Contains(soSVGRules)) v.push_back({ppClose, FPoints[0]});
+  return v;
+}
+
 bool TSVGPolyline::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
   // With points the cached shape is never empty, so the inherited step does the painting.
   const bool painted = TSVGShape::DrawShape(M, Canvas, aRect);
-  if (!FPoints.empty()) DrawMarkers(M, Canvas, aRect, PointListVertices(FPoints), false);
+  if (!FPoints.empty()) DrawMarkers(M, Canvas, aRect, MarkerVertices(), false);
   return painted;
 }
 
@@ -400,7 +413,7 @@ TSVGGraphicElement* TSVGPolyline::HitTestSelf(const TMatrix& M, TCanvas* Canvas,
   if (TSVGGraphicElement* found = TSVGShape::HitTestSelf(M, Canvas, Options, aRect, Pt)) return found;
   if (GetShape()->IsEmpty()) return nullptr;
   // A hit on a marker is a hit on the polyline.
-  if (MarkersAtPos(M, Canvas, Options, aRect, Pt, PointListVertices(FPoints), false)) return DoElementFound(this);
+  if (MarkersAtPos(M, Canvas, Options, aRect, Pt, MarkerVertices(), false)) return DoElementFound(this);
   return nullptr;
 }
 

@@ -201,6 +201,7 @@ class TSVGPolyline : public TSVGShape {
   TSVGGraphicElement* HitTestSelf(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options, const TRectF& aRect,
                                   const TPointF& Pt) override;
   bool IsOwnAttribute(std::string_view Name) const override { return Name == "points"; }
+  std::vector<TPathPoint> MarkerVertices() const;
 
   TPolygon FPoints;
 };

@@ -82,7 +82,7 @@ inline std::string_view TrimBlank(std::string_view s) {
 
 template <typename F>
 void ForEachValue(std::string_view Text, F&& Visit, std::string_view Separators) {
-  auto emit = [&](std::string_view piece) {
+  auto visitTrimmed = [&](std::string_view piece) {
     piece = svgdetail::TrimBlank(piece);
     if (!piece.empty()) Visit(piece);
   };
@@ -95,10 +95,10 @@ void ForEachValue(std::string_view Text, F&& Visit, std::string_view Separators)
     // Only the first sign after the first character splits the piece.
     size_t sign = piece.size() > 1 ? piece.find_first_of("+-", 1) : std::string_view::npos;
     if (sign != std::string_view::npos && piece[sign - 1] != 'e' && piece[sign - 1] != 'E') {
-      emit(piece.substr(0, sign));
-      emit(piece.substr(sign));
+      visitTrimmed(piece.substr(0, sign));
+      visitTrimmed(piece.substr(sign));
     } else {
-      emit(piece);
+      visitTrimmed(piece);
     }
     start = end + 1;
   }

@@ -364,7 +364,18 @@ void TSVGFont::PublishProperties(TPropertyBuilder<TSVGFont>& B) {
       .Enum("FontVariant", &TSVGFont::GetFontVariant, &TSVGFont::SetFontVariant)
       .Stored(&TSVGFont::IsFontVariantStored)
       .Strings("Families", &TSVGFont::GetFamilies)
-      .String("Family", &TSVGFont::GetFamily, [](TSVGFont& f, const std::string& v) { f.SetFamily(v); })
+      // A family written by name is the one-name list font-family: v, so a list the font holds
+      // from a document (a template's) cannot overrule it when text is drawn. Reading a stored
+      // font gives its list first, then the family that list chose: that keeps the list.
+      .String("Family", &TSVGFont::GetFamily,
+              [](TSVGFont& f, const std::string& v) {
+                if (!SameText(v, f.GetFamily())) {
+                  TStringList One;
+                  One.Add(v);
+                  f.SetFamilies(&One);
+                }
+                f.SetFamily(v);
+              })
       .Stored(&TSVGFont::IsFamilyStored)
       .Float("Size", &TSVGFont::GetSize, [](TSVGFont& f, double v) { f.SetSize(float(v)); })
       .Stored(&TSVGFont::IsSizeStored)

@@ -10,9 +10,7 @@
 
 namespace ov {
 
-namespace {
-
-TShiftState ShiftOf(Qt::KeyboardModifiers Mods, Qt::MouseButtons Buttons) {
+TShiftState ToShiftState(Qt::KeyboardModifiers Mods, Qt::MouseButtons Buttons) {
   TShiftState S;
   if (Mods & Qt::ShiftModifier) S.Include(ssShift);
   if (Mods & Qt::AltModifier) S.Include(ssAlt);
@@ -23,7 +21,7 @@ TShiftState ShiftOf(Qt::KeyboardModifiers Mods, Qt::MouseButtons Buttons) {
   return S;
 }
 
-bool ButtonOf(Qt::MouseButton B, TMouseButton& Out) {
+bool ToMouseButton(Qt::MouseButton B, TMouseButton& Out) {
   switch (B) {
     case Qt::LeftButton: Out = mbLeft; return true;
     case Qt::RightButton: Out = mbRight; return true;
@@ -31,8 +29,6 @@ bool ButtonOf(Qt::MouseButton B, TMouseButton& Out) {
     default: return false;
   }
 }
-
-}  // namespace
 
 Qt::CursorShape ToQtCursor(TCursor Cursor) {
   switch (Cursor) {
@@ -86,32 +82,32 @@ void THostWidget::resizeEvent(QResizeEvent*) {
 
 void THostWidget::mousePressEvent(QMouseEvent* Event) {
   TMouseButton B;
-  if (FForm && ButtonOf(Event->button(), B)) {
+  if (FForm && ToMouseButton(Event->button(), B)) {
     QPointF P = Event->position();
-    FForm->HandleMouseDown(B, ShiftOf(Event->modifiers(), Event->buttons()), float(P.x()), float(P.y()));
+    FForm->HandleMouseDown(B, ToShiftState(Event->modifiers(), Event->buttons()), float(P.x()), float(P.y()));
   }
 }
 
 void THostWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
   // Qt sends this instead of the second press: the control sees a press flagged ssDouble.
   TMouseButton B;
-  if (FForm && ButtonOf(Event->button(), B)) {
+  if (FForm && ToMouseButton(Event->button(), B)) {
     QPointF P = Event->position();
-    FForm->HandleMouseDown(B, ShiftOf(Event->modifiers(), Event->buttons()) + ssDouble, float(P.x()), float(P.y()));
+    FForm->HandleMouseDown(B, ToShiftState(Event->modifiers(), Event->buttons()) + ssDouble, float(P.x()), float(P.y()));
   }
 }
 
 void THostWidget::mouseMoveEvent(QMouseEvent* Event) {
   if (!FForm) return;
   QPointF P = Event->position();
-  FForm->HandleMouseMove(ShiftOf(Event->modifiers(), Event->buttons()), float(P.x()), float(P.y()));
+  FForm->HandleMouseMove(ToShiftState(Event->modifiers(), Event->buttons()), float(P.x()), float(P.y()));
 }
 
 void THostWidget::mouseReleaseEvent(QMouseEvent* Event) {
   TMouseButton B;
-  if (FForm && ButtonOf(Event->button(), B)) {
+  if (FForm && ToMouseButton(Event->button(), B)) {
     QPointF P = Event->position();
-    FForm->HandleMouseUp(B, ShiftOf(Event->modifiers(), Event->buttons()), float(P.x()), float(P.y()));
+    FForm->HandleMouseUp(B, ToShiftState(Event->modifiers(), Event->buttons()), float(P.x()), float(P.y()));
   }
 }
 
@@ -119,7 +115,7 @@ void THostWidget::wheelEvent(QWheelEvent* Event) {
   if (!FForm) return;
   QPointF P = Event->position();
   int Delta = Event->angleDelta().y();
-  if (Delta != 0) FForm->HandleMouseWheel(ShiftOf(Event->modifiers(), Event->buttons()), Delta, float(P.x()), float(P.y()));
+  if (Delta != 0) FForm->HandleMouseWheel(ToShiftState(Event->modifiers(), Event->buttons()), Delta, float(P.x()), float(P.y()));
   Event->accept();
 }
 
@@ -160,33 +156,39 @@ float TQtFormHost::GetDisplayScale() const { return float(FWidget->devicePixelRa
 
 namespace ov {
 
-void THostWidget::keyPressEvent(QKeyEvent* Event) {
-  if (!FForm) return;
-  uint16_t key = 0;
+bool ToKey(const QKeyEvent* Event, uint16_t& Key, char32_t& KeyChar) {
+  Key = 0;
+  KeyChar = 0;
   switch (Event->key()) {
-    case Qt::Key_Backspace: key = vkBack; break;
-    case Qt::Key_Tab: key = vkTab; break;
+    case Qt::Key_Backspace: Key = vkBack; break;
+    case Qt::Key_Tab: Key = vkTab; break;
     case Qt::Key_Return:
-    case Qt::Key_Enter: key = vkReturn; break;
-    case Qt::Key_Escape: key = vkEscape; break;
-    case Qt::Key_PageUp: key = vkPrior; break;
-    case Qt::Key_PageDown: key = vkNext; break;
-    case Qt::Key_End: key = vkEnd; break;
-    case Qt::Key_Home: key = vkHome; break;
-    case Qt::Key_Left: key = vkLeft; break;
-    case Qt::Key_Up: key = vkUp; break;
-    case Qt::Key_Right: key = vkRight; break;
-    case Qt::Key_Down: key = vkDown; break;
-    case Qt::Key_Delete: key = vkDelete; break;
+    case Qt::Key_Enter: Key = vkReturn; break;
+    case Qt::Key_Escape: Key = vkEscape; break;
+    case Qt::Key_PageUp: Key = vkPrior; break;
+    case Qt::Key_PageDown: Key = vkNext; break;
+    case Qt::Key_End: Key = vkEnd; break;
+    case Qt::Key_Home: Key = vkHome; break;
+    case Qt::Key_Left: Key = vkLeft; break;
+    case Qt::Key_Up: Key = vkUp; break;
+    case Qt::Key_Right: Key = vkRight; break;
+    case Qt::Key_Down: Key = vkDown; break;
+    case Qt::Key_Delete: Key = vkDelete; break;
     default:
-      if (Event->key() >= Qt::Key_F1 && Event->key() <= Qt::Key_F12) key = uint16_t(vkF1 + (Event->key() - Qt::Key_F1));
+      if (Event->key() >= Qt::Key_F1 && Event->key() <= Qt::Key_F12) Key = uint16_t(vkF1 + (Event->key() - Qt::Key_F1));
       break;
   }
-  char32_t ch = 0;
-  const QString text = Event->text();
-  if (key == 0 && !text.isEmpty() && text.at(0).isPrint()) ch = text.toUcs4().value(0);
-  if (key == 0 && ch == 0) return QWidget::keyPressEvent(Event);
-  FForm->HandleKeyDown(key, ch, ShiftOf(Event->modifiers(), Qt::NoButton));
+  const QString Text = Event->text();
+  if (Key == 0 && !Text.isEmpty() && Text.at(0).isPrint()) KeyChar = Text.toUcs4().value(0);
+  return Key != 0 || KeyChar != 0;
+}
+
+void THostWidget::keyPressEvent(QKeyEvent* Event) {
+  uint16_t Key;
+  char32_t KeyChar;
+  if (!FForm) return;
+  if (!ToKey(Event, Key, KeyChar)) return QWidget::keyPressEvent(Event);
+  FForm->HandleKeyDown(Key, KeyChar, ToShiftState(Event->modifiers(), Qt::NoButton));
   Event->accept();
 }
 

@@ -54,6 +54,12 @@ class TQtFormHost : public IFormHost {
   THostWidget* FWidget;
 };
 
+// Our shift state and mouse button for Qt's (ToMouseButton is false for other buttons).
+TShiftState ToShiftState(Qt::KeyboardModifiers Mods, Qt::MouseButtons Buttons);
+bool ToMouseButton(Qt::MouseButton B, TMouseButton& Out);
+// Our key (vk*) or character for a key press; false for keys we have neither for.
+bool ToKey(const QKeyEvent* Event, uint16_t& Key, char32_t& KeyChar);
+
 // Qt's cursor shape for one of our cursor ids.
 Qt::CursorShape ToQtCursor(TCursor Cursor);
 

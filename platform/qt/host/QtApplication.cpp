@@ -46,13 +46,7 @@ class TQtPlatformServices : public TPlatformServices {
 
   int RunLoop(TApplication& App) override {
     EnsureGuiApplication();
-    SetWakeMainThread([] {
-      // From any thread: drain the worker calls on the GUI thread, soon.
-      if (auto* Core = QCoreApplication::instance())
-        QMetaObject::invokeMethod(Core, [] { SafeCall(nullptr, [] { CheckSynchronize(0); }); }, Qt::QueuedConnection);
-    });
-    SafeCall(nullptr, [] { CheckSynchronize(0); });
-    ScheduleTimers(TTimerQueue::Instance().NextDelay());
+    AttachToLoop();
     int Status = 0;
     TCustomForm* Main = App.GetMainForm();
     if (Main && !App.GetTerminated()) {
@@ -74,7 +68,25 @@ class TQtPlatformServices : public TPlatformServices {
       if (!App.GetTerminated()) Status = QCoreApplication::exec();
     }
     SetWakeMainThread(nullptr);
+    FAttached = false;
     return Status;
+  }
+
+  // The loop that runs (ours or the program's own QApplication::exec) wakes the timer queue
+  // and drains the worker calls.
+  void AttachToLoop() {
+    if (!QCoreApplication::instance()) return;
+    if (!FAttached) {
+      FAttached = true;
+      SetWakeMainThread([] {
+        // From any thread: drain the worker calls on the GUI thread, soon.
+        if (auto* Core = QCoreApplication::instance())
+          QMetaObject::invokeMethod(Core, [] { SafeCall(nullptr, [] { CheckSynchronize(0); }); }, Qt::QueuedConnection);
+      });
+    }
+    SafeCall(nullptr, [] { CheckSynchronize(0); });
+    // Timers added before Qt started were not armed.
+    ScheduleTimers(TTimerQueue::Instance().NextDelay());
   }
 
   void TerminateLoop() override {
@@ -126,14 +138,21 @@ class TQtPlatformServices : public TPlatformServices {
  private:
   std::unique_ptr<QApplication> FApp;
   std::unique_ptr<QTimer> FTimer;
+  bool FAttached = false;
 };
+
+TQtPlatformServices* QtServices() {
+  // Never destroyed: Qt objects must not be torn down during static destruction.
+  static TQtPlatformServices* Services = new TQtPlatformServices();
+  return Services;
+}
 
 }  // namespace
 
-void InstallQtPlatformServices() {
-  // Never destroyed: Qt objects must not be torn down during static destruction.
-  static TQtPlatformServices* Services = new TQtPlatformServices();
-  SetDefaultPlatformServices(Services);
+void InstallQtPlatformServices() { SetDefaultPlatformServices(QtServices()); }
+
+void AttachToQtEventLoop() {
+  if (&PlatformServices() == QtServices()) QtServices()->AttachToLoop();
 }
 
 }  // namespace ov

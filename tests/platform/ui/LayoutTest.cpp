@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "UiTestSupport.h"
@@ -115,6 +116,20 @@ TEST(Layout, GridLayoutWrapsCellsLeftToRight) {
   ExpectRect(Items[3], {192, 0, 256, 64}, "fits on the first row when wider");
 }
 
+TEST(Layout, ScrollBoxKeepsChildrenInTheOrderAdded) {
+  auto Form = MakeForm(200, 200);
+  auto* Box = Make<TVertScrollBox>(Form.get(), Form.get(), "Box");
+  Box->SetAlign(alClient);
+  std::vector<TControl*> Rows;
+  for (int I = 0; I < 5; ++I) {
+    Rows.push_back(Make<TRectangle>(Form.get(), Box));
+    Rows.back()->SetAlign(alTop);
+    Rows.back()->SetHeight(100);
+  }
+  ASSERT_EQ(Box->GetContent()->Controls(), Rows);
+  for (int I = 0; I < 5; ++I) EXPECT_FLOAT_EQ(Rows[size_t(I)]->GetPosition().GetY(), 100.0f * I) << "row " << I;
+}
+
 TEST(Layout, ScrollBoxScrollsByWheelAndBar) {
   auto Form = MakeForm(200, 200);
   auto* Box = Make<TVertScrollBox>(Form.get(), Form.get(), "Box");
@@ -144,4 +159,24 @@ TEST(Layout, ScrollBoxScrollsByWheelAndBar) {
   Form->HandleMouseMove({ssLeft}, 195, 1);
   Form->HandleMouseUp(mbLeft, {}, 195, 1);
   EXPECT_FLOAT_EQ(Box->GetViewportY(), 0);
+}
+
+// Position, scale and rotation feed the control's matrix; a NaN or infinite write keeps the
+// previous value, so the matrix (and every paint through it) stays finite.
+TEST(Layout, NonFiniteGeometryWritesKeepThePreviousValue) {
+  TRectangle R(nullptr);
+  R.SetBounds(10, 20, 30, 40);
+  R.SetRotationAngle(15);
+  R.GetScale().SetPoint(TPointF(2, 2));
+  for (float Bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity()}) {
+    R.SetRotationAngle(Bad);
+    R.GetPosition().SetPoint(TPointF(Bad, 5));
+    R.GetScale().SetPoint(TPointF(1, Bad));
+    EXPECT_EQ(R.GetRotationAngle(), 15);
+    EXPECT_EQ(R.GetPosition().GetX(), 10);
+    EXPECT_EQ(R.GetPosition().GetY(), 20);
+    EXPECT_EQ(R.GetScale().GetX(), 2);
+    EXPECT_EQ(R.GetScale().GetY(), 2);
+  }
 }

@@ -211,6 +211,27 @@ TEST(SVGPatternTile, GridOffByHalfAPixelStaysSharp) {
   for (int x : {10, 19, 30}) EXPECT_TRUE(IsClear(b, x, 5)) << x;
 }
 
+// Tiles repeat at exact multiples of their size. 10.3 px has no whole number of pixels in a
+// few tiles (3 tiles: 30.9), so repeating a bitmap would drift about 0.1 px per period: 3 px
+// by x = 927. With soSVGRules every tile stays in place; the red band is x 0..3 of each tile.
+TEST(SVGPatternTile, FractionalTilesDoNotDrift) {
+  TSVGDocument doc;
+  doc.SetOptions(doc.GetOptions() + soSVGRules);
+  doc.LoadFromText(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="10"><defs><pattern id="p"
+      patternUnits="userSpaceOnUse" width="10.3" height="10"><rect width="3" height="10" fill="red"/></pattern></defs>
+      <rect width="1000" height="10" fill="url(#p)"/></svg>)svg");
+  const TBitmap b = Render(doc);
+  for (int n : {0, 1, 30, 60, 90}) {
+    const double left = n * 10.3;
+    const int inside = int(std::ceil(left)) + 1, after = int(std::ceil(left + 3)) + 1, before = int(std::floor(left)) - 2;
+    EXPECT_TRUE(IsRed(b, inside, 5)) << "tile " << n << " at " << inside;
+    EXPECT_TRUE(IsClear(b, after, 5)) << "tile " << n << " at " << after;
+    if (before >= 0) {
+      EXPECT_TRUE(IsClear(b, before, 5)) << "tile " << n << " at " << before;
+    }
+  }
+}
+
 TEST(SVGPatternWriting, AttributesRoundTrip) {
   auto doc = Load(R"svg(<defs><pattern id="p" x="1" y="2" width="30" height="40" patternUnits="userSpaceOnUse"
       patternContentUnits="objectBoundingBox" patternTransform="rotate(30)" viewBox="0 0 3 4" xlink:href="#z">

@@ -403,6 +403,11 @@ TEST(RenderMarkers, PositionsAndOrientations) {
       // a cubic gets its mid marker at its end point, along the bisector of its tangents
       {"M0 0 C5 0 5 0 10 0 C10 5 10 15 10 20", R"~(marker-mid="url(#m)")~",
        {{10, 0}, {10 + 4 / std::sqrt(2.0f), 4 / std::sqrt(2.0f)}}},
+      // a quadratic ends along the line from its control point
+      {"M0 0 Q10 0 10 10 L10 20", R"~(marker-mid="url(#m)")~", {{10, 10}, {10, 14}}},
+      // a closed subpath ends on its first point, along the closing segment
+      {"M10 10 H50 V50 Z", R"~(marker-end="url(#m)")~",
+       {{10, 10}, {10 - 4 / std::sqrt(2.0f), 10 - 4 / std::sqrt(2.0f)}}},
   };
   for (const Case& c : cases) {
     auto doc = Load("", std::string(R"~(<defs><marker id="m" orient="auto" markerUnits="userSpaceOnUse"
@@ -463,6 +468,56 @@ TEST(RenderMarkers, AMarkerThatNamesItselfDrawsOnce) {
   TRecordingCanvas canvas;
   // The shape (fill and stroke count 1 + 0) and three markers of one fill and one stroke each.
   EXPECT_EQ(Painted(Record(*doc, canvas)).size(), 1u + 3 * 2);
+}
+
+// With soSVGRules markers follow SVG where the library's placement differs. Each case draws a
+// 6 x 6 blue square marker (or the one it names) and probes where it must and must not land.
+TEST(RenderMarkers, SVGRulesPlacement) {
+  const std::string square = R"~(<marker id="m" markerUnits="userSpaceOnUse" markerWidth="6" markerHeight="6" refX="3"
+      refY="3"><rect width="6" height="6" fill="blue"/></marker>)~";
+  struct Case {
+    const char* Body;
+    std::vector<std::pair<int, int>> Lit, Dark;
+  } cases[] = {
+      // A polygon is the path "M p0 L p1 L p2 z": its last vertex is p0 again, p2 is a mid one.
+      {R"~(<polygon points="10,10 50,10 50,50" fill="none" marker-end="url(#m)"/>)~", {{10, 10}}, {{50, 50}}},
+      {R"~(<polygon points="10,10 50,10 50,50" fill="none" marker-mid="url(#m)"/>)~", {{50, 10}, {50, 50}}, {{10, 10}}},
+      {R"~(<polyline points="10,10 50,10 50,50" fill="none" marker-end="url(#m)"/>)~", {{50, 50}}, {{10, 10}}},
+      // An arc is one segment, however many cubics draw it: no mid marker on top of the half
+      // circle, one where it meets the line.
+      {R"~(<path d="M10 50 A20 20 0 0 1 50 50 L90 50" fill="none" marker-mid="url(#m)"/>)~", {{50, 50}},
+       {{30, 30}, {16, 36}, {44, 36}}},
+      // A view box is fitted xMidYMid meet unless preserveAspectRatio says otherwise: 10 x 20
+      // into 20 x 20 keeps its shape (10 wide), the reference point (0, 0) on the vertex.
+      {R"~(<marker id="v" markerUnits="userSpaceOnUse" markerWidth="20" markerHeight="20" viewBox="0 0 10 20">
+          <rect width="10" height="20" fill="blue"/></marker><path d="M10 10 H50" marker-start="url(#v)"/>)~",
+       {{12, 12}, {18, 28}}, {{23, 12}, {27, 12}}},
+      {R"~(<marker id="v" markerUnits="userSpaceOnUse" markerWidth="20" markerHeight="20" viewBox="0 0 10 20"
+          preserveAspectRatio="none"><rect width="10" height="20" fill="blue"/></marker>
+          <path d="M10 10 H50" marker-start="url(#v)"/>)~",
+       {{12, 12}, {27, 12}}, {{32, 12}}},
+      // Every vertex gets its marker, also without a direction: then auto points along +x, and
+      // a mid vertex with one zero-length side takes the other side's direction.
+      {R"~(<marker id="z" markerUnits="userSpaceOnUse" orient="auto" markerWidth="10" markerHeight="10" refY="2">
+          <rect width="10" height="4" fill="blue"/></marker><path d="M10 10 L10 10" marker-start="url(#z)"/>
+          <line x1="10" y1="30" x2="10" y2="30" marker-end="url(#z)"/>
+          <path d="M10 50 L10 50 L10 90" fill="none" marker-mid="url(#z)"/>)~",
+       {{15, 10}, {15, 30}, {10, 55}}, {{10, 5}, {10, 25}, {15, 50}}},
+  };
+  for (const Case& c : cases) {
+    TSVGDocument doc;
+    doc.SetOptions(doc.GetOptions() + soSVGRules);
+    doc.LoadFromText(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)~" + square + c.Body + "</svg>");
+    const TBitmap bmp = Pixels(doc);
+    for (auto [x, y] : c.Lit) EXPECT_TRUE(Painted(bmp, x, y)) << c.Body << " at " << x << "," << y;
+    for (auto [x, y] : c.Dark) EXPECT_FALSE(Painted(bmp, x, y)) << c.Body << " at " << x << "," << y;
+  }
+  // The library's own placement stays: a polygon's end marker on its last listed point.
+  auto doc = Load(R"~(width="100" height="100")~", square + R"~(<polygon points="10,10 50,10 50,50" fill="none"
+      marker-end="url(#m)"/>)~");
+  const TBitmap bmp = Pixels(*doc);
+  EXPECT_TRUE(Painted(bmp, 50, 50));
+  EXPECT_FALSE(Painted(bmp, 10, 10));
 }
 
 TEST(RenderClipPaths, OutlineCollectsTheShapesWithTheirTransforms) {

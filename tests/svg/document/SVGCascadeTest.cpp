@@ -228,6 +228,43 @@ TEST(SVGCascade, FontRelativeAndViewportRelativeLengths) {
   EXPECT_FLOAT_EQ(ir->GetWidth(), 5);
 }
 
+// The font shorthand and font-relative lengths by CSS 2 (15.8, 4.3.2), under soSVGRules: the
+// later of shorthand and longhand in one block wins, a shorthand without size or family is
+// dropped, em is the element's own font size (the parent's for font-size itself), also on the
+// root. The rectangle's width of 1em shows the font size.
+TEST(SVGCascade, FontShorthandAndEmBySVGRules) {
+  struct Case {
+    const char* Root;
+    const char* Group;
+    const char* Rect;
+    float Width;
+  } cases[] = {
+      {"", R"(font-size="30")", R"(style="font: 20px serif")", 20},
+      {"", R"(font-size="30")", R"(style="font-size: 40px; font: 20px serif")", 20},
+      {"", R"(font-size="30")", R"(style="font: 20px serif; font-size: 40px")", 40},
+      {"", R"(font-size="30")", R"(style="font: bold serif")", 30},
+      {"", R"(font-size="30")", R"(style="font-size: 40px; font: bold serif")", 40},
+      {"", "", R"(font-size="40" style="font: 20px serif")", 20},
+      {"", R"(style="font: italic bold 12px/30px Arial, sans-serif")", "", 12},
+      {"", R"(font-size="20")", R"(font-size="2em")", 40},
+      {R"(font-size="20")", "", "", 20},
+  };
+  for (const Case& c : cases) {
+    TSVGDocument doc;
+    doc.SetOptions(doc.GetOptions() + soSVGRules);
+    doc.LoadFromText(std::string("<svg ") + c.Root + R"( width="100" height="100"><g )" + c.Group +
+                     R"(><rect id="r" width="1em" height="1" )" + c.Rect + "/></g></svg>");
+    EXPECT_FLOAT_EQ(static_cast<TSVGGraphicElement*>(doc.FindElement("r"))->GetWidth(), c.Width)
+        << c.Root << " | " << c.Group << " | " << c.Rect;
+  }
+  // The root's own lengths in em follow its own font size.
+  TSVGDocument root;
+  root.SetOptions(root.GetOptions() + soSVGRules);
+  root.LoadFromText(R"(<svg font-size="20" width="5em" height="2em"/>)");
+  EXPECT_FLOAT_EQ(root.GetWidth(), 100);
+  EXPECT_FLOAT_EQ(root.GetHeight(), 40);
+}
+
 void ExpectMaps(const TMatrix& M, TPointF From, TPointF To, const char* What) {
   const TPointF p = M.Transform(From);
   EXPECT_NEAR(p.X, To.X, 1e-3f) << What;

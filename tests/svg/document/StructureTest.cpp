@@ -102,6 +102,40 @@ TEST(ConditionalProcessing, LanguageMatchingBySVGRules) {
   }
 }
 
+// With soSVGRules the SVG elements inside an unknown element, or inside one its parent may not
+// hold (a group in a clip path), are not drawn where they stand but stay for references.
+TEST(SVGUse, ReachesElementsInsideUnknownAndMisplacedElements) {
+  struct Case {
+    const char* Body;
+    bool Drawn;  // the square at 10..30 (drawn only through the use)
+  } cases[] = {
+      {R"~(<random><rect id="r" x="10" y="10" width="20" height="20" fill="lime"/></random>)~", false},
+      {R"~(<random><rect id="r" x="10" y="10" width="20" height="20" fill="lime"/></random><use href="#r"/>)~", true},
+      {R"~(<random><g><rect id="r" x="10" y="10" width="20" height="20" fill="lime"/></g></random><use href="#r"/>)~",
+       true},
+      {R"~(<clipPath id="c"><g><rect id="r" x="10" y="10" width="20" height="20" fill="lime"/></g></clipPath>
+          <use href="#r"/>)~",
+       true},
+      // The group is no clip content: a clip path holding only it clips everything away.
+      {R"~(<clipPath id="c"><g><rect id="r" x="10" y="10" width="20" height="20"/></g></clipPath>
+          <rect x="0" y="0" width="100" height="100" fill="lime" clip-path="url(#c)"/>)~",
+       false},
+  };
+  for (const Case& c : cases) {
+    TSVGDocument doc;
+    doc.SetOptions(doc.GetOptions() + soSVGRules + soApplyClipPaths + soSkipUnknownXML);
+    doc.LoadFromText(std::string(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)~") + c.Body +
+                     "</svg>");
+    EXPECT_EQ(PixelAt(doc, 20, 20) >> 24 != 0, c.Drawn) << c.Body;
+  }
+  // The library's default drops what an unknown element holds.
+  TSVGDocument lenient;
+  lenient.SetOptions(lenient.GetOptions() + soSkipUnknownXML);
+  lenient.LoadFromText(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><random><rect id="r"
+      x="10" y="10" width="20" height="20"/></random><use href="#r"/></svg>)~");
+  EXPECT_EQ(lenient.FindElement("r"), nullptr);
+}
+
 // A viewport reaches as far as its own box: what lies outside (defs content drawn around the
 // origin, a shadow past the edge) neither widens the root's fit nor a nested svg's bounds.
 TEST(SVGViewport, BoundsUnderAMatrixAreTheViewportsOwnBox) {

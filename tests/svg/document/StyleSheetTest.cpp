@@ -160,6 +160,21 @@ TEST(StyleSheet, CSSRulesWithTheSVGRulesOption) {
       {"#r { fill: green !important } #r { fill: red }", R"(<rect id="r"/>)", claGreen},
       {"#r { fill: red } #r { fill: green; stroke: blue }", R"(<rect id="r"/>)", claGreen},
       {"#r { fill: red } #r { fill: green !important }", R"(<rect id="r"/>)", claGreen},
+      {"#r { fill: green !important; fill: red }", R"(<rect id="r"/>)", claGreen},
+      // Importance comes before specificity: an !important type rule beats a plain id rule.
+      {"rect { fill: green !important } #r { fill: red }", R"(<rect id="r"/>)", claGreen},
+      {"#r { fill: red !important } .a { fill: green !important }", R"(<rect id="r" class="a"/>)", claRed},
+      // ... and before the style attribute, whose own !important in turn outweighs the rules'.
+      {"rect { fill: green !important }", R"(<rect id="r" style="fill: red"/>)", claGreen},
+      {"#r { fill: red !important }", R"(<rect id="r" style="fill: green !important"/>)", claGreen},
+      {"rect { fill: red }", R"(<rect id="r" style="fill: green !important; fill: blue"/>)", claGreen},
+      {"rect { stroke: blue }", R"(<rect id="r" style="fill: green !important; fill: red"/>)", claGreen},
+      {"", R"(<rect id="r" style="fill: green !important; fill: red"/>)", claGreen},
+      // Property names in a sheet are case-insensitive.
+      {"#r { FiLl: green }", R"(<rect id="r" fill="red"/>)", claGreen},
+      {"#r { FILL: red !IMPORTANT } #r { fill: green }", R"(<rect id="r"/>)", claRed},
+      // A presentation attribute stays below everything, !important or not.
+      {"rect { fill: green !important }", R"(<rect id="r" fill="red"/>)", claGreen},
       // Eleven classes do not make an id.
       {"#r { fill: green } .a.b.c.d.e.f.g.h.i.j.k { fill: red }", R"(<rect id="r" class="a b c d e f g h i j k"/>)",
        claGreen},

@@ -122,6 +122,41 @@ TEST(PathDataParse, ArcFlagsNeedNoSeparators) {
   EXPECT_EQ(Parse("M0,0 a1 1 0 11 2 2").LastPoint(), TPointF(2, 2));
 }
 
+// SVG's error rule (SVGErrors): the grammar asks for a leading move and flags of 0 or 1, and
+// the path ends before the command that holds the first error. The lenient default differs.
+TEST(PathDataParse, SVGErrorRule) {
+  struct Case {
+    const char* Data;
+    const char* SVG;      // with SVGErrors
+    const char* Lenient;  // without
+  } cases[] = {
+      {"M0,0 h10 a5 5 0 1 -1 5 5 z", "M0,0 L10,0", nullptr},
+      {"M0,0 h10 a5 5 0 2 1 5 5 L0,0", "M0,0 L10,0", nullptr},
+      {"M0,0 h10 a5 5 0 .1 5 5", "M0,0 L10,0", nullptr},
+      {"L10,10 L20,0", "", nullptr},
+      {"  m1,1 l1,0", "M1,1 L2,1", "M1,1 L2,1"},
+      // An error in numbers ends the path there too, the good commands before it kept.
+      {"M0,0 L10,0 L5 x L0,10", "M0,0 L10,0", nullptr},
+      {"M0,0 L10,0 10", "M0,0 L10,0", nullptr},
+      // Good data reads the same both ways, flags without separators included.
+      {"M0,0 a1 1 0 11 2 2", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    TOvPathData svg;
+    svg.SetData(c.Data, true);
+    if (c.SVG) {
+      EXPECT_EQ(Dump(svg), c.SVG) << c.Data;
+    } else {
+      EXPECT_EQ(Dump(svg), Dump(Parse(c.Data))) << c.Data;
+    }
+    if (c.Lenient) {
+      EXPECT_EQ(Dump(Parse(c.Data)), c.Lenient) << c.Data;
+    }
+  }
+  // The lenient reading keeps a flag of 2 as set and draws the arc.
+  EXPECT_EQ(Parse("M0,0 h10 a5 5 0 2 1 5 5").LastPoint(), TPointF(15, 5));
+}
+
 TEST(PathDataParse, RandomInputNeverFailsAndKeepsPathsUsable) {
   // Bytes drawn from the grammar's alphabet plus junk: every reader path and every exit.
   const std::string alphabet = "MmLlHhVvCcSsQqTtAaZz0123456789.-+eE ,\t#x\x01\xFF";

@@ -224,6 +224,13 @@ TEST(SVGTextLayout, WhiteSpaceCollapsesUnlessPreserved) {
       {R"(<text id="t" xml:space="preserve"> a  b</text>)", 5},
       // Indented spans are words apart, as the line breaks between them are white space.
       {"<text id=\"t\">\n  <tspan>a</tspan>\n  <tspan>b</tspan>\n</text>", 3},
+      // Collapsing runs over span boundaries and empty spans; leading white space of the whole
+      // text goes even when it stands in a span; tabs and line breaks are spaces.
+      {R"(<text id="t"><tspan>  a</tspan></text>)", 1},
+      {R"(<text id="t">a<tspan> </tspan> <tspan> </tspan>b</text>)", 3},
+      {"<text id=\"t\">a \n\t b</text>", 3},
+      // A preserved run keeps its spaces after a collapsible one.
+      {R"(<text id="t">a <tspan xml:space="preserve">  b</tspan></text>)", 5},
   };
   for (const Case& c : cases) {
     auto doc = Load(c.Markup);

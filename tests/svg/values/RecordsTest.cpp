@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/PropertyText.h"
 #include "platform/graphics/Glyphs.h"
 #include "svg/values/SVGRecords.h"
 
@@ -226,6 +227,29 @@ TEST(ParseDashArray, OffsetInEmUsesTheOwnersFont) {
   ParseDashArray("10 20", "1.5em", pen, SVGDefaultUnitFactors, inherits);
   EXPECT_FLOAT_EQ(pen.GetSVGDashOffset()->GetValue(), 30);
   EXPECT_FLOAT_EQ(pen.GetDashOffset(), 30);
+}
+
+// A program writing Family by name means that family, also when the font holds a document's
+// list (an instrument starts from its template's font); a stored font read back keeps its list.
+TEST(SVGFont, FamilyWrittenByNameReplacesTheList) {
+  TSVGFont font;
+  bool inh = false;
+  ParseFontFamilies("'Nonexistent Family Xyz', sans-serif", *font.GetFamilies(), inh);
+  ASSERT_EQ(font.GetFamily(), "Tahoma");
+  SetPropertyFromText(&font, "Family", "Other Family Xyz");
+  EXPECT_EQ(font.GetFamily(), "Other Family Xyz");
+  ASSERT_EQ(font.GetFamilies()->GetCount(), 1);
+  EXPECT_EQ((*font.GetFamilies())[0], "Other Family Xyz");
+  // A generic name stays generic in the list (the platform's configuration knows it).
+  SetPropertyFromText(&font, "Family", "monospace");
+  EXPECT_EQ(font.GetFamily(), "Courier New");
+  ASSERT_EQ(font.GetFamilies()->GetCount(), 1);
+  EXPECT_EQ((*font.GetFamilies())[0], "monospace");
+  // The order a stored font is read in: the list, then the family the list chose.
+  TSVGFont stored;
+  ParseFontFamilies("'Nonexistent Family Xyz', serif", *stored.GetFamilies(), inh);
+  SetPropertyFromText(&stored, "Family", stored.GetFamily());
+  EXPECT_EQ(stored.GetFamilies()->GetCount(), 2);
 }
 
 TEST(SVGFont, FamiliesResolveToAvailableNames) {
