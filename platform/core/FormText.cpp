@@ -187,7 +187,9 @@ class TFormTextReader {
 
   void ReadRoot() {
     const int Line = FLex.Peek().Line;
-    auto [Name, ClassName] = ReadHeader();
+    const auto Header = ReadHeader();
+    const std::string& Name = Header.first;
+    const std::string& ClassName = Header.second;
     if (!SameText(FRoot->ClassName(), ClassName)) {
       TClass Class = GetClass(ClassName);
       if (!Class || !FRoot->InheritsFrom(Class))
@@ -228,7 +230,9 @@ class TFormTextReader {
   void ReadChild(TComponent* Parent, int Depth) {
     if (Depth > kMaxDepth) FLex.Fail("objects nested too deeply");
     const int Line = FLex.Peek().Line;
-    auto [Name, ClassName] = ReadHeader();
+    const auto Header = ReadHeader();
+    const std::string& Name = Header.first;
+    const std::string& ClassName = Header.second;
     TComponent* Owner = Parent->GetChildOwner();
     if (!Owner) Owner = FRoot;
     // A component its owner made already (in its constructor, say) is read in place.
