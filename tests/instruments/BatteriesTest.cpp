@@ -95,11 +95,11 @@ std::vector<std::string> Labels(const TOvThermometer& T, const std::string& Colu
 
 void ExpectMercury(const TOvThermometer& T, float Value) {
   SCOPED_TRACE(Value);
-  // The template column runs from y 24 to 166 for -10 .. 132: the top is at 156 - v.
+  // The template column runs from y 96 to 664 for -10 .. 132, 4 units a degree: the top is at 624 - 4 v.
   for (const char* Id : {"Mercury", "MercuryHighlight"}) {
     auto* R = Element<TSVGGraphicElement>(T, Id);
-    EXPECT_NEAR(R->GetY(), 156 - Value, 1e-3) << Id;
-    EXPECT_NEAR(R->GetY() + R->GetHeight(), 166, 1e-3) << Id;
+    EXPECT_NEAR(R->GetY(), 624 - 4 * Value, 1e-3) << Id;
+    EXPECT_NEAR(R->GetY() + R->GetHeight(), 664, 1e-3) << Id;
   }
 }
 
@@ -294,7 +294,7 @@ TEST(Thermometer, LabelsRunFromMaxDownToMinOnBothColumns) {
   T->SetDesign(sdSimple);
   T->SetDesign(sdDetailed);
   EXPECT_EQ(Labels(*T, "textLeft").front(), "90.00");
-  EXPECT_GT(Element<TSVGGraphicElement>(*T, "Mercury")->GetY(), 24);
+  EXPECT_GT(Element<TSVGGraphicElement>(*T, "Mercury")->GetY(), 96);
 }
 
 TEST(Thermometer, FrameColourDarkensTheBevelAndTheLightColourLightsIt) {
@@ -339,7 +339,7 @@ TEST(Thermometer, ATemplateWithoutARequiredElementFailsConstruction) {
   EXPECT_THROW((void)MakeComponent<TThermometerVariant>(), EInvalidCast);
 }
 
-// --- what is drawn, at the instruments' own sizes (1 px a unit)
+// --- what is drawn, at the instruments' own sizes (batteries 1 px a unit, the thermometer 4 units a px)
 
 TEST(Thermometer, TheMercuryTopMeetsTheTickOfItsValue) {
   auto T = MakeComponent<TOvThermometer>();

@@ -21,7 +21,7 @@ constexpr float kMin = 0, kMax = 120, kMinMercury = -10, kMaxMercury = 132;
 bool IsWhole(float V) { return V == std::round(V); }
 
 void CheckThermometer(TContract& c) {
-  c.RootSize(75, 200);
+  c.RootSize(300, 800);
   c.Graphics({"GlassPipette", "Bulb", "BulbHighlight", "MercuryGroup", "Pipette", "Glass", "Frame", "frameRect",
               "FrameBevel", "Backface", "Labels", "textLeft", "textRight", "Markers", "MarkersLeftMajor",
               "MarkersLeftMinor", "MarkersRightMajor", "MarkersRightMinor"});
@@ -133,7 +133,7 @@ TEST(ThermometerTemplate, PrintedScaleLinesUpWithTheMercury) {
   // the height the mercury reaches for that value.
   const float offset = dynamic_cast<TSVGCustomText*>(left->GetItem(0))->GetY() - MercuryTop(y0, h, kMax);
   EXPECT_GT(offset, 0) << "a label's baseline lies a little below its tick";
-  EXPECT_LT(offset, 4);
+  EXPECT_LT(offset, 16);
   for (auto* column : {left, right})
     for (int i = 0; i < n; ++i) {
       const float v = kMax - i * (kMax - kMin) / (n - 1);
@@ -167,10 +167,10 @@ TEST(ThermometerTemplate, EditsThatBreakTheContractAreCaught) {
   ExpectEditsCaught(
       kName,
       {
-          {R"~(<rect id="Mercury" x="35.5" y="24")~", R"~(<rect id="Mercury" x="35.5" y="24.5")~",
+          {R"~(<rect id="Mercury" x="142" y="96")~", R"~(<rect id="Mercury" x="142" y="96.5")~",
            "Mercury: y and height must be whole"},
-          {R"~(<rect id="MercuryHighlight" x="36.1" y="24" width="1.3" height="142")~",
-           R"~(<rect id="MercuryHighlight" x="36.1" y="25" width="1.3" height="141")~", "does not span the same column"},
+          {R"~(<rect id="MercuryHighlight" x="144.4" y="96" width="5.2" height="568")~",
+           R"~(<rect id="MercuryHighlight" x="144.4" y="100" width="5.2" height="564")~", "does not span the same column"},
           {R"~(<rect id="Mercury")~", R"~(<path id="Mercury")~", "Mercury: not a rect"},
           {R"~(<g id="textRight" text-anchor="start">)~", R"~(<g id="textRight" text-anchor="start"><g/>)~",
            "textRight: a child is not a text"},
@@ -180,7 +180,7 @@ TEST(ThermometerTemplate, EditsThatBreakTheContractAreCaught) {
            R"~(<stop offset="1" stop-color="#fff0ff" stop-opacity="0.84"/>)~", "GradientBackface: a stop"},
           {R"~(<g id="Markers" fill="#000000" stroke="#000000")~", R"~(<g id="Markers" stroke="#000000")~",
            "Markers: fill is inherited"},
-          {R"~(<path id="MarkersLeftMajor" stroke-width="1.1")~", R"~(<path id="MarkersLeftMajor" stroke="#000000" stroke-width="1.1")~",
+          {R"~(<path id="MarkersLeftMajor" stroke-width="4.4")~", R"~(<path id="MarkersLeftMajor" stroke="#000000" stroke-width="4.4")~",
            "MarkersLeftMajor: has a stroke of its own"},
           {R"~(<g id="textLeft" text-anchor="end">)~", R"~(<g id="textLeftX" text-anchor="end">)~", "textLeft: missing"},
       },

@@ -201,6 +201,8 @@ TEST_F(SwatchgridTest, EveryInstrumentHasItsSettings) {
     const char* Name;
     const char* Path;
     const char* Want;
+    // The gallery writes the value the template already has (the thermometer's label size).
+    bool TemplatesOwn = false;
   };
   static const TCase Cases[] = {
       // circular altimeter
@@ -339,7 +341,7 @@ TEST_F(SwatchgridTest, EveryInstrumentHasItsSettings) {
       {"OvThermometer4", "FrameColor", "claBlue"},
       {"OvThermometer5", "Parts", "[tpRightMarkers,tpRightLabels,tpMercury,tpPipette]"},
       {"OvThermometer5", "Font.Family", "Courier New"},
-      {"OvThermometer5", "Font.Size", "28"},
+      {"OvThermometer5", "Font.Size", "28", true},
       {"OvThermometer5", "Font.Style", "1"},
       {"OvThermometer6", "Min", "50"},
       {"OvThermometer6", "Max", "90"},
@@ -357,7 +359,10 @@ TEST_F(SwatchgridTest, EveryInstrumentHasItsSettings) {
     const std::string Default = Text(Fresh.get(), C.Path);
     SetPropertyFromText(Fresh.get(), C.Path, C.Want);
     const std::string Want = Text(Fresh.get(), C.Path);
-    EXPECT_NE(Want, Default) << "the case does not tell a setting from the default";
+    if (C.TemplatesOwn)
+      EXPECT_EQ(Want, Default) << "the template's own value";
+    else
+      EXPECT_NE(Want, Default) << "the case does not tell a setting from the default";
     EXPECT_EQ(Text(Instrument, C.Path), Want);
   }
 }
