@@ -64,13 +64,18 @@ else
 fi
 eval "$(xdotool getwindowgeometry --shell "$win")"  # X, Y, WIDTH, HEIGHT
 if ((WIDTH != 1450 || HEIGHT != 766)); then echo "FAIL: the window is ${WIDTH}x${HEIGHT}, not 1450x766"; exit 1; fi
-sleep 1.5  # the first paint
-
 changed() { python3 "$pixels" changed "$work/$1.xwd" "$work/$2.xwd" "$X" "$Y" 1400 "$HEIGHT"; }
 at_least() { python3 -c "import sys; sys.exit(0 if float('$1') >= float('$2') else 1)"; }
 
-shot top
-busy=$(python3 "$pixels" busy "$work/top.xwd" "$X" "$Y" 1400 "$HEIGHT")
+# The first paint fills every instrument's cache: on a loaded machine or under the sanitizers
+# it can take seconds, so wait for it (up to 20 s) instead of guessing.
+busy=0
+for _ in $(seq 40); do
+  sleep 0.5
+  shot top
+  busy=$(python3 "$pixels" busy "$work/top.xwd" "$X" "$Y" 1400 "$HEIGHT")
+  at_least "$busy" 0.1 && break
+done
 if at_least "$busy" 0.1; then echo "ok: the gallery is drawn ($busy of its pixels)"
 else echo "FAIL: the gallery looks empty ($busy of its pixels drawn)"; status=1; fi
 

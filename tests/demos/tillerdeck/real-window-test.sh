@@ -45,12 +45,19 @@ win=$(timeout 30 xdotool search --sync --onlyvisible --name "NIMBAR Dashboard De
 if [[ -z $win ]]; then echo "FAIL: no dashboard window appeared: $(head -c 500 "$work/app.log")"; exit 1; fi
 eval "$(xdotool getwindowgeometry --shell "$win")"  # X, Y, WIDTH, HEIGHT
 if ((WIDTH != 752 || HEIGHT != 527)); then echo "FAIL: the window is ${WIDTH}x${HEIGHT}, not 752x527"; exit 1; fi
-sleep 1.5  # the first paint, and a timer tick or two
-
 shot() { xwd -root -silent >"$work/$1.xwd" || { echo "FAIL: xwd could not dump the display"; exit 1; }; }
 changed() { python3 "$here/xwdpixels.py" changed "$work/$1.xwd" "$work/$2.xwd" $(( X + $3 )) $(( Y + $4 )) "$5" "$6"; }
 busy() { python3 "$here/xwdpixels.py" busy "$work/$1.xwd" $(( X + $2 )) $(( Y + $3 )) "$4" "$5"; }
 at_least() { python3 -c "import sys; sys.exit(0 if float('$1') >= float('$2') else 1)"; }
+
+# The first paint fills every instrument's cache; on a loaded machine or under the sanitizers it
+# can take seconds, so wait until the left column is drawn (up to 20 s), then a timer tick.
+for _ in $(seq 40); do
+  sleep 0.5
+  shot first
+  at_least "$(busy first 0 0 100 500)" 0.3 && break
+done
+sleep 1
 
 # The battery is the fourth instrument of the rightmost column (652..752, 310..410); hovering
 # fills it. The centre stage is 100..552 x 62..463.
@@ -64,9 +71,13 @@ shot hovered
 battery=$(changed before hovered 652 310 100 100)
 # The circular speedometer: second in the rightmost column (652..752, 100..200).
 xdotool mousemove --window "$win" 702 150 click 1
-sleep 1
-shot clicked
-stage_after=$(busy clicked 100 62 452 401)
+# The copy loads its template and fills its cache: wait for it (up to 20 s).
+for _ in $(seq 40); do
+  sleep 0.5
+  shot clicked
+  stage_after=$(busy clicked 100 62 452 401)
+  at_least "$stage_after" 0.2 && break
+done
 python3 "$here/xwdpixels.py" png "$work/clicked.xwd" "$out/tillerdeck-real-window.png"
 
 if ! kill -0 "$app_pid" 2>/dev/null; then echo "FAIL: tillerdeck ended: $(head -c 500 "$work/app.log")"; exit 1; fi
