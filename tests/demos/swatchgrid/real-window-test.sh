@@ -10,33 +10,8 @@ swatchgrid=$1
 out=${2:-$(mktemp -d)}
 pixels=$3
 mkdir -p "$out"
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-for tool in Xvfb xdotool xwd python3; do
-  if ! command -v "$tool" >/dev/null; then
-    if [[ $tool == Xvfb ]]; then echo "SKIP: Xvfb is not installed (scripts/install-deps.sh installs it)"; exit 77; fi
-    echo "FAIL: $tool is missing (scripts/install-deps.sh installs it)"; exit 1
-  fi
-done
-
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.1; done
-if [[ ! -s $work/display ]]; then
-  echo "SKIP: Xvfb could not start here: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
-  exit 77
-fi
-export DISPLAY=:$(tr -d '\n' <"$work/display")
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export XDG_RUNTIME_DIR=$work
+source "$(dirname "$0")/../../support/xvfb-session.sh"
+xvfb_start 1600x1000x24
 
 shot() { xwd -root -silent >"$work/$1.xwd" || { echo "FAIL: xwd could not dump the display"; exit 1; }; }
 main_window() { xdotool search --onlyvisible --name "NIMBAR Variations Demo" 2>/dev/null | head -n 1; }

@@ -8,36 +8,10 @@
 set -uo pipefail
 tillerdeck=$1
 out=${2:-$(mktemp -d)}
-here=$(cd "$(dirname "$0")" && pwd)
+pixels="$(cd "$(dirname "$0")" && pwd)/../../support/xwdpixels.py"
 mkdir -p "$out"
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-for tool in Xvfb xdotool xwd python3; do
-  if ! command -v "$tool" >/dev/null; then
-    if [[ $tool == Xvfb ]]; then echo "SKIP: Xvfb is not installed (scripts/install-deps.sh installs it)"; exit 77; fi
-    echo "FAIL: $tool is missing (scripts/install-deps.sh installs it)"; exit 1
-  fi
-done
-
-# The server picks a free display number and writes it to the pipe.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.1; done
-if [[ ! -s $work/display ]]; then
-  echo "SKIP: Xvfb could not start here: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
-  exit 77
-fi
-export DISPLAY=:$(tr -d '\n' <"$work/display")
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export XDG_RUNTIME_DIR=$work
+source "$(dirname "$0")/../../support/xvfb-session.sh"
+xvfb_start 1024x768x24
 
 "$tillerdeck" >"$work/app.log" 2>&1 &
 app_pid=$!
@@ -46,8 +20,8 @@ if [[ -z $win ]]; then echo "FAIL: no dashboard window appeared: $(head -c 500 "
 eval "$(xdotool getwindowgeometry --shell "$win")"  # X, Y, WIDTH, HEIGHT
 if ((WIDTH != 752 || HEIGHT != 527)); then echo "FAIL: the window is ${WIDTH}x${HEIGHT}, not 752x527"; exit 1; fi
 shot() { xwd -root -silent >"$work/$1.xwd" || { echo "FAIL: xwd could not dump the display"; exit 1; }; }
-changed() { python3 "$here/xwdpixels.py" changed "$work/$1.xwd" "$work/$2.xwd" $(( X + $3 )) $(( Y + $4 )) "$5" "$6"; }
-busy() { python3 "$here/xwdpixels.py" busy "$work/$1.xwd" $(( X + $2 )) $(( Y + $3 )) "$4" "$5"; }
+changed() { python3 "$pixels" changed "$work/$1.xwd" "$work/$2.xwd" $(( X + $3 )) $(( Y + $4 )) "$5" "$6"; }
+busy() { python3 "$pixels" busy "$work/$1.xwd" $(( X + $2 )) $(( Y + $3 )) "$4" "$5"; }
 at_least() { python3 -c "import sys; sys.exit(0 if float('$1') >= float('$2') else 1)"; }
 
 # The first paint fills every instrument's cache; on a loaded machine or under the sanitizers it
@@ -78,7 +52,7 @@ for _ in $(seq 40); do
   stage_after=$(busy clicked 100 62 452 401)
   at_least "$stage_after" 0.2 && break
 done
-python3 "$here/xwdpixels.py" png "$work/clicked.xwd" "$out/tillerdeck-real-window.png"
+python3 "$pixels" png "$work/clicked.xwd" "$out/tillerdeck-real-window.png"
 
 if ! kill -0 "$app_pid" 2>/dev/null; then echo "FAIL: tillerdeck ended: $(head -c 500 "$work/app.log")"; exit 1; fi
 status=0
