@@ -969,8 +969,10 @@ namespace {
 
 // display: none (attribute or style declaration) takes a content element out of the text: its
 // characters take no place and no entries of the position and rotate lists. Hidden ones
-// (visibility) still do.
+// (visibility) still do. An element made visible after loading (Visible := True, as the
+// instruments do to show a part) counts as displayed again, although its declaration stays.
 bool IsDisplayNone(const TSVGCustomText* Element) {
+  if (Element->GetOwnVisible()) return false;
   const TSVGStyle* bag = Element->GetStyle();
   return bag && bag->HasValue("display") && Lower(Trim(bag->GetValue("display"))) == "none";
 }

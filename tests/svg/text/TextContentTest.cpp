@@ -48,5 +48,21 @@ TEST(SVGTextContent, DisplayNoneTakesNoPlaceAndNoListEntries) {
   }
 }
 
+// A span that is not displayed on load joins the layout once it is made visible (how an
+// instrument shows a label it keeps hidden in its template), and leaves it when hidden again.
+TEST(SVGTextContent, ASpanMadeVisibleAfterLoadingTakesPart) {
+  auto doc = Load(R"(<text id="t" x="10" y="50">T<tspan id="pm" display="none">PM</tspan></text>)");
+  TSVGElement* e = nullptr;
+  ASSERT_TRUE(doc->GetAllItems().TryGetValue("pm", e));
+  auto* pm = dynamic_cast<TSVGGraphicElement*>(e);
+  ASSERT_NE(pm, nullptr);
+  EXPECT_FALSE(pm->GetVisible());
+  EXPECT_TRUE(Placed(*doc, "pm").empty());
+  pm->SetVisible(true);
+  EXPECT_EQ(Placed(*doc, "pm").size(), 2u);
+  pm->SetVisible(false);
+  EXPECT_TRUE(Placed(*doc, "pm").empty());
+}
+
 }  // namespace
 }  // namespace ov
