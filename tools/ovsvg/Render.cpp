@@ -167,7 +167,7 @@ int RunRender(const std::vector<std::string>& Args) {
       options.AllowLocalFiles = true;
       continue;
     }
-    if (a == "--spec-defaults") {
+    if (a == "--library-defaults") {
       options.SpecDefaults = true;
       continue;
     }

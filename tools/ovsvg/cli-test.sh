@@ -144,14 +144,14 @@ expect_exit 0 render "$work/o1.svg" "$work/o1.png" --width 10
 expect_exit 0 render "$work/o2.svg" "$work/o2.png" --width 10
 "$ovsvg" compare "$work/o1.png" "$work/o2.png" --tolerance 2 >/dev/null 2>&1 && ok || fail "render --width shifted the drawing"
 
-# --- render draws by SVG's rules (clip paths applied); --spec-defaults keeps the library's defaults
+# --- render draws by SVG's rules (clip paths applied); --library-defaults keeps the library's defaults
 printf '%s' "<svg $svgns width=\"20\" height=\"20\"><clipPath id=\"c\"><rect width=\"10\" height=\"20\"/></clipPath><rect width=\"20\" height=\"20\" clip-path=\"url(#c)\"/></svg>" >"$work/clip.svg"
 printf '%s' "<svg $svgns width=\"20\" height=\"20\"><rect width=\"10\" height=\"20\"/></svg>" >"$work/half.svg"
 printf '%s' "<svg $svgns width=\"20\" height=\"20\"><rect width=\"20\" height=\"20\"/></svg>" >"$work/full.svg"
 for f in clip half full; do "$ovsvg" render "$work/$f.svg" "$work/$f.png" >/dev/null 2>&1 || fail "render $f"; done
-expect_exit 0 render "$work/clip.svg" "$work/clip-spec.png" --spec-defaults
+expect_exit 0 render "$work/clip.svg" "$work/clip-library.png" --library-defaults
 "$ovsvg" compare "$work/clip.png" "$work/half.png" >/dev/null 2>&1 && ok || fail "render did not apply the clip path"
-"$ovsvg" compare "$work/clip-spec.png" "$work/full.png" >/dev/null 2>&1 && ok || fail "render --spec-defaults applied the clip path"
+"$ovsvg" compare "$work/clip-library.png" "$work/full.png" >/dev/null 2>&1 && ok || fail "render --library-defaults applied the clip path"
 
 echo "ovsvg cli: $passed passed, $failed failed"
 ((failed == 0))
