@@ -117,8 +117,7 @@ void TOvSVGImage::SetQuality(int Value) {
 
 void TOvSVGImage::SetScaleOriginal(float Value) {
   if (Value == FScaleOriginal) return;
-  if (!(Value > 0)) Value = 0.01f;
-  if (Value >= 100) Value = 100;
+  Value = ClampScaleOriginal(Value);
   FScaleOriginal = Value;
   MarkStale();
   Repaint();

@@ -89,8 +89,7 @@ void TOvSVGPanel::SetWrapMode(TSVGImageWrapMode Value) {
 }
 
 void TOvSVGPanel::SetScaleOriginal(float Value) {
-  if (!(Value > 0)) Value = 0.01f;
-  if (Value >= 100) Value = 100;
+  Value = ClampScaleOriginal(Value);
   if (Value == FScaleOriginal) return;
   FScaleOriginal = Value;
   SVGDocumentChanged(this);

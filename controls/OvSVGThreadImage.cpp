@@ -196,8 +196,7 @@ void TOvSVGThreadImage::SetQuality(int Value) {
 
 void TOvSVGThreadImage::SetScaleOriginal(float Value) {
   if (Value == FScaleOriginal) return;
-  if (!(Value > 0)) Value = 0.01f;
-  if (Value >= 100) Value = 100;
+  Value = ClampScaleOriginal(Value);
   FScaleOriginal = Value;
   UpdateBitmap();
 }

@@ -16,6 +16,9 @@ inline constexpr float SVGMaxBufferSide = 8096;
 
 // R scaled by 1 / max(R.Width / Target.Width, R.Height / Target.Height) and centred in Target,
 // each coordinate rounded.
+// The scale of ScaleOriginal, held to 0.01..100 (anything not above 0, NaN included, is 0.01).
+inline float ClampScaleOriginal(float Value) { return !(Value > 0) ? 0.01f : Value >= 100 ? 100.0f : Value; }
+
 TRectF FitRectInto(const TRectF& R, const TRectF& Target);
 // R (its size) centred in Target.
 TRectF CenterRectIn(const TRectF& R, const TRectF& Target);
