@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "instruments/InstrumentClasses.h"
+#include "tests/instruments/GaugeProbes.h"
 #include "instruments/OvCircularGauge.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Strings.h"
@@ -32,48 +33,9 @@ class TTestGauge : public TOvCustomCircularGauge {
 namespace {
 
 using G = TOvCustomCircularGauge;
+using namespace gaugeprobes;
 
 std::unique_ptr<TTestGauge> NewGauge() { return MakeComponent<TTestGauge>(); }
-
-// Subpaths of the single generated path in a ring group (-1: the group is not one path).
-int RingTicks(G& Gauge, const std::string& Id) {
-  TSVGGraphicElement* Group = nullptr;
-  if (!Gauge.TryGetElement(Id, Group)) return -1;
-  if (Group->GetCount() == 0) return 0;
-  if (Group->GetCount() != 1) return -1;
-  auto* Path = dynamic_cast<TSVGPath*>(Group->GetItem(0));
-  if (!Path) return -1;
-  const std::string Data = Path->GetDataText();
-  return int(std::count(Data.begin(), Data.end(), 'M'));
-}
-
-// Where a hand points, in degrees clockwise from 12 o'clock (0..360).
-double HandAngle(G& Gauge, const std::string& Id) {
-  TSVGGraphicElement* Hand = nullptr;
-  EXPECT_TRUE(Gauge.TryGetElement(Id, Hand));
-  const TMatrix& M = Hand->GetMatrix();
-  const TPointF C = TPointF(200, 200) * M, Tip = TPointF(100, 200) * M;
-  double A = std::atan2(Tip.X - C.X, -(Tip.Y - C.Y)) * 180 / std::numbers::pi;
-  return A < 0 ? A + 360 : A;
-}
-
-// Angles compared modulo a full turn.
-::testing::AssertionResult SameAngle(double A, double B) {
-  const double D = std::fabs(std::remainder(A - B, 360.0));
-  if (D < 1e-3) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << A << " is not " << B;
-}
-
-std::vector<std::string> LabelTexts(G& Gauge) {
-  std::vector<std::string> Out;
-  TSVGGraphicElement* Group = nullptr;
-  if (!Gauge.TryGetElement("MeasurementLabels", Group)) return Out;
-  for (int i = 0; i < Group->GetCount(); ++i) {
-    auto* Path = dynamic_cast<TSVGTextPath*>(Group->GetItem(i)->GetItem(0));
-    Out.push_back(Path ? Path->GetText() : "?");
-  }
-  return Out;
-}
 
 float LabelOffset(G& Gauge, int Index) {
   TSVGGraphicElement* Group = nullptr;
