@@ -619,6 +619,9 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
       FBrush->SetURI(pb->GetURI());
       FFillFallback = parent->FFillFallback;
       FFillIsURL = parent->FFillIsURL;
+      FFillIsCurrentColor = parent->FFillIsCurrentColor;
+      // An inherited currentColor is this element's color.
+      if (FFillIsCurrentColor && FBrush->GetKind() == bkSolid) FBrush->SetColor(GetEffectiveCurrentColor());
       id = pb->GetURI();
     }
     if (FInherits->Contains(ipFillOpacity)) FBrush->SetOpacity(parent->GetBrush(aMatrix, aRect)->GetOpacity());
@@ -665,6 +668,8 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
       FPen->SetURI(parentPen()->GetURI());
       FStrokeFallback = parent->FStrokeFallback;
       FStrokeIsURL = parent->FStrokeIsURL;
+      FStrokeIsCurrentColor = parent->FStrokeIsCurrentColor;
+      if (FStrokeIsCurrentColor && FPen->GetKind() == bkSolid) FPen->SetColor(GetEffectiveCurrentColor());
     }
     if (FInherits->Contains(ipStrokeWidth)) {
       FPen->SetThickness(parentPen()->GetThickness());
@@ -965,10 +970,13 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
       if (values[ipFill]) {
         FFillFallback = PaintFallback(text(ipFill));
         FFillIsURL = StartsText("url(", Trim(text(ipFill)));
+        if (Trim(text(ipFill)) != "inherit") FFillIsCurrentColor = fallbacks && Trim(text(ipFill)) == "currentColor";
       }
       if (values[ipStroke]) {
         FStrokeFallback = PaintFallback(text(ipStroke));
         FStrokeIsURL = StartsText("url(", Trim(text(ipStroke)));
+        if (Trim(text(ipStroke)) != "inherit")
+          FStrokeIsCurrentColor = fallbacks && Trim(text(ipStroke)) == "currentColor";
       }
     }
     // 4-5: visibility, then display.
@@ -1027,6 +1035,7 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     always(ipFill, [&](const std::string& t, bool& f) {
       bool none = FBrush->GetKind() == bkNone;
       const TAlphaColor c = parseColor(t, FBrush->GetColor(), none, GetEffectiveCurrentColor(), f);
+      if (dropBadColors && !f && Trim(t) == "currentColor") none = false;
       const std::string uri = FBrush->GetURI();
       FBrush->SetColor(c);
       FBrush->SetKind(none ? bkNone : bkSolid);
@@ -1035,6 +1044,8 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     always(ipStroke, [&](const std::string& t, bool& f) {
       bool none = FPen->GetKind() == bkNone;
       const TAlphaColor c = parseColor(t, FPen->GetColor(), none, GetEffectiveCurrentColor(), f);
+      // By SVG's rules currentColor paints whatever the stroke was before.
+      if (dropBadColors && !f && Trim(t) == "currentColor") none = false;
       const std::string uri = FPen->GetURI();
       FPen->SetColor(c);
       FPen->SetKind(none ? bkNone : bkSolid);

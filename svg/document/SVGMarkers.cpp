@@ -366,13 +366,16 @@ TMatrix TSVGMarker::MarkerMatrix(const TPointF& aPoint, const TMatrix& aMatrix, 
   const float k = FUnits == muStrokeWidth ? StrokeWidth : 1;
   Viewport = TRectF(0, 0, FMarkerWidth->GetValue() * k, FMarkerHeight->GetValue() * k);
   // Content to viewport: the view box fitted into the viewport; without a view box the content
-  // keeps the shape's user units.
+  // keeps the shape's user units (the library's rule).
   TMatrix content;
   if (FViewBox->GetSpecified()) {
     float sx, sy, ox, oy;
     CalcViewBoxScale(Viewport, *FAspectRatio, sy, sx, oy, ox);
     content = TMatrix::CreateTranslation(-FViewBox->GetLeft(), -FViewBox->GetTop()) * TMatrix::CreateScaling(sx, sy) *
               TMatrix::CreateTranslation(ox, oy);
+  } else if (GetOptions().Contains(soSVGRules)) {
+    // By SVG's rules markerUnits scales the content's coordinate system too, view box or not.
+    content = TMatrix::CreateScaling(k, k);
   }
   // The reference point, wherever the view box put it, sits on the vertex; the viewport turns
   // about it.

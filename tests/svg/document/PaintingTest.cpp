@@ -316,6 +316,20 @@ TEST(SVGRules, PaintFallbacksCurrentColorAndNegativeRadii) {
       {R"~(<g fill="url(#missing) #00FF00"><rect width="20" height="20"/></g>)~", 0xFF00FF00, 0xFF000000},
       {R"~(<rect width="20" height="20" fill="currentColor"/>)~", 0xFF000000, 0},
       {R"~(<g color="#FF0000"><rect width="20" height="20" fill="currentColor"/></g>)~", 0xFFFF0000, 0xFFFF0000},
+      // A stroke of currentColor paints even where the stroke was none before (the library
+      // keeps it none), and the keyword itself is inherited: it stands for the color of the
+      // element that paints, not of the one that declared it.
+      {R"~(<path d="M0 10 H20" stroke="currentColor" stroke-width="8" color="#FF0000"/>)~", 0xFFFF0000, 0},
+      {R"~(<g stroke="currentColor" stroke-width="8"><g color="#0000FF"><path d="M0 10 H20"/></g></g>)~", 0xFF0000FF, 0},
+      {R"~(<g fill="currentColor" color="#FF0000"><rect width="20" height="20" color="#0000FF"/></g>)~", 0xFF0000FF,
+       0xFFFF0000},
+      // markerUnits="strokeWidth" scales the marker's content and its reference point with the
+      // stroke width even without a view box: the 2 x 2 viewport is 10 x 10 about the vertex
+      // (14, 14). The library keeps the content in user units, so the reference point moves the
+      // viewport by one unit only.
+      {R"~(<marker id="m" refX="1" refY="1" markerWidth="2" markerHeight="2"><rect x="-50" y="-50" width="100" )~"
+       R"~(height="100" fill="#0000FF"/></marker><path d="M14 14 H90" fill="none" stroke-width="5" marker-start="url(#m)"/>)~",
+       0xFF0000FF, 0},
       {R"~(<circle cx="10" cy="10" r="-5" fill="#0000FF"/>)~", 0, 0xFF0000FF},
       {R"~(<ellipse cx="10" cy="10" rx="-5" ry="-5" fill="#0000FF"/>)~", 0, 0xFF0000FF},
       // One negative radius stands for the other: a circle of radius 8 about (4, 10) covers (10, 10).
