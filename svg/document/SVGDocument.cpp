@@ -329,6 +329,21 @@ void TSVGDocument::SetStyles(const TSVGStyleTable& Value) {
 
 namespace {
 
+// The longhands a shorthand property stands for (none for any other name), and the reverse.
+const std::vector<std::string_view>& ShorthandLonghands(std::string_view Name) {
+  static const std::vector<std::string_view> kNone, kFont{"font-style", "font-variant", "font-weight", "font-size",
+                                                         "font-family"},
+      kMarker{"marker-start", "marker-mid", "marker-end"};
+  return Name == "font" ? kFont : Name == "marker" ? kMarker : kNone;
+}
+
+std::string_view ShorthandOf(std::string_view Name) {
+  for (std::string_view s : {"font", "marker"})
+    for (std::string_view l : ShorthandLonghands(s))
+      if (l == Name) return s;
+  return {};
+}
+
 // The declarations of a block, with their importance: (name, value without !important, important).
 std::vector<std::tuple<std::string, std::string, bool>> SplitDeclarations(const std::string& Text) {
   std::vector<std::tuple<std::string, std::string, bool>> out;
@@ -368,7 +383,18 @@ void TSVGDocument::MergeDeclarations(TSVGStyle& Rule, const std::string& Declara
     // ("--x") keeps its case.
     if (name.rfind("--", 0) != 0)
       for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (!isImportant && important.count(name)) continue;
+    const std::vector<std::string_view>& longhands = ShorthandLonghands(name);
+    const std::string_view shorthand = ShorthandOf(name);
+    if (!isImportant && (important.count(name) || (!shorthand.empty() && important.count(std::string(shorthand)))))
+      continue;
+    // A shorthand stands for its longhands: the ones declared before it are replaced, unless
+    // they outweigh it by their importance (CSS 2, 6.4.1 and 6.4.2).
+    for (std::string_view l : longhands) {
+      const std::string key(l);
+      if (!isImportant && important.count(key)) continue;
+      if (Rule.GetStyleValues().ContainsKey(key)) Rule.GetStyleValues().Remove(key);
+      important.erase(key);
+    }
     if (isImportant) important.insert(name);
     Rule.AddStyle(name + ":" + value);
   }

@@ -910,7 +910,8 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     // In a declaration block the later of shorthand and longhand wins (CSS 2, 6.4.1), and the
     // `style` attribute's declarations beat the presentation attributes the bag also holds.
     const bool shorthand = values[ipFont] && ParseFontShorthand(*values[ipFont], font);
-    if (shorthand && aStyle.HasValue("style") && GetOptions().Contains(soSVGRules)) {
+    const bool markerShorthand = values[ipMarker] && !Trim(*values[ipMarker]).empty();
+    if ((shorthand || markerShorthand) && aStyle.HasValue("style") && GetOptions().Contains(soSVGRules)) {
       const std::string raw = aStyle.GetValue("style");
       std::vector<std::string> names;
       for (size_t start = 0; start < raw.size();) {
@@ -927,6 +928,9 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
       };
       if (const int at = last("font"); at >= 0)
         for (TSVGStyleProperty p : {ipFontStyle, ipFontVariant, ipFontWeight, ipFontSize, ipFontFamily})
+          if (last(SVGStylePropertyNames[p]) < at) values[p] = nullptr;
+      if (const int at = last("marker"); at >= 0)
+        for (TSVGStyleProperty p : {ipMarkerStart, ipMarkerMid, ipMarkerEnd})
           if (last(SVGStylePropertyNames[p]) < at) values[p] = nullptr;
     }
     if (shorthand)
@@ -1110,9 +1114,25 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     with(ipClipRule, [&](const std::string& t, bool& f) { FClipRule = ParseFillRule(t, f, FClipRule); });
     with(ipClip, [&](const std::string& t, bool& f) { FClipRect = ParseClipRect(t, FClipRect, f, factors); });
     with(ipOverflow, [&](const std::string& t, bool& f) { FOverflow = ParseOverflow(t, f, FOverflow); });
-    // 45: a non-empty marker shorthand sets all three ids.
+    // 45: a non-empty marker shorthand sets all three ids. By CSS's rules it stands only for
+    // the longhands the bag does not name itself (a later longhand of a block wins; the
+    // style sheet reader drops the earlier ones).
     const std::string marker = Trim(text(ipMarker));
-    if (!marker.empty()) {
+    if (!marker.empty() && GetOptions().Contains(soSVGRules)) {
+      bool f = inh.Contains(ipMarker);
+      const std::string id = ParseInheritableLocalReference(marker, FMarkerStartURI, f);
+      inh.SetProperty(ipMarker, f);
+      for (auto [p, field] : {std::pair{ipMarkerStart, &FMarkerStartURI}, std::pair{ipMarkerMid, &FMarkerMidURI},
+                              std::pair{ipMarkerEnd, &FMarkerEndURI}})
+        if (values[p]) {
+          bool g = inh.Contains(p);
+          *field = ParseInheritableLocalReference(*values[p], *field, g);
+          inh.SetProperty(p, g);
+        } else {
+          inh.SetProperty(p, f);
+          *field = id;
+        }
+    } else if (!marker.empty()) {
       bool f = inh.Contains(ipMarker);
       const std::string id = ParseInheritableLocalReference(marker, FMarkerStartURI, f);
       inh.SetProperty(ipMarker, f);

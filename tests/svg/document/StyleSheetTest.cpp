@@ -187,6 +187,46 @@ TEST(StyleSheet, CSSRulesWithTheSVGRulesOption) {
   }
 }
 
+// A shorthand (font, marker) stands for its longhands: within one block the later declaration
+// wins, and importance weighs a shorthand's longhands like any declaration (CSS 2, 6.4.1 and
+// 6.4.2), in the sheet and in the style attribute, above the presentation attributes.
+TEST(StyleSheet, ShorthandsAndLonghandsByOrderAndImportance) {
+  struct Case {
+    const char* Sheet;
+    const char* Attributes;
+    const char* Start;  // marker-start id
+    const char* End;    // marker-end id
+    float FontSize;
+  } cases[] = {
+      {"path { marker: url(#a); marker-start: url(#b) }", "", "b", "a", 12},
+      {"path { marker-start: url(#b); marker: url(#a) }", "", "a", "a", 12},
+      {"path { marker: url(#a) !important; marker-start: url(#b) !important }", "", "b", "a", 12},
+      {"path { marker-start: url(#b) !important; marker: url(#a) !important }", "", "a", "a", 12},
+      {"path { marker-start: url(#b) !important; marker: url(#a) }", "", "b", "a", 12},
+      {"path { marker: url(#a) !important; marker-start: url(#b) }", "", "a", "a", 12},
+      {"path { marker: url(#a) !important } #p { marker-start: url(#b) }", "", "a", "a", 12},
+      {"#p { marker-end: url(#b) !important } path { marker: url(#a) !important }", "", "a", "b", 12},
+      {"path { marker: url(#a) }", R"~( style="marker-start: url(#b)")~", "b", "a", 12},
+      {"path { marker-start: url(#b) }", R"~( marker-end="url(#b)" style="marker: url(#a)")~", "a", "a", 12},
+      {"path { marker-start: url(#b) !important }", R"~( style="marker: url(#a)")~", "b", "a", 12},
+      {"path { font-size: 40px; font: 10px serif }", "", "", "", 10},
+      {"path { font: 10px serif; font-size: 40px }", "", "", "", 40},
+      {"path { font-size: 40px !important; font: 10px serif !important }", "", "", "", 10},
+      {"path { font-size: 40px !important; font: 10px serif }", "", "", "", 40},
+      {"path { font: 10px serif !important } #p { font-size: 40px }", "", "", "", 10},
+  };
+  for (const Case& c : cases) {
+    TSVGDocument doc;
+    doc.SetOptions(doc.GetOptions() + soSVGRules);
+    doc.LoadFromText(std::string("<svg><style>") + c.Sheet + R"(</style><marker id="a"/><marker id="b"/>)" +
+                     R"(<path id="p" d="M0 0 H10")" + c.Attributes + "/></svg>");
+    TSVGGraphicElement* p = Graphic(doc, "p");
+    EXPECT_EQ(p->GetMarkerStartURI(), c.Start) << c.Sheet << c.Attributes;
+    EXPECT_EQ(p->GetMarkerEndURI(), c.End) << c.Sheet << c.Attributes;
+    EXPECT_FLOAT_EQ(p->GetFont()->GetSize(), c.FontSize) << c.Sheet << c.Attributes;
+  }
+}
+
 // With soSVGRules selectors match by CSS 2: type, universal, class, id and attribute selectors,
 // descendant, child and adjacent-sibling combinators, :first-child; specificity decides, and a
 // dynamic pseudo-class never holds.
