@@ -5,6 +5,7 @@
 #include <tuple>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <utility>
 
 #include "platform/core/Format.h"
@@ -400,6 +401,71 @@ void TSVGDocument::MergeDeclarations(TSVGStyle& Rule, const std::string& Declara
   }
 }
 
+void TSVGDocument::ImportStyleSheet(std::string_view Prelude) {
+  // url("x") | url(x) | "x", then an optional list of media types.
+  std::string_view ref, media;
+  if (StartsText("url(", Prelude)) {
+    const size_t close = Prelude.find(')');
+    if (close == std::string_view::npos) return;
+    ref = TrimView(Prelude.substr(4, close - 4));
+    media = Prelude.substr(close + 1);
+  } else {
+    ref = Prelude;
+    media = {};
+    if (!ref.empty() && (ref.front() == '"' || ref.front() == '\'')) {
+      const size_t close = ref.find(ref.front(), 1);
+      if (close == std::string_view::npos) return;
+      media = ref.substr(close + 1);
+      ref = ref.substr(0, close + 1);
+    }
+  }
+  if (ref.size() >= 2 && (ref.front() == '"' || ref.front() == '\'') && ref.back() == ref.front())
+    ref = ref.substr(1, ref.size() - 2);
+  // A sheet for other media than a screen is not for drawing.
+  if (const std::string types = Trim(std::string(media)); !types.empty()) {
+    bool screen = false;
+    for (size_t start = 0; start <= types.size();) {
+      size_t comma = types.find(',', start);
+      if (comma == std::string::npos) comma = types.size();
+      const std::string t = Trim(types.substr(start, comma - start));
+      if (SameText(t, "all") || SameText(t, "screen")) screen = true;
+      start = comma + 1;
+    }
+    if (!screen) return;
+  }
+  constexpr size_t kMaxImportDepth = 16;
+  constexpr std::streamsize kMaxSheetSize = 16 << 20;
+  // A relative reference of an imported sheet is relative to that sheet's folder; whether it
+  // may be read is judged from the document's folder, as for all linked files.
+  std::string reference(ref);
+  if (!FImporting.empty() && reference.find(':') == std::string::npos &&
+      !std::filesystem::path(reference).is_absolute()) {
+    std::error_code ec;
+    const std::string baseFolder = GetBaseFolder();
+    const std::filesystem::path base =
+        std::filesystem::canonical(baseFolder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(baseFolder), ec);
+    if (ec) return;
+    reference = (std::filesystem::path(FImporting.back()).parent_path().lexically_relative(base) / reference).string();
+  }
+  const std::string file = ResolveLinkedFile(reference, GetBaseFolder(), GetOptions().Contains(soAllowLocalFiles));
+  if (file.empty() || FImporting.size() >= kMaxImportDepth ||
+      std::find(FImporting.begin(), FImporting.end(), file) != FImporting.end())
+    return;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return;
+  std::string text(size_t(kMaxSheetSize), '\0');
+  in.read(text.data(), kMaxSheetSize);
+  text.resize(size_t(in.gcount()));
+  FImporting.push_back(file);
+  try {
+    ParseStyleSheet(text);
+  } catch (...) {
+    FImporting.pop_back();
+    throw;
+  }
+  FImporting.pop_back();
+}
+
 TSVGStyle* TSVGDocument::AddStyleRule(const std::string& aName, const std::string& aStyles) {
   auto rule = std::make_unique<TSVGStyle>(aName, aStyles);
   FStyles->Add(aName, rule.get());  // a selector already present raises and frees the new rule
@@ -411,13 +477,25 @@ TSVGStyle* TSVGDocument::AddStyleRule(const std::string& aName, const std::strin
 // mistake:
 // - at-rules are skipped whole: a statement (@import, @charset, @namespace) up to its ";",
 //   a block (@media, @font-face, @supports, @keyframes, @page) up to its matching "}", inner
-//   blocks included. An @import never reads anything.
+//   blocks included. An @import reads nothing unless SVG's rules are on (below).
 // - a stray "}" before a selector (left by an unbalanced block) is dropped with everything
 //   before it, so the next rule keeps its own selector.
 void TSVGDocument::ParseStyleSheet(const std::string& Text) {
   const std::string sheet = StripComments(Text);
   const std::string_view text(sheet);
   size_t pos = 0;
+  // With SVG's rules the @import rules at the head of a sheet (CSS 2, 6.3; after @charset only)
+  // bring in their sheets' rules first, read from linked files under the same rules as images.
+  if (GetOptions().Contains(soSVGRules))
+    for (;;) {
+      while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
+      const bool charset = StartsText("@charset", text.substr(pos)), import = StartsText("@import", text.substr(pos));
+      if (!charset && !import) break;
+      const size_t semicolon = text.find(';', pos);
+      if (semicolon == std::string_view::npos) break;
+      if (import) ImportStyleSheet(TrimView(text.substr(pos + 7, semicolon - pos - 7)));
+      pos = semicolon + 1;
+    }
   for (;;) {
     const size_t open = text.find('{', pos);
     if (open == std::string_view::npos) break;
@@ -466,6 +544,13 @@ void TSVGDocument::ParseStyleSheet(const std::string& Text) {
     }
     pos = close + 1;
   }
+}
+
+TSVGDocument* TSVGDocument::SheetDocument() {
+  TSVGDocument* doc = this;
+  if (GetOptions().Contains(soSVGRules))
+    while (auto* up = dynamic_cast<TSVGDocument*>(doc->GetOwner())) doc = up;
+  return doc;
 }
 
 void TSVGDocument::ReadStyleElement(const IXMLNode& Node) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -76,9 +77,14 @@ class TSVGDocument : public TSVGCustomViewBox {
   // The element with that id, or nil.
   TSVGElement* FindElement(const std::string& Id) const;
   TSVGStyleTable& GetStyles() { return *FStyles; }
+  // The document whose style sheet styles this one's elements: itself, or with soSVGRules the
+  // outermost document a nested svg belongs to (a sheet styles the whole document, CSS 2, 6.4).
+  TSVGDocument* SheetDocument();
   void SetStyles(const TSVGStyleTable& Value);
   virtual TSVGStyle* AddStyleRule(const std::string& aName, const std::string& aStyles);
   virtual void ParseStyleSheet(const std::string& Text);
+  // With soSVGRules: reads the sheet an @import rule (the text after the keyword) names.
+  void ImportStyleSheet(std::string_view Prelude);
   virtual void ReadStyleElement(const IXMLNode& Node);
   const std::vector<TSVGCustomGradient*>& GetGradients();
   const std::vector<TSVGMarker*>& GetMarkers();
@@ -175,6 +181,9 @@ class TSVGDocument : public TSVGCustomViewBox {
   // With soSVGRules: the !important declaration names of each rule (the cascade applies them
   // after every plain declaration), and how a declaration block joins a rule.
   std::unordered_map<std::string, std::set<std::string>> FImportant;
+  // Sheets being read through @import, innermost last: a sheet that imports itself (or one
+  // importing it) is not read again.
+  std::vector<std::string> FImporting;
   void MergeDeclarations(TSVGStyle& Rule, const std::string& Declarations);
   // The (name, value) pairs of a declaration block marked !important, in their order.
   static std::vector<std::pair<std::string, std::string>> ImportantDeclarations(const std::string& Declarations);

@@ -784,7 +784,7 @@ void TSVGGraphicElement::ApplyStyles() {
     FOwnTransformOrigin = false;
     std::string origin;
     bool ownOrigin = false;
-    TSVGDocument* doc = ChildOwner();
+    TSVGDocument* doc = ChildOwner() ? ChildOwner()->SheetDocument() : nullptr;
     if (!doc || doc->GetStyles().Empty()) {
       ApplyStyle(*FStyle);
       ApplyTransformStyle(*FStyle, origin, ownOrigin);

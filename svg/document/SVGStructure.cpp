@@ -80,7 +80,7 @@ int TSVGCustomGroup::CreateChild(const IXMLNode& Node) {
       return CreateChildBase(Node);
     }
   } else if (t == etStyle) {
-    if (TSVGDocument* doc = ChildOwner()) doc->ReadStyleElement(Node);
+    if (TSVGDocument* doc = ChildOwner()) doc->SheetDocument()->ReadStyleElement(Node);
     return -1;
   } else {
     const TSVGElementClassEntry& entry = SVGElementClasses(t);
@@ -238,7 +238,8 @@ TRectF TSVGCustomViewBox::GetBoundsRect(const TMatrix& aMatrix) {
 TSVGCustomViewBox* TSVGCustomViewBox::GetNearestViewBox() {
   // A nested svg is a viewport even without a view box: percentages inside it refer to its
   // own size (which its unspecified view box holds), not to the enclosing document's.
-  if (FViewBox->GetSpecified() || (FOwner && GetSVGType() == etDoc)) return this;
+  // By SVG's rules the outermost svg is such a viewport as well (SVG 1.1, 7.10).
+  if (FViewBox->GetSpecified() || (GetSVGType() == etDoc && (FOwner || GetOptions().Contains(soSVGRules)))) return this;
   return TSVGCustomGroup::GetNearestViewBox();
 }
 

@@ -157,5 +157,26 @@ TEST(SVGViewport, BoundsUnderAMatrixAreTheViewportsOwnBox) {
   EXPECT_EQ(bare->GetBoundsRect(TMatrix::Identity()), TRectF(0, 0, 100, 50));
 }
 
+// By SVG's rules the outermost svg is a viewport even without a view box: percentages inside
+// it (a nested svg's default 100 % among them) are of its width and height. The library
+// resolves percentages against specified view boxes only.
+TEST(SVGViewport, TheOutermostSvgWithoutAViewBoxIsAViewport) {
+  struct Case {
+    const char* Body;
+    int X, Y;
+  } cases[] = {
+      {R"~(<g><svg><rect width="20" height="20" fill="lime"/></svg></g>)~", 10, 10},
+      {R"~(<rect x="50%" y="25%" width="50%" height="10%" fill="lime"/>)~", 30, 12},
+  };
+  for (const Case& c : cases)
+    for (const bool rules : {true, false}) {
+      TSVGDocument doc;
+      if (rules) doc.SetOptions(doc.GetOptions() + soSVGRules);
+      doc.LoadFromText(std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40">)") + c.Body +
+                       "</svg>");
+      EXPECT_EQ(PixelAt(doc, c.X, c.Y), rules ? 0xFF00FF00u : 0u) << c.Body << (rules ? " (rules)" : "");
+    }
+}
+
 }  // namespace
 }  // namespace ov

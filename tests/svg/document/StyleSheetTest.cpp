@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "svg/document/SVGDocument.h"
+#include "tests/support/SVGTestHelpers.h"
 
 namespace ov {
 namespace {
@@ -224,6 +227,80 @@ TEST(StyleSheet, ShorthandsAndLonghandsByOrderAndImportance) {
     EXPECT_EQ(p->GetMarkerStartURI(), c.Start) << c.Sheet << c.Attributes;
     EXPECT_EQ(p->GetMarkerEndURI(), c.End) << c.Sheet << c.Attributes;
     EXPECT_FLOAT_EQ(p->GetFont()->GetSize(), c.FontSize) << c.Sheet << c.Attributes;
+  }
+}
+
+// A style sheet styles the whole document: with soSVGRules its rules reach the content of a
+// nested svg, and a style element inside a nested svg styles the elements outside it.
+TEST(StyleSheet, OneSheetForTheWholeDocumentWithTheSVGRulesOption) {
+  const std::string shape = R"(<rect width="20" height="20" fill="red"/>)";
+  const std::string cases[] = {
+      "<style>rect { fill: lime }</style><g><svg width=\"40\" height=\"40\">" + shape + "</svg></g>",
+      "<style>g svg rect { fill: lime }</style><g><svg width=\"40\" height=\"40\">" + shape + "</svg></g>",
+      "<style>svg > svg > rect { fill: lime }</style><svg width=\"40\" height=\"40\">" + shape + "</svg>",
+      "<svg><style>rect { fill: lime }</style></svg>" + shape,
+  };
+  for (const std::string& body : cases)
+    for (const bool rules : {true, false}) {
+      TSVGDocument doc;
+      if (rules) doc.SetOptions(doc.GetOptions() + soSVGRules);
+      doc.LoadFromText(R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40">)" + body + "</svg>");
+      EXPECT_EQ(testsupport::PixelAt(doc, 10, 10), rules ? claLime : claRed) << body << (rules ? " (rules)" : "");
+    }
+}
+
+// @import (CSS 2, 6.3) with soSVGRules: the sheets named at the head of a sheet are read from
+// linked files, under the rules of linked images (inside the document's folder unless local
+// files are allowed), before the rules of the importing sheet; an @import after a rule, for
+// another medium, naming a missing file or importing itself reads nothing more.
+class StyleSheetImport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FRoot = std::filesystem::temp_directory_path() /
+            ("ov-import-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(FRoot);
+    std::filesystem::create_directories(FRoot / "doc" / "css");
+    Put("doc/css/lime.css", "rect { fill: lime }");
+    Put("doc/css/self.css", "@import url(self.css); @import 'lime.css'; circle { fill: blue }");
+    Put("outside.css", "rect { fill: lime }");
+  }
+  void TearDown() override { std::filesystem::remove_all(FRoot); }
+  void Put(const std::string& Name, const std::string& Text) { std::ofstream(FRoot / Name) << Text; }
+  // The fill of rect "r" and of circle "c" of a document in doc/ with the given sheet.
+  std::pair<TAlphaColor, TAlphaColor> Fills(const std::string& Sheet, TSVGOptions Options) {
+    Put("doc/d.svg", R"(<svg xmlns="http://www.w3.org/2000/svg"><style>)" + Sheet +
+                         R"(</style><rect id="r" fill="red"/><circle id="c" fill="red"/></svg>)");
+    TSVGDocument doc;
+    doc.SetOptions(Options);
+    doc.LoadFromFile((FRoot / "doc" / "d.svg").string());
+    return {Graphic(doc, "r")->GetBrush()->GetColor(), Graphic(doc, "c")->GetBrush()->GetColor()};
+  }
+  std::filesystem::path FRoot;
+};
+
+TEST_F(StyleSheetImport, ImportedRulesComeFirstAndFollowTheLinkRules) {
+  const TSVGOptions rules = TSVGDocument().GetOptions() + soSVGRules;
+  struct Case {
+    std::string Sheet;
+    TSVGOptions Options;
+    TAlphaColor Rect, Circle;
+  } cases[] = {
+      {R"(@import url("css/lime.css");)", rules, claLime, claRed},
+      {R"(@charset "utf-8"; @import "css/lime.css" screen, print;)", rules, claLime, claRed},
+      {"@import url(css/lime.css); rect { fill: blue }", rules, claBlue, claRed},
+      {"@import url(css/lime.css) print;", rules, claRed, claRed},
+      {"circle { fill: blue } @import url(css/lime.css);", rules, claRed, claBlue},
+      {"@import url(css/missing.css); circle { fill: blue }", rules, claRed, claBlue},
+      {"@import url(css/self.css);", rules, claLime, claBlue},
+      {"@import url(../outside.css);", rules, claRed, claRed},
+      {"@import url(../outside.css);", rules + soAllowLocalFiles, claLime, claRed},
+      {R"(@import url("css/lime.css");)", TSVGDocument().GetOptions(), claRed, claRed},
+  };
+  for (const Case& c : cases) {
+    const auto [rect, circle] = Fills(c.Sheet, c.Options);
+    EXPECT_EQ(rect, c.Rect) << c.Sheet;
+    EXPECT_EQ(circle, c.Circle) << c.Sheet;
   }
 }
 
