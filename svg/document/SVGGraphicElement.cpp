@@ -1,6 +1,7 @@
 #include "svg/document/SVGGraphicElement.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 
 #include "collections/DataStructures.h"
@@ -1324,7 +1325,29 @@ void TSVGGraphicElement::ReadAttributes(const IXMLNode& Node) {
     TUpdateGuard update(bag);
     FStyle->LoadFromXML(Node);
     if (Node.HasAttribute("style")) {
-      const TSVGStyleProperties preferred = FStyle->AddStyle(Node.GetAttribute("style"));
+      std::string declarations = Node.GetAttribute("style");
+      // CSS names are case-insensitive (CSS 2, 4.1.3), in the style attribute as in a sheet;
+      // a custom property ("--x") keeps its case.
+      if (GetOptions().Contains(soSVGRules)) {
+        bool inName = true;
+        char quote = 0;
+        int depth = 0;
+        for (size_t i = 0; i < declarations.size(); ++i) {
+          char& c = declarations[i];
+          if (quote) {
+            if (c == quote) quote = 0;
+          } else if (c == '"' || c == '\'') quote = c;
+          else if (c == '(') ++depth;
+          else if (c == ')' && depth > 0) --depth;
+          else if (depth > 0) continue;
+          else if (c == ';') inName = true;
+          else if (c == ':') inName = false;
+          else if (inName && c == '-' && i + 1 < declarations.size() && declarations[i + 1] == '-') inName = false;
+          else if (inName) c = char(std::tolower(static_cast<unsigned char>(c)));
+        }
+        bag.AddOrSetValue("style", declarations);
+      }
+      const TSVGStyleProperties preferred = FStyle->AddStyle(declarations);
       FParentPreferredStyles = false;
       FPreferredStyles->SetValue(preferred);
     }

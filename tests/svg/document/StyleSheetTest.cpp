@@ -176,6 +176,9 @@ TEST(StyleSheet, CSSRulesWithTheSVGRulesOption) {
       // Property names in a sheet are case-insensitive.
       {"#r { FiLl: green }", R"(<rect id="r" fill="red"/>)", claGreen},
       {"#r { FILL: red !IMPORTANT } #r { fill: green }", R"(<rect id="r"/>)", claRed},
+      // ... and in the style attribute, where they beat the presentation attribute.
+      {"", R"(<rect id="r" fill="red" style="FiLl: GrEeN"/>)", claGreen},
+      {"rect { fill: red }", R"(<rect id="r" style="Stroke: blue; FILL: green !important"/>)", claGreen},
       // A presentation attribute stays below everything, !important or not.
       {"rect { fill: green !important }", R"(<rect id="r" fill="red"/>)", claGreen},
       // Eleven classes do not make an id.
@@ -188,6 +191,11 @@ TEST(StyleSheet, CSSRulesWithTheSVGRulesOption) {
     doc.LoadFromText(std::string("<svg><style>") + c.Sheet + "</style>" + c.Body + "</svg>");
     EXPECT_EQ(Graphic(doc, "r")->GetBrush()->GetColor(), c.Fill) << c.Sheet;
   }
+  // Only the names fold: a reference inside a value keeps its case.
+  TSVGDocument doc;
+  doc.SetOptions(doc.GetOptions() + soSVGRules);
+  doc.LoadFromText(R"(<svg><linearGradient id="G"/><rect id="r" style="FILL: url(#G) red"/></svg>)");
+  EXPECT_EQ(Graphic(doc, "r")->GetBrush()->GetURI(), "G");
 }
 
 // A shorthand (font, marker) stands for its longhands: within one block the later declaration
