@@ -9,6 +9,7 @@
 #include "platform/core/Streaming.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/document/SVGStructure.h"
+#include "svg/values/SVGNumbers.h"
 #include "svg/values/SVGXmlHelpers.h"
 
 namespace ov {
@@ -406,18 +407,23 @@ const TSVGDocument* TSVGElement::ConditionDocument() const {
 bool TSVGElement::HasFeatures() const {
   const TSVGDocument* owner = ConditionDocument();
   if (!owner) return true;
+  if ((FEmptyConditions & 1) && owner->GetOptions().Contains(soSVGRules)) return false;
   const TStrings& features = Strings(FRequiredFeatures);
   for (int i = 0; i < features.GetCount(); ++i)
     if (!owner->SupportsFeature(features.GetStrings(i))) return false;
   return true;
 }
 
-bool TSVGElement::HasExtensions() const { return Strings(FRequiredExtensions).IsEmpty(); }
+bool TSVGElement::HasExtensions() const {
+  if ((FEmptyConditions & 2) && GetOptions().Contains(soSVGRules)) return false;
+  return Strings(FRequiredExtensions).IsEmpty();
+}
 
 bool TSVGElement::HasLanguages() const {
   const TSVGDocument* owner = ConditionDocument();
   if (!owner) return true;
   const TStrings& languages = Strings(FSystemLanguages);
+  if ((FEmptyConditions & 4) && owner->GetOptions().Contains(soSVGRules)) return false;
   // By SVG's rules only systemLanguage is a condition; the library also tests xml:lang.
   const bool langIsCondition = !owner->GetOptions().Contains(soSVGRules) && !FLanguage.empty();
   if (!langIsCondition && languages.IsEmpty()) return true;
@@ -644,6 +650,9 @@ void TSVGElement::ReadAttributes(const IXMLNode& Node) {
   ReadCoreList(Node, "requiredFeatures", FRequiredFeatures, true);
   ReadCoreList(Node, "requiredExtensions", FRequiredExtensions, true);
   ReadCoreList(Node, "systemLanguage", FSystemLanguages, false);
+  FEmptyConditions = 0;
+  for (auto [name, bit] : {std::pair{"requiredFeatures", 1}, std::pair{"requiredExtensions", 2}, std::pair{"systemLanguage", 4}})
+    if (Node.HasAttribute(name) && svgdetail::TrimBlank(Node.GetAttribute(name)).empty()) FEmptyConditions |= bit;
 }
 
 namespace {

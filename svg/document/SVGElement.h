@@ -377,6 +377,9 @@ class TSVGElement : public TPersistent, public TUpdateBracket {
   mutable std::unique_ptr<TStringList> FClasses;
   std::string FLanguage;
   mutable std::unique_ptr<TStringList> FSystemLanguages, FRequiredFeatures, FRequiredExtensions;
+  // Conditions read as an empty attribute (1 requiredFeatures, 2 requiredExtensions, 4
+  // systemLanguage): by SVG's rules each of them is false.
+  uint8_t FEmptyConditions = 0;
   bool FEnabled = true;
   std::unique_ptr<TSVGElementList> FListeners;
   intptr_t FTag = 0;

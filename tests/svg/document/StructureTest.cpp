@@ -91,6 +91,12 @@ TEST(ConditionalProcessing, LanguageMatchingBySVGRules) {
       {"en", "", R"(xml:lang="ru")", true},
       {"en", R"(systemLanguage="ru")", "", false},
       {"en", R"(systemLanguage="en")", "", true},
+      // A condition given as an empty attribute is false.
+      {"en", "", R"(systemLanguage="")", false},
+      {"en", "", R"(systemLanguage=" ")", false},
+      {"en", "", R"(requiredFeatures="")", false},
+      {"en", "", R"(requiredExtensions="")", false},
+      {"en", "", R"(requiredFeatures="http://www.w3.org/TR/SVG11/feature#Shape")", true},
   };
   for (const Case& c : cases) {
     TSVGDocument doc;
