@@ -1020,6 +1020,11 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     const bool dropBadColors = GetOptions().Contains(soSVGRules);
     auto parseColor = [&](const std::string& t, TAlphaColor Default, bool& None, TAlphaColor Current, bool& F) {
       if (!dropBadColors) return ParseColor(t, Default, None, Current, F);
+      if (TAlphaColor system; SystemColorFromName(t, system)) {
+        None = false;
+        F = false;
+        return system;
+      }
       bool none = None, inherited = F;
       try {
         const TAlphaColor c = ParseColor(t, Default, none, Current, inherited);

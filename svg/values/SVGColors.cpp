@@ -197,6 +197,28 @@ TAlphaColor ParseColor(std::string_view Text, TAlphaColor Default, bool& IsNone,
   return ColorFromName(Text, color) ? color : Default;
 }
 
+bool SystemColorFromName(std::string_view Name, TAlphaColor& Color) {
+  static constexpr std::pair<std::string_view, TAlphaColor> kSystem[] = {
+      {"ActiveBorder", 0xFFC0C0C0},      {"ActiveCaption", 0xFF000080},       {"AppWorkspace", 0xFF808080},
+      {"Background", 0xFF008080},        {"ButtonFace", 0xFFC0C0C0},          {"ButtonHighlight", 0xFFFFFFFF},
+      {"ButtonShadow", 0xFF808080},      {"ButtonText", 0xFF000000},          {"CaptionText", 0xFFFFFFFF},
+      {"GrayText", 0xFF808080},          {"Highlight", 0xFF000080},           {"HighlightText", 0xFFFFFFFF},
+      {"InactiveBorder", 0xFFC0C0C0},    {"InactiveCaption", 0xFF808080},     {"InactiveCaptionText", 0xFFC0C0C0},
+      {"InfoBackground", 0xFFFFFFE1},    {"InfoText", 0xFF000000},            {"Menu", 0xFFC0C0C0},
+      {"MenuText", 0xFF000000},          {"Scrollbar", 0xFFC0C0C0},           {"ThreeDDarkShadow", 0xFF000000},
+      {"ThreeDFace", 0xFFC0C0C0},        {"ThreeDHighlight", 0xFFFFFFFF},     {"ThreeDLightShadow", 0xFFDFDFDF},
+      {"ThreeDShadow", 0xFF808080},      {"Window", 0xFFFFFFFF},              {"WindowFrame", 0xFF000000},
+      {"WindowText", 0xFF000000},
+  };
+  const std::string_view name = svgdetail::TrimBlank(Name);
+  for (const auto& [n, c] : kSystem)
+    if (SameText(name, n)) {
+      Color = c;
+      return true;
+    }
+  return false;
+}
+
 bool IsHexColor(std::string_view Text) {
   if (Text.size() != 4 && Text.size() != 7) return false;
   if (Text[0] != '#') return false;

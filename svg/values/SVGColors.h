@@ -17,6 +17,9 @@ namespace ov {
 // clamped to 0..255. Malformed rgba(), hsl() and hsla() texts answer Default.
 TAlphaColor ParseColor(std::string_view Text, TAlphaColor Default, bool& IsNone, TAlphaColor CurrentColor,
                        bool& IsInherited);
+// The CSS 2 system colours (18.2: "ButtonFace", "Window", ...; any case), with the classic
+// desktop palette as their values. Used with SVG's rules, where they are colours (SVG 1.1, 4.2).
+bool SystemColorFromName(std::string_view Name, TAlphaColor& Color);
 // "#" followed by exactly 3 or 6 hexadecimal digits.
 bool IsHexColor(std::string_view Text);
 // The keyword of an opaque named colour, else "#rrggbb"; a colour that is not opaque is

@@ -335,6 +335,9 @@ TEST(SVGRules, PaintFallbacksCurrentColorAndNegativeRadii) {
       // One negative radius stands for the other: a circle of radius 8 about (4, 10) covers (10, 10).
       {R"~(<ellipse cx="4" cy="10" rx="-2" ry="8" fill="#0000FF"/>)~", 0xFF0000FF, 0},
       {R"~(<rect width="20" height="20" fill="#00FF0080"/>)~", 0x8000FF00, 0x8000FF00},
+      // The CSS 2 system colours are colours by SVG's rules; the library knows only the named ones.
+      {R"~(<rect width="20" height="20" fill="Highlight"/>)~", 0xFF000080, 0xFF000000},
+      {R"~(<g color="infobackground"><rect width="20" height="20" fill="currentColor"/></g>)~", 0xFFFFFFE1, 0},
       // A colour that does not parse drops its declaration (the library refuses the document;
       // see below): the inherited fill stays.
       {R"~(<g fill="#00FF00"><rect width="20" height="20" fill="#aaz"/></g>)~", 0xFF00FF00, 0},
