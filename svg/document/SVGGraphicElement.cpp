@@ -1329,6 +1329,23 @@ void TSVGGraphicElement::ReadAttributes(const IXMLNode& Node) {
     TSVGStyle::TStyleValues& bag = FStyle->GetStyleValues();
     TUpdateGuard update(bag);
     FStyle->LoadFromXML(Node);
+    // In a presentation attribute a unit is written in lower case (SVG 1.1, 4.1): "10PX" there is
+    // an invalid value, which is ignored. CSS declarations (below) take any case.
+    if (GetOptions().Contains(soSVGRules))
+      for (const char* name : {"stroke-width", "stroke-dashoffset", "stroke-dasharray", "font-size", "letter-spacing",
+                               "word-spacing", "kerning", "baseline-shift"}) {
+        std::string value;
+        if (!bag.TryGetValue(name, value)) continue;
+        bool upperUnit = false;
+        for (size_t i = 1; i < value.size() && !upperUnit; ++i) {
+          const auto digit = [&](size_t k) { return std::isdigit(static_cast<unsigned char>(value[k])) || value[k] == '.'; };
+          if (!std::isalpha(static_cast<unsigned char>(value[i])) || !digit(i - 1)) continue;
+          // The letters right after a number: its unit.
+          for (size_t k = i; k < value.size() && std::isalpha(static_cast<unsigned char>(value[k])); ++k)
+            if (std::isupper(static_cast<unsigned char>(value[k])) && value[k] != 'E') upperUnit = true;
+        }
+        if (upperUnit) bag.Remove(name);
+      }
     if (Node.HasAttribute("style")) {
       std::string declarations = Node.GetAttribute("style");
       // CSS names are case-insensitive (CSS 2, 4.1.3), in the style attribute as in a sheet;

@@ -198,6 +198,32 @@ TEST(StyleSheet, CSSRulesWithTheSVGRulesOption) {
   EXPECT_EQ(Graphic(doc, "r")->GetBrush()->GetURI(), "G");
 }
 
+// With soSVGRules a unit in a presentation attribute must be in lower case (an upper-case one
+// makes the value invalid, so the inherited one stays), while CSS takes units in any case.
+TEST(StyleSheet, UnitCaseInAttributesAndInCSS) {
+  struct Case {
+    const char* Sheet;
+    const char* Attributes;
+    float Rules, Default;
+  } cases[] = {
+      {"", R"(stroke-width="10px")", 10, 10},
+      {"", R"(stroke-width="10PX")", 20, 10},
+      {"", R"(stroke-width="1E1")", 10, 10},
+      {"", R"(style="stroke-width: 10PX")", 10, 10},
+      {"#r { stroke-width: 10Px }", "", 10, 10},
+      {"#r { stroke-width: 10 }", "", 10, 10},
+  };
+  for (const Case& c : cases)
+    for (const bool rules : {true, false}) {
+      TSVGDocument doc;
+      if (rules) doc.SetOptions(doc.GetOptions() + soSVGRules);
+      doc.LoadFromText(std::string("<svg><style>") + c.Sheet + R"(</style><g stroke-width="20"><rect id="r" )" +
+                       c.Attributes + "/></g></svg>");
+      EXPECT_FLOAT_EQ(Graphic(doc, "r")->GetPen()->GetThickness(), rules ? c.Rules : c.Default)
+          << c.Sheet << c.Attributes << (rules ? " (rules)" : "");
+    }
+}
+
 // A shorthand (font, marker) stands for its longhands: within one block the later declaration
 // wins, and importance weighs a shorthand's longhands like any declaration (CSS 2, 6.4.1 and
 // 6.4.2), in the sheet and in the style attribute, above the presentation attributes.
