@@ -360,7 +360,8 @@ void TSVGGraphicElement::Changed(TObject* Sender) {
 void TSVGGraphicElement::PropertyChanged(TObject* Sender) {
   // An ancestor's inherited set is the usual sender (the cascade tells every descendant), so
   // it is asked first; the record types do not derive from one another.
-  if (Sender == FInherits.get() || dynamic_cast<TSVGStylePropertiesSet*>(Sender)) {
+  // No sender: anything may have changed (a use lending its content a new parent).
+  if (!Sender || Sender == FInherits.get() || dynamic_cast<TSVGStylePropertiesSet*>(Sender)) {
     FBrushChanged = FPenChanged = FFontChanged = true;
   } else if (dynamic_cast<TSVGBrush*>(Sender)) {
     FBrushChanged = true;

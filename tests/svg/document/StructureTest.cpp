@@ -110,6 +110,18 @@ TEST(ConditionalProcessing, LanguageMatchingBySVGRules) {
 
 // With soSVGRules the SVG elements inside an unknown element, or inside one its parent may not
 // hold (a group in a clip path), are not drawn where they stand but stay for references.
+// The content a use shows inherits from the use, however deep it lies in the referenced group,
+// while the original keeps inheriting from its own parent; drawing again changes neither.
+TEST(SVGUse, ReferencedGroupContentInheritsFromTheUse) {
+  auto doc = Load(R"~(<g fill="#FF0000"><g id="r"><rect width="20" height="20"/></g></g>
+      <use xlink:href="#r" x="40" fill="#00FF00"/><use xlink:href="#r" x="70" fill="none"/>)~");
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(PixelAt(*doc, 10, 10), 0xFFFF0000u) << pass;
+    EXPECT_EQ(PixelAt(*doc, 50, 10), 0xFF00FF00u) << pass;
+    EXPECT_EQ(PixelAt(*doc, 80, 10) >> 24, 0u) << pass;
+  }
+}
+
 TEST(SVGUse, ReachesElementsInsideUnknownAndMisplacedElements) {
   struct Case {
     const char* Body;
