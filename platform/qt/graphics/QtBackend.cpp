@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
+#include <QColorSpace>
 #include <QImageReader>
 #include <QPainterPath>
 #include <QSemaphore>
@@ -317,6 +318,10 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
     QImage img;
     if (!reader.read(&img) || img.isNull())
       throw EFormatError("Invalid or unsupported image data: " + FromQString(reader.errorString()));
+    // A picture that names its colour space (a PNG gamma or ICC profile, a JPEG profile) is
+    // shown as the colours it means on an sRGB canvas.
+    if (img.colorSpace().isValid() && img.colorSpace() != QColorSpace(QColorSpace::SRgb))
+      img.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
     img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     bmp.SetSize(img.width(), img.height());
     for (int y = 0; y < img.height(); ++y)

@@ -157,6 +157,40 @@ TEST(SVGImagePainting, EmbeddedPicturesDrawTheirColours) {
   }
 }
 
+// A PNG that names its gamma (gAMA) shows the colours it means on the sRGB canvas: a mid grey
+// stored with gamma 1.0 (linear light) is a light grey on screen; without the chunk it stays.
+TEST(SVGImagePainting, PictureGammaIsHonoured) {
+  TBitmap grey(2, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) grey.SetPixel(x, y, 0xFF808080u);
+  const std::string plain = grey.SaveToPNGBytes();
+  // The chunk goes right after IHDR (8 bytes of signature, 25 of IHDR).
+  auto chunk = [](const std::string& Type, const std::string& Data) {
+    const std::string body = Type + Data;
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : body) {
+      crc ^= c;
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    auto be = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    return be(uint32_t(Data.size())) + body + be(crc);
+  };
+  const std::string linear = plain.substr(0, 33) + chunk("gAMA", std::string("\x00\x01\x86\xA0", 4)) + plain.substr(33);
+  struct Case {
+    const std::string* Png;
+    int Grey;
+  } cases[] = {{&plain, 0x80}, {&linear, 0xBC}};
+  for (const Case& c : cases) {
+    auto doc = Load("<image width=\"20\" height=\"20\" xlink:href=\"data:image/png;base64," + Base64Encode(*c.Png) +
+                        "\"/>",
+                    "width=\"20\" height=\"20\"");
+    const TAlphaColor p = Paint(*doc, 20, 20).GetPixel(10, 10);
+    EXPECT_NEAR(int(p & 0xFF), c.Grey, 3) << std::hex << p;
+    EXPECT_EQ(p >> 24, 0xFFu);
+  }
+}
+
 // A data: URI without a media type ("data:;base64,...") is drawn, its format told by the content:
 // a PNG or an SVG document (base64 or plain).
 TEST(SVGImageLoading, UntypedDataURIsAreDetectedFromTheirContent) {
