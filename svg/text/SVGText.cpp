@@ -330,6 +330,13 @@ int TSVGCustomText::CreateChild(const IXMLNode& Node) {
   }
   if (kind == ntElement) {
     const TSVGElementType t = ElementTypeFromName(Node.GetLocalName());
+    // By SVG's rules a link inside text holds text content, laid out as a span is.
+    if (Node.GetLocalName() == "a" && GetOptions().Contains(soSVGRules) && AcceptsChild(etTSpan)) {
+      std::unique_ptr<TSVGElement> span(new TSVGTextSpan(ChildOwner()));
+      const int index = AddChild(span.get());
+      span.release();
+      return index;
+    }
     if ((t == etTSpan || t == etTextPath || t == etTRef) && AcceptsChild(t)) {
       if (const TSVGElementClassEntry& entry = SVGElementClasses(t)) {
         std::unique_ptr<TSVGElement> child(entry.Create(ChildOwner()));

@@ -48,6 +48,36 @@ TEST(SVGAnchor, DrawsItsContentAndKeepsItsTarget) {
   EXPECT_EQ(PixelAt(fromBinary, 20, 20), 0xFF00FF00u);
 }
 
+// By SVG's rules a link inside text (or inside a span of it) holds text drawn like a span's; a
+// link of another vocabulary holds none. The library draws no link inside text.
+TEST(SVGAnchor, LinksInsideTextHoldText) {
+  struct Case {
+    const char* Body;
+    bool Rules, Default;  // whether blue is painted
+  } cases[] = {
+      {R"(<text x="5" y="40" font-size="30"><a fill="#0000FF">WW</a></text>)", true, false},
+      {R"(<text x="5" y="40" font-size="30" fill="#0000FF"><tspan><a xlink:href="#x">WW</a></tspan></text>)", true,
+       false},
+      {R"(<text x="5" y="40" font-size="30"><a><tspan fill="#0000FF">WW</tspan></a></text>)", true, false},
+      {R"(<text x="5" y="40" font-size="30" fill="#0000FF"><a xmlns="http://example.org/other">WW</a></text>)", false,
+       false},
+  };
+  for (const Case& c : cases)
+    for (const bool rules : {true, false}) {
+      TSVGDocument doc;
+      if (rules) doc.SetOptions(doc.GetOptions() + soSVGRules);
+      doc.LoadFromText(std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                                   R"(width="100" height="50">)") +
+                       c.Body + "</svg>");
+      const TBitmap b = testsupport::DrawUnscaled(doc);
+      int blue = 0;
+      for (int y = 0; y < b.GetHeight(); ++y)
+        for (int x = 0; x < b.GetWidth(); ++x)
+          if ((b.GetPixel(x, y) & 0xFFFFFFu) == 0x0000FFu && (b.GetPixel(x, y) >> 24) == 0xFF) ++blue;
+      EXPECT_EQ(blue > 20, rules ? c.Rules : c.Default) << c.Body << (rules ? " (rules)" : "");
+    }
+}
+
 TEST(SVGAnchor, PlainHrefWinsAndStylesSelectTheTag) {
   auto doc = Load(R"~(<style>a { fill: blue }</style>
       <a id="a" href="#plain" xlink:href="#old"><rect x="0" y="0" width="50" height="50"/></a>)~");
