@@ -1,17 +1,7 @@
 #include "instruments/OvCircularBarometer.h"
 
-#include <algorithm>
-#include <cfloat>
-#include <cmath>
-#include <initializer_list>
-#include <string_view>
-
 #include "instruments/OvCircularFamilyHelpers.h"
-#include "platform/core/DateTime.h"
-#include "platform/core/Format.h"
 #include "platform/core/Guards.h"
-#include "svg/geometry/OvPathData.h"
-#include "svg/values/SVGRecords.h"
 
 namespace ov {
 

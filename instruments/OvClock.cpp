@@ -15,7 +15,7 @@ using instrument::ReadStop;
 using instrument::Scaled;
 using instrument::SetAllStops;
 using instrument::SetStop;
-using namespace clock;
+using namespace clocks;
 
 void TOvClock::PublishProperties(TPropertyBuilder<TOvClock>& B) {
   using C = TOvClock;

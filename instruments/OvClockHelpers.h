@@ -5,9 +5,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "svg/document/SVGElement.h"
+#include "platform/core/Colors.h"
+#include "svg/document/SVGGraphicElement.h"
 
-namespace ov::clock {
+namespace ov::clocks {
 
 inline uint8_t Channel(double Value) { return uint8_t(std::clamp(std::nearbyint(Value), 0.0, 255.0)); }
 
@@ -26,4 +27,4 @@ inline void SetFlatFill(TSVGGraphicElement* Element, TAlphaColor Color) {
   Element->Reset();
 }
 
-}  // namespace ov::clock
+}  // namespace ov::clocks

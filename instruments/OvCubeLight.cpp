@@ -1,10 +1,7 @@
 #include "instruments/OvCubeLight.h"
 
-#include <initializer_list>
-
 #include "instruments/OvInstrumentHelpers.h"
 #include "instruments/OvLightHelpers.h"
-#include "platform/core/Format.h"
 #include "platform/core/Guards.h"
 #include "svg/document/SVGPaintServers.h"
 

@@ -1,9 +1,7 @@
 #include "instruments/OvDigitalClock.h"
 
-#include <algorithm>
 #include <cmath>
 
-#include "controls/SVGGraphicsFactory.h"
 #include "instruments/OvClockHelpers.h"
 #include "instruments/OvInstrumentHelpers.h"
 #include "platform/core/Guards.h"
@@ -15,7 +13,7 @@ using instrument::ReadStop;
 using instrument::Scaled;
 using instrument::SetAllStops;
 using instrument::SetStop;
-using namespace clock;
+using namespace clocks;
 
 uint8_t TOvDigitalClock::SegmentMask(int Digit) {
   // Bits from child 0: lower left, lower right, upper left, upper right, top, middle, bottom.

@@ -1,12 +1,6 @@
 #include "instruments/OvRotaryDial.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-#include <numbers>
-
 #include "instruments/OvRotaryHelpers.h"
-#include "svg/document/SVGElement.h"
 
 namespace ov {
 

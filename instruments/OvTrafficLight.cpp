@@ -4,7 +4,6 @@
 
 #include "instruments/OvInstrumentHelpers.h"
 #include "instruments/OvLightHelpers.h"
-#include "platform/core/Format.h"
 #include "platform/core/Guards.h"
 #include "svg/document/SVGPaintServers.h"
 
