@@ -590,5 +590,34 @@ TEST(LightingKernel, ASpotLightNarrowsWithItsExponentAndCone) {
   EXPECT_TRUE(AllTransparent(SpecularLighting(TFilterImage(9, 9), Lighting(spot))));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Degenerate sizes
+
+TEST(FilterKernelSizes, EmptyAndSinglePixelImages) {
+  const TFilterImage none;
+  TConvolveParams p;
+  p.Kernel.assign(9, 1.0f);
+  EXPECT_TRUE(Morphology(none, moDilate, 3, 3).Empty());
+  EXPECT_TRUE(ConvolveMatrix(none, p).Empty());
+  EXPECT_TRUE(Turbulence(0, 5, TMatrix::Identity(), Noise(0.1f, 1, 0, false)).Empty());
+  EXPECT_TRUE(DisplacementMap(none, none, 5, 5, 0, 0).Empty());
+  EXPECT_TRUE(DiffuseLighting(none, Lighting(Distant(0, 90))).Empty());
+  EXPECT_TRUE(SpecularLighting(none, Lighting(Distant(0, 90))).Empty());
+
+  // One pixel: the box, the kernel (duplicated edges) and the surface are all that pixel.
+  const TRGBA c{0.1f, 0.2f, 0.3f, 0.5f};
+  const TFilterImage one = Filled(1, 1, c);
+  EXPECT_TRUE(PixelNear(Morphology(one, moErode, 4, 4), 0, 0, c));
+  EXPECT_TRUE(PixelNear(ConvolveMatrix(one, p), 0, 0, c));
+  EXPECT_TRUE(PixelNear(DiffuseLighting(one, Lighting(Distant(0, 90), 0.5f)), 0, 0, {0.5f, 0.5f, 0.5f, 1}));
+  // A one-pixel-wide column still has a vertical slope: alpha 0, 0.5, 1 with surfaceScale -1
+  // gives Ny = 1 in the middle, no Nx.
+  TFilterImage column(1, 3);
+  for (int y = 0; y < 3; ++y) Put(column, 0, y, {0, 0, 0, 0.5f * float(y)});
+  const TFilterImage lit = DiffuseLighting(column, Lighting(Distant(90, 0), 1, -1));
+  EXPECT_NEAR(lit.At(0, 1)[0], 1 / std::sqrt(2.0f), 1e-5f);
+  EXPECT_EQ(DiffuseLighting(column, Lighting(Distant(0, 0), 1, -1)).At(0, 1)[0], 0.0f);
+}
+
 }  // namespace
 }  // namespace ov
