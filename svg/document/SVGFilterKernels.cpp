@@ -286,7 +286,7 @@ struct TLightSampler {
   const TLightingParams& P;
   TVec3 Distant;
   TVec3 SpotDir;  // unit, from the light towards PointsAt
-  float CosCone = -1, ConeBand = 0;
+  float CosCone = -1;
 
   explicit TLightSampler(const TLightingParams& Params) : P(Params) {
     const TLightSource& l = P.Light;
@@ -295,13 +295,26 @@ struct TLightSampler {
       Distant = {std::cos(az) * std::cos(el), std::sin(az) * std::cos(el), std::sin(el)};
     } else if (l.Kind == lkSpot) {
       SpotDir = Normalised({l.PointsAtX - l.X, l.PointsAtY - l.Y, l.PointsAtZ - l.Z});
-      if (l.HasConeAngle) {
-        CosCone = std::cos(std::fabs(l.LimitingConeAngle) * kPi / 180);
-        // A narrow band just inside the cone fades the light out instead of a hard, aliased
-        // edge.
-        ConeBand = std::min(0.016f, 1 - CosCone);
-      }
+      if (l.HasConeAngle) CosCone = std::cos(std::fabs(l.LimitingConeAngle) * kPi / 180);
     }
+  }
+
+  // Cosine of the angle between the spot's axis and the ray from the light to the point.
+  float SpotCosine(float Sx, float Sy, float Sz) const {
+    const TLightSource& l = P.Light;
+    return Dot(Normalised({Sx - l.X, Sy - l.Y, Sz - l.Z}), SpotDir);
+  }
+
+  // How much of the pixel lies inside the cone: 0 or 1 away from its edge, and across the edge
+  // a ramp one pixel wide, so the edge is smooth but stays where the cone puts it. R is the
+  // distance to the light: the cosine changes by at most 1/R per pixel.
+  float ConeCoverage(float C, float R, float Sx, float Sy, float Sz) const {
+    const float margin = R > 1 ? 1.5f / R : 1.5f;
+    if (C >= CosCone + margin) return 1;
+    if (C <= CosCone - margin) return 0;
+    const float g = std::hypot(SpotCosine(Sx + 1, Sy, Sz) - C, SpotCosine(Sx, Sy + 1, Sz) - C);
+    if (!(g > 0)) return C >= CosCone ? 1.0f : 0.0f;
+    return Clamp01((C - CosCone) / g + 0.5f);
   }
 
   // Surface point (Sx, Sy, Sz) in pixels; returns the light vector, sets the colour.
@@ -311,14 +324,14 @@ struct TLightSampler {
     Colour[2] = P.Blue;
     const TLightSource& l = P.Light;
     if (l.Kind == lkDistant) return Distant;
-    const TVec3 v = Normalised({l.X - Sx, l.Y - Sy, l.Z - Sz});
+    const TVec3 d{l.X - Sx, l.Y - Sy, l.Z - Sz};
+    const float r = std::sqrt(Dot(d, d));
+    const TVec3 v = r > 0 ? TVec3{d.X / r, d.Y / r, d.Z / r} : TVec3{};
     if (l.Kind == lkSpot) {
+      // The light only shines forwards, falling off with the spot's own exponent.
       const float c = -Dot(v, SpotDir);
-      float k = 0;
-      if (c > 0 && c >= CosCone) {
-        k = std::pow(c, l.SpotExponent);
-        if (ConeBand > 0 && c < CosCone + ConeBand) k *= (c - CosCone) / ConeBand;
-      }
+      float k = c > 0 ? std::pow(c, l.SpotExponent) : 0.0f;
+      if (k > 0 && l.HasConeAngle) k *= ConeCoverage(c, r, Sx, Sy, Sz);
       Colour[0] *= k;
       Colour[1] *= k;
       Colour[2] *= k;

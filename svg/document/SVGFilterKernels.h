@@ -81,8 +81,8 @@ TFilterImage DisplacementMap(const TFilterImage& In, const TFilterImage& Map, fl
 
 // The light of feDiffuseLighting and feSpecularLighting. Positions in pixels of the image (the
 // caller maps them), Z scaled like the x axis; the surface point of pixel (x, y) is
-// (x + 0.5, y + 0.5, SurfaceScale · alpha). Angles in degrees. A spot light's cone fades out
-// over a narrow band just inside LimitingConeAngle.
+// (x + 0.5, y + 0.5, SurfaceScale · alpha). Angles in degrees. The edge of a spot light's cone
+// is antialiased over about one pixel.
 enum TLightKind { lkDistant, lkPoint, lkSpot };
 struct TLightSource {
   TLightKind Kind = lkDistant;

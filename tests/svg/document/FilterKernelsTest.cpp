@@ -584,6 +584,23 @@ TEST(LightingKernel, ASpotLightNarrowsWithItsExponentAndCone) {
     EXPECT_NEAR(out.At(c.X, 4)[1], c.Expected, 1e-5f) << "cone " << c.Angle << " pixel " << c.X;
     EXPECT_EQ(out.At(c.X, 4)[3], 1.0f);
   }
+  // The cone's edge is smooth over about one pixel and stays in place: light 10 px above pixel
+  // 0's centre, cone 45°, so the edge passes through pixel 10's centre, which gets half of its
+  // light N·L · cos = cos² 45° = 0.5.
+  spot.X = spot.PointsAtX = 0.5f;
+  spot.Y = spot.PointsAtY = 0.5f;
+  spot.Z = 10;
+  spot.SpotExponent = 1;
+  spot.HasConeAngle = true;
+  spot.LimitingConeAngle = 45;
+  const TFilterImage edge = DiffuseLighting(TFilterImage(16, 1), Lighting(spot));
+  const auto lit = [&](int x) { return edge.At(x, 0)[0]; };
+  const auto unclipped = [](int x) { const float dx = float(x); return 100 / (100 + dx * dx); };
+  EXPECT_NEAR(lit(8), unclipped(8), 1e-5f);
+  EXPECT_NEAR(lit(10), 0.25f, 0.01f);
+  EXPECT_GT(lit(9), lit(10));
+  EXPECT_GT(lit(10), lit(11));
+  EXPECT_EQ(lit(12), 0.0f);
   // Pointing away from the surface lights nothing.
   spot.HasConeAngle = false;
   spot.PointsAtZ = 10;
