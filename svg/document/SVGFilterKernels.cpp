@@ -23,15 +23,16 @@ inline float ClampTo(float V, float Hi) {
 // ---------------------------------------------------------------------------------------------
 // Morphology
 
-// Minimum or maximum over a window of 2·R+1 positions along one line, the window clipped to the
-// line. Each position is Lanes floats wide (several pixels side by side are filtered together
-// so that the column pass walks memory row by row). The line is split into blocks of the window
-// size; a running extremum from each block's start (Pre) and one from each block's end (Suf)
+// Minimum or maximum over a window of 2·R positions along one line, x - R .. x + R - 1 for
+// output x (an even width cannot be centred: the spare position goes before), the window
+// clipped to the line. Each position is Lanes floats wide (several pixels side by side are
+// filtered together so that the column pass walks memory row by row). The line is split into
+// blocks of the window size; a running extremum from each block's start (Pre) and one from each block's end (Suf)
 // answer every window with two lookups, so the cost does not grow with R.
 template <bool Max>
 void BoxExtremum(float* Base, int Count, size_t Stride, int Lanes, int R, std::vector<float>& Buf) {
-  const int w = 2 * R + 1;
-  const int blocks = (Count + 2 * R + w - 1) / w;
+  const int w = 2 * R;
+  const int blocks = (Count + w - 1 + w - 1) / w;
   const int len = blocks * w;
   Buf.resize(size_t(len) * size_t(Lanes) * 2);
   float* pre = Buf.data();
@@ -67,8 +68,8 @@ void BoxExtremum(float* Base, int Count, size_t Stride, int Lanes, int R, std::v
       std::copy(p + Lanes, p + 2 * Lanes, p);
     }
   }
-  // Window of output x: padded positions x .. x + 2R, which start in one block and end in the
-  // same or the next one.
+  // Window of output x: padded positions x .. x + 2R - 1, which start in one block and end in
+  // the same or the next one.
   for (int x = 0; x < Count; ++x) {
     const float* a = suf + size_t(x) * size_t(Lanes);
     const float* b = pre + size_t(x + w - 1) * size_t(Lanes);

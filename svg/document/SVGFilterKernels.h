@@ -27,10 +27,12 @@ struct TFilterImage {
   const float* At(int x, int y) const { return Px.data() + (size_t(y) * size_t(Width) + size_t(x)) * 4; }
 };
 
-// Erode (minimum) or dilate (maximum) of every channel over a (2·rx+1) × (2·ry+1) box; radii in
-// pixels, rounded to whole pixels. The box is clipped to the image (its edges do not erode). A
-// negative radius gives a transparent image; a zero radius on one axis with a positive one on
-// the other filters along that axis only; both zero return the input.
+// Erode (minimum) or dilate (maximum) of every channel over a 2·rx × 2·ry box, as the rule
+// sizes the kernel; radii in pixels, rounded to whole pixels. An even width has no middle pixel:
+// the box of pixel (x, y) spans x - rx .. x + rx - 1 and y - ry .. y + ry - 1. The box is clipped
+// to the image (its edges do not erode). A negative radius gives a transparent image; a zero
+// radius on one axis with a positive one on the other filters along that axis only; both zero
+// return the input.
 enum TMorphologyOperator { moErode, moDilate };
 TFilterImage Morphology(const TFilterImage& In, TMorphologyOperator Op, float RadiusX, float RadiusY);
 

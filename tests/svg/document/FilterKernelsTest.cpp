@@ -78,11 +78,14 @@ TEST(MorphologyKernel, ASinglePixelGrowsIntoTheBoxOrVanishes) {
     float Rx, Ry;
     int Left, Top, Right, Bottom;  // the box that holds the dot's colour; empty when Left > Right
   } cases[] = {
-      {moDilate, 1, 1, 2, 1, 4, 3},
-      {moDilate, 2, 1, 1, 1, 5, 3},
-      {moDilate, 1, 0, 2, 2, 4, 2},    // one axis only
-      {moDilate, 0, 2, 3, 0, 3, 4},
-      {moDilate, 1.4f, 0.6f, 2, 1, 4, 3},  // radii round to whole pixels
+      // The box of (x, y) is x - rx .. x + rx - 1 by y - ry .. y + ry - 1, so the dot reaches
+      // rx - 1 pixels to its left and rx to its right.
+      {moDilate, 1, 1, 3, 2, 4, 3},
+      {moDilate, 2, 1, 2, 2, 5, 3},
+      {moDilate, 1, 0, 3, 2, 4, 2},    // one axis only
+      {moDilate, 0, 2, 3, 1, 3, 4},
+      {moDilate, 1.4f, 0.6f, 3, 2, 4, 3},  // radii round to whole pixels
+      {moDilate, 3, 2, 1, 1, 6, 4},
       {moDilate, 50, 50, 0, 0, 6, 4},  // a huge radius covers the image
       {moErode, 1, 1, 1, 0, 0, 0},
       {moErode, 1, 0, 1, 0, 0, 0},
@@ -99,14 +102,14 @@ TEST(MorphologyKernel, ASinglePixelGrowsIntoTheBoxOrVanishes) {
 }
 
 TEST(MorphologyKernel, ErodeOpensAHoleAndKeepsTheImageEdges) {
-  // An opaque field with one transparent pixel: erosion widens the hole to the box, and the
-  // edges of the image do not erode (the window only sees pixels of the image).
+  // An opaque field with one transparent pixel: erosion widens the hole to the box (2 × 4 here),
+  // and the edges of the image do not erode (the window only sees pixels of the image).
   TFilterImage img = Filled(6, 6, {0.5f, 0.5f, 0.5f, 1});
   Put(img, 1, 1, {});
   const TFilterImage out = Morphology(img, moErode, 1, 2);
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 6; ++x) {
-      const bool hole = x <= 2 && y <= 3;
+      const bool hole = x >= 1 && x <= 2 && y <= 3;
       EXPECT_TRUE(PixelNear(out, x, y, hole ? TRGBA{} : TRGBA{0.5f, 0.5f, 0.5f, 1}, 0));
     }
 }
@@ -124,8 +127,10 @@ TEST(MorphologyKernel, EveryChannelTakesTheExtremeOfTheClippedBox) {
           for (int x = 0; x < img.Width; ++x)
             for (int c = 0; c < 4; ++c) {
               float e = op == moErode ? 2.0f : -1.0f;
-              for (int yy = std::max(0, y - ry); yy <= std::min(img.Height - 1, y + ry); ++yy)
-                for (int xx = std::max(0, x - rx); xx <= std::min(img.Width - 1, x + rx); ++xx)
+              const int x0 = rx ? x - rx : x, x1 = rx ? x + rx - 1 : x;
+              const int y0 = ry ? y - ry : y, y1 = ry ? y + ry - 1 : y;
+              for (int yy = std::max(0, y0); yy <= std::min(img.Height - 1, y1); ++yy)
+                for (int xx = std::max(0, x0); xx <= std::min(img.Width - 1, x1); ++xx)
                   e = op == moErode ? std::min(e, img.At(xx, yy)[c]) : std::max(e, img.At(xx, yy)[c]);
               ASSERT_EQ(out.At(x, y)[c], e) << "op " << op << " radii " << rx << " " << ry << " at " << x << "," << y;
             }
