@@ -572,6 +572,15 @@ bool IsPaintServer(TSVGElement* Element) {
 
 }  // namespace
 
+// Whether a paint server in bounding-box units is ignored for an element whose box has no width
+// or no height (SVG 1.1, 7.11): its reference then counts as in error, with SVG's rules.
+static bool IgnoredForEmptyBox(TSVGElement* Server, const TRectF& Box) {
+  if (Box.Width() != 0 && Box.Height() != 0) return false;
+  if (auto* g = dynamic_cast<TSVGCustomGradient*>(Server)) return g->EffectiveUnits() == csuObjectBoundingBox;
+  if (auto* p = dynamic_cast<TSVGPattern*>(Server)) return p->EffectiveUnits() == csuObjectBoundingBox;
+  return false;
+}
+
 // A reference that finds no paint server paints its fallback, or nothing (SVG 1.1, 11.2: the
 // reference is then in error, which renderers answer by not painting).
 void TSVGGraphicElement::ApplyPaintFallback(TBrush& Paint, const std::string& Fallback) {
@@ -633,6 +642,10 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
     TSVGElement* server = FOwner ? FOwner->FindElement(id) : nullptr;
     if (FFillIsURL && !IsPaintServer(server) && GetOptions().Contains(soSVGRules))
       ApplyPaintFallback(*FBrush, FFillFallback);
+    if (FFillIsURL && IsPaintServer(server) && GetOptions().Contains(soSVGRules) && IgnoredForEmptyBox(server, aRect)) {
+      ApplyPaintFallback(*FBrush, FFillFallback);
+      server = nullptr;
+    }
     if (server) {
       if (auto* gradient = dynamic_cast<TSVGCustomGradient*>(server)) {
         if (std::unique_ptr<TGradient> g = gradient->GetGradient(aMatrix, aRect)) {
@@ -699,6 +712,10 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
     TSVGElement* server = FOwner ? FOwner->FindElement(id) : nullptr;
     if (FStrokeIsURL && !IsPaintServer(server) && GetOptions().Contains(soSVGRules))
       ApplyPaintFallback(*FPen, FStrokeFallback);
+    if (FStrokeIsURL && IsPaintServer(server) && GetOptions().Contains(soSVGRules) && IgnoredForEmptyBox(server, aRect)) {
+      ApplyPaintFallback(*FPen, FStrokeFallback);
+      server = nullptr;
+    }
     if (server) {
       if (auto* gradient = dynamic_cast<TSVGCustomGradient*>(server)) {
         if (std::unique_ptr<TGradient> g = gradient->GetGradient(aMatrix, aRect)) {

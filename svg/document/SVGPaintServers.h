@@ -303,6 +303,8 @@ class TSVGPattern : public TSVGCustomViewBox {
   TSVGPaintServerAttributes GetSpecified() const { return FSpecified; }
   void SetSpecified(TSVGPaintServerAttributes Value) { FSpecified = Value; }
   TSVGPattern* GetReferencedPattern() const;
+  // The tile's units, own when given, else along the reference chain.
+  TSVGCoordinateSystemUnit EffectiveUnits() { return Giver(psaUnits)->FUnits; }
 
   // A new bitmap holding the tile for Element, whose drawing matrix is aMatrix and local bounds
   // aRect. The tile is drawn at the resolution aMatrix gives and shifted so that, repeated from

@@ -314,6 +314,17 @@ TEST(SVGRules, PaintFallbacksCurrentColorAndNegativeRadii) {
       {R"~(<rect width="20" height="20" fill="url(#g) #00FF00"/><linearGradient id="g"><stop stop-color="#0000FF"/></linearGradient>)~",
        0xFF0000FF, 0xFF000000},  // without the rules the text is no reference at all
       {R"~(<g fill="url(#missing) #00FF00"><rect width="20" height="20"/></g>)~", 0xFF00FF00, 0xFF000000},
+      // A server in bounding-box units is ignored on a shape whose box has no height: its
+      // fallback paints the stroke of a horizontal line (and without one, nothing does).
+      {R"~(<linearGradient id="g"><stop stop-color="#0000FF"/></linearGradient>)~"
+       R"~(<path d="M0 10 H20" stroke-width="8" stroke="url(#g) #00FF00"/>)~",
+       0xFF00FF00, 0xFF000000},
+      {R"~(<linearGradient id="g"><stop stop-color="#0000FF"/></linearGradient>)~"
+       R"~(<path d="M0 10 H20" stroke-width="8" stroke="url(#g)"/>)~",
+       0, 0},
+      {R"~(<linearGradient id="g" gradientUnits="userSpaceOnUse"><stop stop-color="#0000FF"/></linearGradient>)~"
+       R"~(<path d="M0 10 H20" stroke-width="8" stroke="url(#g) #00FF00"/>)~",
+       0xFF0000FF, 0xFF000000},
       {R"~(<rect width="20" height="20" fill="currentColor"/>)~", 0xFF000000, 0},
       {R"~(<g color="#FF0000"><rect width="20" height="20" fill="currentColor"/></g>)~", 0xFFFF0000, 0xFFFF0000},
       // A stroke of currentColor paints even where the stroke was none before (the library
