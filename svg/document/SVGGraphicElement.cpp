@@ -630,9 +630,6 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
       FBrush->SetURI(pb->GetURI());
       FFillFallback = parent->FFillFallback;
       FFillIsURL = parent->FFillIsURL;
-      FFillIsCurrentColor = parent->FFillIsCurrentColor;
-      // An inherited currentColor is this element's color.
-      if (FFillIsCurrentColor && FBrush->GetKind() == bkSolid) FBrush->SetColor(GetEffectiveCurrentColor());
       id = pb->GetURI();
     }
     if (FInherits->Contains(ipFillOpacity)) FBrush->SetOpacity(parent->GetBrush(aMatrix, aRect)->GetOpacity());
@@ -683,8 +680,6 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
       FPen->SetURI(parentPen()->GetURI());
       FStrokeFallback = parent->FStrokeFallback;
       FStrokeIsURL = parent->FStrokeIsURL;
-      FStrokeIsCurrentColor = parent->FStrokeIsCurrentColor;
-      if (FStrokeIsCurrentColor && FPen->GetKind() == bkSolid) FPen->SetColor(GetEffectiveCurrentColor());
     }
     if (FInherits->Contains(ipStrokeWidth)) {
       FPen->SetThickness(parentPen()->GetThickness());
@@ -993,13 +988,10 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
       if (values[ipFill]) {
         FFillFallback = PaintFallback(text(ipFill));
         FFillIsURL = StartsText("url(", Trim(text(ipFill)));
-        if (Trim(text(ipFill)) != "inherit") FFillIsCurrentColor = fallbacks && Trim(text(ipFill)) == "currentColor";
       }
       if (values[ipStroke]) {
         FStrokeFallback = PaintFallback(text(ipStroke));
         FStrokeIsURL = StartsText("url(", Trim(text(ipStroke)));
-        if (Trim(text(ipStroke)) != "inherit")
-          FStrokeIsCurrentColor = fallbacks && Trim(text(ipStroke)) == "currentColor";
       }
     }
     // 4-5: visibility, then display.

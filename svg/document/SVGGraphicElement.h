@@ -442,9 +442,6 @@ class TSVGGraphicElement : public TSVGElement {
   bool FDisplayNone = false;
   // Whether the fill and the stroke were given as url(...) (a bare "#..." is no reference there).
   bool FFillIsURL = false, FStrokeIsURL = false;
-  // Whether the fill and the stroke are currentColor: with soSVGRules the keyword itself is
-  // inherited and stands for the color of the element that paints.
-  bool FFillIsCurrentColor = false, FStrokeIsCurrentColor = false;
   int8_t FImageRendering = -1;  // -1 inherited, 0 smooth, 1 nearest pixel
   uint8_t FPaintOrder = 0;
   TSVGContextPaint FFillContext = scpNone, FStrokeContext = scpNone;

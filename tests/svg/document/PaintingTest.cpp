@@ -328,11 +328,11 @@ TEST(SVGRules, PaintFallbacksCurrentColorAndNegativeRadii) {
       {R"~(<rect width="20" height="20" fill="currentColor"/>)~", 0xFF000000, 0},
       {R"~(<g color="#FF0000"><rect width="20" height="20" fill="currentColor"/></g>)~", 0xFFFF0000, 0xFFFF0000},
       // A stroke of currentColor paints even where the stroke was none before (the library
-      // keeps it none), and the keyword itself is inherited: it stands for the color of the
-      // element that paints, not of the one that declared it.
+      // keeps it none). Its value is the color of the element that declares it, and that colour
+      // is inherited (SVG 1.1, 11.2: the computed value), not the keyword.
       {R"~(<path d="M0 10 H20" stroke="currentColor" stroke-width="8" color="#FF0000"/>)~", 0xFFFF0000, 0},
-      {R"~(<g stroke="currentColor" stroke-width="8"><g color="#0000FF"><path d="M0 10 H20"/></g></g>)~", 0xFF0000FF, 0},
-      {R"~(<g fill="currentColor" color="#FF0000"><rect width="20" height="20" color="#0000FF"/></g>)~", 0xFF0000FF,
+      {R"~(<g stroke="currentColor" stroke-width="8"><g color="#0000FF"><path d="M0 10 H20"/></g></g>)~", 0xFF000000, 0},
+      {R"~(<g fill="currentColor" color="#FF0000"><rect width="20" height="20" color="#0000FF"/></g>)~", 0xFFFF0000,
        0xFFFF0000},
       // markerUnits="strokeWidth" scales the marker's content and its reference point with the
       // stroke width even without a view box: the 2 x 2 viewport is 10 x 10 about the vertex
