@@ -724,8 +724,17 @@ std::unique_ptr<TGradient> TSVGRadialGradient::GetGradient(const TMatrix& aMatri
       if (!fxGiver->FFocalXSpecified && rg->FFocalXSpecified) fxGiver = rg;
       if (!fyGiver->FFocalYSpecified && rg->FFocalYSpecified) fyGiver = rg;
     }
-  const float fx = fxGiver->FFocalXSpecified ? number(*fxGiver->FFocalX) : cx;
-  const float fy = fyGiver->FFocalYSpecified ? number(*fyGiver->FFocalY) : cy;
+  float fx = fxGiver->FFocalXSpecified ? number(*fxGiver->FFocalX) : cx;
+  float fy = fyGiver->FFocalYSpecified ? number(*fyGiver->FFocalY) : cy;
+  // By SVG 1.1's rule (13.2.3) a focal point outside the end circle moves onto it, along the line
+  // from the centre (a hair inside, where the cone of circles is still defined).
+  if (GetOptions().Contains(soSVGRules) && r > 0) {
+    const double d = std::hypot(double(fx) - cx, double(fy) - cy), limit = 0.999 * double(r);
+    if (d > limit) {
+      fx = float(cx + (fx - cx) * limit / d);
+      fy = float(cy + (fy - cy) * limit / d);
+    }
+  }
 
   TMatrix toCanvas = EffectiveMatrix();
   if (bbox)

@@ -155,6 +155,24 @@ TEST(SVGGradientPixels, RadialUnderSkewWithFocalCircleAndFocusOutside) {
   }
 }
 
+// By SVG 1.1's rule a focal point outside the end circle moves onto the circle (on the line from
+// the centre), so the whole plane is painted: the library keeps the cone of SVG 2 (above).
+TEST(SVGGradientPixels, FocalPointOutsideTheCircleMovesOntoItBySVGRules) {
+  TSVGDocument doc;
+  doc.SetOptions(doc.GetOptions() + soSVGRules);
+  doc.LoadFromText(std::string(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)svg"
+                               R"svg(<defs><radialGradient id="g" gradientUnits="userSpaceOnUse" cx="50" cy="50" r="20" )svg"
+                               R"svg(fx="50" fy="90">)svg") +
+                   kRedBlue + R"svg(</radialGradient></defs><rect width="100" height="100" fill="url(#g)"/></svg>)svg");
+  const TBitmap b = Render(doc);
+  // The focal point is now (50, 70): red there, half way at the centre's height 10 units up,
+  // the last stop beyond the circle, the corner included.
+  EXPECT_TRUE(Near(b, 50, 69, kRed, 40));
+  EXPECT_TRUE(Near(b, 50, 50, Mix(0.5f), 24));
+  EXPECT_TRUE(Near(b, 50, 80, kBlue, 16));
+  EXPECT_TRUE(Near(b, 5, 95, kBlue, 16));
+}
+
 // A radial gradient in bounding-box units is the circle inscribed in the shape's own box, in the
 // shape's own frame: turning the shape turns the gradient with it, at every angle the same size.
 // A linear one runs along the turned box's own x axis.
