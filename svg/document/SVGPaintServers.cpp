@@ -960,19 +960,34 @@ void TSVGGradientStop::ApplyStyle(const TSVGStyle& aStyle) {
   // currentColor before any colour was set is the initial colour, black.
   const TAlphaColor current = GetColor() ? GetColor() : claBlack;
   TAlphaColor c = ParseColor(aStyle.GetStyleProp(ipStopColor), FStopBrush->GetColor(), none, current, inherited);
+  // By SVG's rules "inherit" takes the parent's value, which may itself say "inherit" (the
+  // gradient's, then its group's ...); where no ancestor gives one, the initial value.
+  const bool rules = GetOptions().Contains(soSVGRules);
+  auto declared = [&](TSVGStyleProperty P) {
+    for (TSVGGraphicElement* e = GetGraphicParent(); e; e = e->GetGraphicParent()) {
+      const std::string t = Trim(e->GetStyle()->GetStyleProp(P));
+      if (t != "inherit" || !rules) return t;
+    }
+    return std::string();
+  };
   if (inherited && !aStyle.GetStyleProp(ipStopColor).empty()) {
     // stop-color is not inherited by default; "inherit" takes the gradient's own value.
-    if (auto* parent = GetGraphicParent()) {
+    if (GetGraphicParent()) {
       bool parentInherited = false;
       none = false;
-      c = ParseColor(parent->GetStyle()->GetStyleProp(ipStopColor), claBlack, none, current, parentInherited);
+      c = ParseColor(declared(ipStopColor), claBlack, none, current, parentInherited);
     }
   }
   FStopBrush->SetColor(c);
   FStopBrush->SetKind(none ? bkNone : bkSolid);
   SetInherited(ipStopColor, inherited);
   inherited = IsInherited(ipStopOpacity);
-  FStopBrush->SetOpacity(ParseNumber(aStyle.GetStyleProp(ipStopOpacity), inherited, FStopBrush->GetOpacity()));
+  float opacity = ParseNumber(aStyle.GetStyleProp(ipStopOpacity), inherited, FStopBrush->GetOpacity());
+  if (rules && Trim(aStyle.GetStyleProp(ipStopOpacity)) == "inherit") {
+    bool parentInherited = false;
+    opacity = std::clamp(ParseNumber(declared(ipStopOpacity), parentInherited, 1.0f), 0.0f, 1.0f);
+  }
+  FStopBrush->SetOpacity(opacity);
   SetInherited(ipStopOpacity, inherited);
 }
 

@@ -173,6 +173,30 @@ TEST(SVGGradientPixels, FocalPointOutsideTheCircleMovesOntoItBySVGRules) {
   EXPECT_TRUE(Near(b, 5, 95, kBlue, 16));
 }
 
+// By SVG's rules "inherit" on a stop takes its gradient's value, which may inherit in turn from
+// the group around it; without any, the initial value (black, opaque).
+TEST(SVGGradientPixels, StopPropertiesInheritAlongTheAncestors) {
+  struct Case {
+    const char* Gradient;  // attributes of the gradient
+    const char* Stop;      // attributes of its last stop
+    TAlphaColor Right;     // the colour at the right end
+  } cases[] = {
+      {R"svg(stop-color="inherit")svg", R"svg(stop-color="inherit")svg", kBlue},
+      {"", R"svg(stop-color="inherit")svg", 0xFF000000},
+      {R"svg(stop-opacity="inherit")svg", R"svg(stop-color="#FF0000" stop-opacity="inherit")svg", 0x80FF0000},
+      {"", R"svg(stop-color="#FF0000" stop-opacity="inherit")svg", kRed},
+  };
+  for (const Case& c : cases) {
+    TSVGDocument doc;
+    doc.SetOptions(doc.GetOptions() + soSVGRules);
+    doc.LoadFromText(std::string(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)svg"
+                                 R"svg(<g stop-color="#0000FF" stop-opacity="0.5"><linearGradient id="g" )svg") +
+                     c.Gradient + R"svg(><stop offset="0" stop-color="#FF0000"/><stop offset="1" )svg" + c.Stop +
+                     R"svg(/></linearGradient></g><rect width="100" height="100" fill="url(#g)"/></svg>)svg");
+    EXPECT_TRUE(Near(Render(doc), 99, 50, c.Right, 8)) << c.Gradient << " / " << c.Stop;
+  }
+}
+
 // A radial gradient in bounding-box units is the circle inscribed in the shape's own box, in the
 // shape's own frame: turning the shape turns the gradient with it, at every angle the same size.
 // A linear one runs along the turned box's own x axis.
