@@ -207,6 +207,7 @@ void TSVGImage::LoadImage() {
   const std::string ext = ExtractFileExt(FReference);
   const bool svg = ext == ".svg" || ext == ".svgz";
   FIntrinsicSize = TSizeF(0, 0);
+  FUnfitted = false;
   if (file.empty() || InsideEmbeddedDocument() || (svg && !MayEnterLink(file))) {
     FBitmap.reset();
     return;
@@ -288,6 +289,7 @@ void TSVGImage::Rasterise(TSVGDocument& Document, int Limit) {
   const TSizeF own = LinkedDocumentSize(Document, TSizeF(GetWidth(), GetHeight()));
   if (!(own.Width > 0 && own.Height > 0 && std::isfinite(own.Width) && std::isfinite(own.Height))) return;
   FIntrinsicSize = own;
+  FUnfitted = !Document.GetViewBoxSpecified();
   // Drawn once here and only scaled later, so with room for enlargement: up to a few times the
   // element's box (its own size when the box is not given yet), within a pixel budget, never
   // below the document's own size.
@@ -320,6 +322,7 @@ void TSVGImage::SetPicture(std::unique_ptr<TBitmap> Picture) {
   const int limit = MaxSide();
   const int w = Picture->GetWidth(), h = Picture->GetHeight();
   FIntrinsicSize = TSizeF(float(w), float(h));
+  FUnfitted = false;
   if (w > limit || h > limit) {
     const double s = std::min(double(limit) / w, double(limit) / h);
     auto scaled = std::make_unique<TBitmap>(std::max(1, int(w * s)), std::max(1, int(h * s)));
@@ -336,6 +339,8 @@ void TSVGImage::SetPicture(std::unique_ptr<TBitmap> Picture) {
 TRectF TSVGImage::PlacementRect(float Width, float Height) const {
   const TRectF box(0, 0, Width, Height);
   const float bw = FBitmap ? float(FBitmap->GetWidth()) : 0, bh = FBitmap ? float(FBitmap->GetHeight()) : 0;
+  if (FUnfitted && GetOptions().Contains(soSVGRules) && FIntrinsicSize.Width > 0 && FIntrinsicSize.Height > 0)
+    return TRectF(0, 0, FIntrinsicSize.Width, FIntrinsicSize.Height);
   const TSVGAlign align = FAspectRatio->GetAlign();
   if (align == saNone || !(bw > 0 && bh > 0)) return box;
   const float s = FAspectRatio->GetSlice() ? std::max(Width / bw, Height / bh) : std::min(Width / bw, Height / bh);
@@ -466,6 +471,7 @@ void TSVGImage::Clear() {
   FReference.clear();
   FBitmap.reset();
   FIntrinsicSize = TSizeF(0, 0);
+  FUnfitted = false;
 }
 
 void TSVGImage::AssignProperties(const TPersistent* Source) {

@@ -90,6 +90,10 @@ class TSVGImage : public TSVGCustomViewBox {
   std::unique_ptr<TBitmap> FBitmap;
   // The loaded picture's own size in user units (before any scaling down); empty when none.
   TSizeF FIntrinsicSize;
+  // The picture is a drawing without a view box: by SVG's rules it keeps its own user units
+  // inside the image's viewport (placed at its top-left corner and cut at its edges) instead of
+  // being fitted into it.
+  bool FUnfitted = false;
 };
 
 }  // namespace ov

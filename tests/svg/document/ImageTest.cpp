@@ -157,6 +157,33 @@ TEST(SVGImagePainting, EmbeddedPicturesDrawTheirColours) {
   }
 }
 
+// By SVG's rules a drawing without a view box keeps its own user units inside the image's
+// viewport (from its top-left corner, cut at its edges); one with a view box is fitted, as the
+// library fits every picture.
+TEST(SVGImagePainting, DrawingsWithoutAViewBoxAreNotFitted) {
+  const std::string content =
+      "%3Crect width='10' height='10' fill='%23FF0000'/%3E%3Crect x='10' width='30' height='40' fill='%230000FF'/%3E"
+      "%3Crect y='10' width='10' height='30' fill='%230000FF'/%3E%3C/svg%3E";
+  struct Case {
+    std::string Root;
+    TAlphaColor Rules, Default;  // at (7, 7) of a 20 x 20 image
+  } cases[] = {
+      {"%3Csvg xmlns='http://www.w3.org/2000/svg' width='40' height='40'%3E", 0xFFFF0000, 0xFF0000FF},
+      {"%3Csvg xmlns='http://www.w3.org/2000/svg' width='40' height='40' viewBox='0 0 40 40'%3E", 0xFF0000FF,
+       0xFF0000FF},
+  };
+  for (const Case& c : cases)
+    for (const bool rules : {true, false}) {
+      auto doc = Load("<image id=\"img\" x=\"0\" y=\"0\" width=\"20\" height=\"20\" xlink:href=\"data:image/svg+xml;utf8," +
+                          c.Root + content + "\"/>",
+                      "width=\"40\" height=\"40\"", rules ? TSVGOptions{soSVGRules} : TSVGOptions{});
+      const TBitmap b = Paint(*doc, 40, 40);
+      EXPECT_EQ(b.GetPixel(7, 7), rules ? c.Rules : c.Default) << c.Root << (rules ? " (rules)" : "");
+      // Nothing beyond the viewport.
+      EXPECT_EQ(b.GetPixel(25, 5) >> 24, 0u) << c.Root;
+    }
+}
+
 // A PNG that names its gamma (gAMA) shows the colours it means on the sRGB canvas: a mid grey
 // stored with gamma 1.0 (linear light) is a light grey on screen; without the chunk it stays.
 TEST(SVGImagePainting, PictureGammaIsHonoured) {
