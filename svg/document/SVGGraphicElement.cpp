@@ -1128,7 +1128,12 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     with(ipClipPath,
          [&](const std::string& t, bool& f) { FClipURI = ParseInheritableLocalReference(t, FClipURI, f); });
     with(ipClipRule, [&](const std::string& t, bool& f) { FClipRule = ParseFillRule(t, f, FClipRule); });
-    with(ipClip, [&](const std::string& t, bool& f) { FClipRect = ParseClipRect(t, FClipRect, f, factors); });
+    with(ipClip, [&](const std::string& t, bool& f) {
+      // CSS 2.1 separates the four edges by commas (the library's reader by spaces only).
+      std::string text = t;
+      if (GetOptions().Contains(soSVGRules)) std::replace(text.begin(), text.end(), ',', ' ');
+      FClipRect = ParseClipRect(text, FClipRect, f, factors);
+    });
     with(ipOverflow, [&](const std::string& t, bool& f) { FOverflow = ParseOverflow(t, f, FOverflow); });
     // 45: a non-empty marker shorthand sets all three ids. By CSS's rules it stands only for
     // the longhands the bag does not name itself (a later longhand of a block wins; the

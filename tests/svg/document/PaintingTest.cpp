@@ -346,6 +346,11 @@ TEST(SVGRules, PaintFallbacksCurrentColorAndNegativeRadii) {
       // One negative radius stands for the other: a circle of radius 8 about (4, 10) covers (10, 10).
       {R"~(<ellipse cx="4" cy="10" rx="-2" ry="8" fill="#0000FF"/>)~", 0xFF0000FF, 0},
       {R"~(<rect width="20" height="20" fill="#00FF0080"/>)~", 0x8000FF00, 0x8000FF00},
+      // The clip property's edges may be separated by commas (CSS 2.1): a top inset of 12 hides
+      // (10, 10). The library reads "12," as 0.
+      {R"~(<svg width="20" height="20" overflow="hidden" clip="rect(12, 0, 0, 0)"><rect width="20" height="20" )~"
+       R"~(fill="#0000FF"/></svg>)~",
+       0, 0xFF0000FF},
       // The CSS 2 system colours are colours by SVG's rules; the library knows only the named ones.
       {R"~(<rect width="20" height="20" fill="Highlight"/>)~", 0xFF000080, 0xFF000000},
       {R"~(<g color="infobackground"><rect width="20" height="20" fill="currentColor"/></g>)~", 0xFFFFFFE1, 0},
