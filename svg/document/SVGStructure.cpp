@@ -1,8 +1,14 @@
 #include "svg/document/SVGStructure.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
 #include "platform/core/Format.h"
+#include "platform/core/StrUtils.h"
 #include "platform/core/Streaming.h"
 #include "svg/document/SVGDocument.h"
+#include "svg/document/SVGImage.h"
 #include "svg/values/SVGNumbers.h"
 #include "svg/values/SVGProperties.h"
 #include "svg/values/SVGXmlHelpers.h"
@@ -360,7 +366,48 @@ TSVGUse::~TSVGUse() {
 }
 
 TSVGGraphicElement* TSVGUse::GetReferencedElement() const {
+  if (GetOptions().Contains(soSVGRules))
+    if (const size_t hash = FReference.find('#'); hash != std::string::npos && hash > 0) return ExternalElement();
   return dynamic_cast<TSVGGraphicElement*>(FindReferencedElement(FReference));
+}
+
+namespace {
+// Documents being read for external use references on this thread: one that comes round again
+// is not read, and the depth limit ends long chains.
+thread_local std::vector<std::string> gExternalUses;
+constexpr size_t kMaxExternalDepth = 8;
+constexpr std::uintmax_t kMaxExternalSize = std::uintmax_t(64) << 20;
+}  // namespace
+
+TSVGGraphicElement* TSVGUse::ExternalElement() const {
+  const size_t hash = FReference.find('#');
+  const std::string file = FReference.substr(0, hash), id = FReference.substr(hash + 1);
+  if (file != FExternalFile) {
+    FExternal.reset();
+    FExternalFile = file;
+    if (FOwner && !StartsText("data:", file)) {
+      const std::string path = ResolveLinkedFile(file, FOwner->GetBaseFolder(), GetOptions().Contains(soAllowLocalFiles));
+      std::error_code ec;
+      if (!path.empty() && gExternalUses.size() < kMaxExternalDepth &&
+          std::find(gExternalUses.begin(), gExternalUses.end(), path) == gExternalUses.end() &&
+          std::filesystem::file_size(path, ec) <= kMaxExternalSize && !ec) {
+        gExternalUses.push_back(path);
+        try {
+          auto doc = std::make_shared<TSVGDocument>();
+          doc->SetOptions(FOwner->GetOptions());
+          doc->LoadFromFile(path);
+          FExternal = std::move(doc);
+        } catch (const std::exception&) {
+          // An unreadable document shows nothing, like a missing element.
+        }
+        gExternalUses.pop_back();
+      }
+    }
+  }
+  if (!FExternal) return nullptr;
+  // The fragment may name the other document's root.
+  if (id.empty() || FExternal->GetID() == id) return FExternal.get();
+  return dynamic_cast<TSVGGraphicElement*>(FExternal->FindElement(id));
 }
 
 void TSVGUse::Listen(TSVGGraphicElement* Element) {
@@ -426,7 +473,9 @@ void TSVGUse::WriteAttributes(IXMLNode& Node) {
   if (FReference.empty())
     Node.RemoveAttribute("href", XLinkNamespaceURI);
   else
-    Node.SetAttribute("xlink:href", XLinkNamespaceURI, "#" + FReference);
+    // A reference into another document ("file.svg#id") is written as it was read.
+    Node.SetAttribute("xlink:href", XLinkNamespaceURI,
+                      FReference.find('#') != std::string::npos ? FReference : "#" + FReference);
 }
 
 // ---------------------------------------------------------------------------------------------

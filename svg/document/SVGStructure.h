@@ -239,6 +239,11 @@ class TSVGUse : public TSVGGraphicElement {
   bool FExpanding = false;
   // The element this use listens to, so it can leave it even after an id changed.
   TSVGGraphicElement* FListenedTo = nullptr;
+  // With soSVGRules a reference "file.svg#id" names an element of another document, read
+  // (once, under the rules of linked files) into this one.
+  mutable std::shared_ptr<TSVGDocument> FExternal;
+  mutable std::string FExternalFile;
+  TSVGGraphicElement* ExternalElement() const;
 };
 
 class TSVGPath : public TSVGGraphicElement {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -150,6 +152,47 @@ TEST(SVGUse, ReferencedGroupContentInheritsFromTheUse) {
     EXPECT_EQ(PixelAt(*doc, 50, 10), 0xFF00FF00u) << pass;
     EXPECT_EQ(PixelAt(*doc, 80, 10) >> 24, 0u) << pass;
   }
+}
+
+// With soSVGRules a use may name an element of another document ("file.svg#id", SVG 1.1, 5.6),
+// read under the rules of linked files; its content inherits from the use. A document that
+// comes round again, a file outside the folder and the library's own rules show nothing.
+TEST(SVGUse, ElementsOfOtherDocuments) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() /
+                        ("ov-external-use-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(root);
+  fs::create_directories(root / "doc");
+  auto put = [&](const fs::path& Path, const std::string& Body, const std::string& Size = "") {
+    std::ofstream(Path) << R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" id="top" )"
+                        << Size << ">" << Body << "</svg>";
+  };
+  put(root / "doc" / "parts.svg", R"(<rect id="own" width="20" height="20" fill="#00FF00"/><g id="bare"><rect )"
+                                  R"(width="20" height="20"/></g><use id="back" xlink:href="d.svg#x"/>)",
+      R"(viewBox="0 0 10 10" width="10" height="10")");
+  put(root / "outside.svg", R"(<rect id="own" width="20" height="20" fill="#00FF00"/>)");
+  struct Case {
+    const char* Use;
+    bool Painted;
+  } cases[] = {
+      {R"(<use xlink:href="parts.svg#own"/>)", true},
+      {R"(<use xlink:href="parts.svg#bare" fill="#00FF00"/>)", true},
+      {R"(<use xlink:href="parts.svg#top" width="20" height="20" fill="#00FF00"/>)", true},
+      {R"(<use xlink:href="parts.svg#missing"/>)", false},
+      {R"(<use xlink:href="d.svg#x"/>)", false},
+      {R"(<use xlink:href="../outside.svg#own"/>)", false},
+  };
+  for (const Case& c : cases)
+    for (const bool rules : {true, false}) {
+      put(root / "doc" / "d.svg", std::string(R"(<g id="x">)") + c.Use + "</g>", R"(width="40" height="40")");
+      TSVGDocument doc;
+      if (rules) doc.SetOptions(doc.GetOptions() + soSVGRules);
+      doc.LoadFromFile((root / "doc" / "d.svg").string());
+      EXPECT_EQ(PixelAt(doc, 10, 10), rules && c.Painted ? 0xFF00FF00u : 0u) << c.Use << (rules ? " (rules)" : "");
+      // Written back as read.
+      EXPECT_NE(doc.SaveToText().find(std::string(c.Use).substr(5, 20)), std::string::npos) << c.Use;
+    }
+  fs::remove_all(root);
 }
 
 TEST(SVGUse, ReachesElementsInsideUnknownAndMisplacedElements) {
