@@ -634,6 +634,8 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
     }
     if (FInherits->Contains(ipFillOpacity)) FBrush->SetOpacity(parent->GetBrush(aMatrix, aRect)->GetOpacity());
   }
+  if (FFillIsCurrentColor && !FInherits->Contains(ipFill) && FBrush->GetKind() == bkSolid)
+    FBrush->SetColor(GetEffectiveCurrentColor());
   if (!id.empty()) {
     FBrushServerMatrix = aMatrix;
     TSVGElement* server = FOwner ? FOwner->FindElement(id) : nullptr;
@@ -694,6 +696,8 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
     if (FInherits->Contains(ipStrokeDasharray) && parentPen()->GetDash() != sdSolid)
       FPen->SetCustomDash(parentPen()->GetDashArray(), parentPen()->GetDashOffset());
   }
+  if (FStrokeIsCurrentColor && !FInherits->Contains(ipStroke) && FPen->GetKind() == bkSolid)
+    FPen->SetColor(GetEffectiveCurrentColor());
   if (FStrokeContext != scpNone && !FInherits->Contains(ipStroke)) {
     // Width, caps and dashes stay the element's own; the paint is the context's.
     FPenFromContext = true;
@@ -988,10 +992,12 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
       if (values[ipFill]) {
         FFillFallback = PaintFallback(text(ipFill));
         FFillIsURL = StartsText("url(", Trim(text(ipFill)));
+        FFillIsCurrentColor = fallbacks && Trim(text(ipFill)) == "currentColor";
       }
       if (values[ipStroke]) {
         FStrokeFallback = PaintFallback(text(ipStroke));
         FStrokeIsURL = StartsText("url(", Trim(text(ipStroke)));
+        FStrokeIsCurrentColor = fallbacks && Trim(text(ipStroke)) == "currentColor";
       }
     }
     // 4-5: visibility, then display.

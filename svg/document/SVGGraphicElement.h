@@ -442,6 +442,9 @@ class TSVGGraphicElement : public TSVGElement {
   bool FDisplayNone = false;
   // Whether the fill and the stroke were given as url(...) (a bare "#..." is no reference there).
   bool FFillIsURL = false, FStrokeIsURL = false;
+  // Whether the element's own fill or stroke is currentColor: with soSVGRules its colour is
+  // looked up when the paint is resolved, so content shown by a use takes the use's color.
+  bool FFillIsCurrentColor = false, FStrokeIsCurrentColor = false;
   int8_t FImageRendering = -1;  // -1 inherited, 0 smooth, 1 nearest pixel
   uint8_t FPaintOrder = 0;
   TSVGContextPaint FFillContext = scpNone, FStrokeContext = scpNone;

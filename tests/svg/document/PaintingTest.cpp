@@ -334,6 +334,14 @@ TEST(SVGRules, PaintFallbacksCurrentColorAndNegativeRadii) {
       {R"~(<g stroke="currentColor" stroke-width="8"><g color="#0000FF"><path d="M0 10 H20"/></g></g>)~", 0xFF000000, 0},
       {R"~(<g fill="currentColor" color="#FF0000"><rect width="20" height="20" color="#0000FF"/></g>)~", 0xFFFF0000,
        0xFFFF0000},
+      // The declaring element's color is the one it has where it is drawn: shown by a use, the
+      // use's (the library fixes it when the document is read).
+      {R"~(<g color="#FF0000"><rect id="r" x="40" width="20" height="20" fill="currentColor"/></g>)~"
+       R"~(<use xlink:href="#r" x="-40" color="#0000FF"/>)~",
+       0xFF0000FF, 0xFFFF0000},
+      {R"~(<g color="#FF0000"><path id="p" d="M40 10 H60" stroke-width="8" stroke="currentColor"/></g>)~"
+       R"~(<use xlink:href="#p" x="-40" color="#0000FF"/>)~",
+       0xFF0000FF, 0},
       // markerUnits="strokeWidth" scales the marker's content and its reference point with the
       // stroke width even without a view box: the 2 x 2 viewport is 10 x 10 about the vertex
       // (14, 14). The library keeps the content in user units, so the reference point moves the
