@@ -21,6 +21,15 @@ void RegisterTextElements() {
 
 namespace {
 
+// The text of an element's link: xlink:href, else a plain href.
+std::string HrefText(const IXMLNode& Node) {
+  const std::string uri = Node.FindNamespaceURI("xlink");
+  const std::string ns = uri.empty() ? std::string(XLinkNamespaceURI) : uri;
+  if (Node.HasAttribute("href", ns)) return Node.GetAttribute("href", ns);
+  if (Node.HasAttribute("xlink:href")) return Node.GetAttribute("xlink:href");
+  return Node.HasAttribute("href") ? Node.GetAttribute("href") : std::string();
+}
+
 // xml:space of a node: its own attribute or the nearest ancestor's.
 bool PreservesSpaces(IXMLNode Node) {
   for (int depth = 0; Node && depth < 256; ++depth, Node = Node.GetParentNode()) {
@@ -401,6 +410,14 @@ void TSVGTextPath::PublishProperties(TPropertyBuilder<TSVGTextPath>& B) {
       "Path", [](const T& t) { return t.FPath->GetData(); },
       [](T& t, const std::string& v) { t.FPath->SetData(v); }, std::string());
   B.String("Reference", &T::GetReference, &T::SetReference, std::string());
+  // After the reference, whose setter takes an id.
+  B.Bool(
+      "ExternalReference", [](const T& t) { return t.FExternalReference; },
+      [](T& t, bool v) {
+        t.FExternalReference = v;
+        t.FUpdatePath = true;
+      },
+      false);
   B.Object("StartOffset", &T::GetStartOffset);
   B.Enum("Spacing", &T::GetSpacing, &T::SetSpacing, tpsExact);
 }
@@ -418,8 +435,9 @@ TSVGTextPath::TSVGTextPath(TSVGDocument* aOwner)
 TSVGTextPath::~TSVGTextPath() { FPath->OnChanged = nullptr; }
 
 void TSVGTextPath::SetReference(const std::string& Value) {
-  if (Value == FReference) return;
+  if (Value == FReference && !FExternalReference) return;
   FReference = Value;
+  FExternalReference = false;
   ListenTo(GetOwnerDocument() ? dynamic_cast<TSVGGraphicElement*>(GetOwnerDocument()->FindElement(FReference))
                               : nullptr);
   FUpdatePath = true;
@@ -448,7 +466,7 @@ void TSVGTextPath::SetPath(const TOvPathData* Value) {
 }
 
 TSVGPath* TSVGTextPath::GetPathElement() const {
-  if (FReference.empty() || !GetOwnerDocument()) return nullptr;
+  if (FReference.empty() || FExternalReference || !GetOwnerDocument()) return nullptr;
   return dynamic_cast<TSVGPath*>(GetOwnerDocument()->FindElement(FReference));
 }
 
@@ -531,6 +549,10 @@ void TSVGTextPath::ReadAttributes(const IXMLNode& Node) {
   FReference = ReadReferenceAttribute(Node, "href", std::string(), "xlink");
   // SVG 2 drops the xlink namespace; documents written for it use a plain href.
   if (FReference.empty()) FReference = ReadReferenceAttribute(Node, "href", std::string());
+  // Only a fragment ("#id") names an element of this document; "id" alone is a relative IRI
+  // of another file.
+  FExternalReference = !FReference.empty() && ParseLocalReference(HrefText(Node)).empty();
+  if (FExternalReference) FReference = std::string(svgdetail::TrimBlank(HrefText(Node)));
   FUpdatePath = true;
   ReadLengthAttribute(Node, "startOffset", *FStartOffset, 0, 1);
   if (Node.HasAttribute("method"))
@@ -541,7 +563,8 @@ void TSVGTextPath::ReadAttributes(const IXMLNode& Node) {
 
 void TSVGTextPath::WriteAttributes(IXMLNode& Node) {
   TSVGCustomTextContentChild::WriteAttributes(Node);
-  if (!FReference.empty()) Node.SetAttribute("xlink:href", XLinkNamespaceURI, "#" + FReference);
+  if (!FReference.empty())
+    Node.SetAttribute("xlink:href", XLinkNamespaceURI, FExternalReference ? FReference : "#" + FReference);
   if (FStartOffset->GetRaw() != 0 || !IsCompactExport())
     Node.SetAttribute("startOffset", FStartOffset->ToString(FormatStr(), 0, 100));
   Node.SetAttribute("method", SVGTextPathMethodNames[FMethod]);

@@ -321,12 +321,12 @@ class TSVGTextPath : public TSVGCustomTextContentChild {
   void AssignProperties(const TPersistent* Source) override;
   bool ShouldDrawTextAllAtOnce() override { return false; }
 
-  // Characters on a path take their places from the path: no positions from the lists of
-  // the text path or of its ancestors. Only the own rotate list turns them further.
+  // Characters on a path take their places from the path: no absolute positions from the
+  // lists of the text path or of its ancestors (the text's x and y place the text before the
+  // path). Relative ones still act: dx along the path, dy across it, from the ancestors' lists
+  // as for any character (SVG 1.1, 10.13.3).
   float GetCharX(int i) override { (void)i; return 0; }
   float GetCharY(int i) override { (void)i; return 0; }
-  float GetCharDX(int i) override { (void)i; return 0; }
-  float GetCharDY(int i) override { (void)i; return 0; }
   float GetCharRotate(int i) override;
   bool IsCharXSpecified(int i) override { (void)i; return false; }
   bool IsCharYSpecified(int i) override { (void)i; return false; }
@@ -355,6 +355,9 @@ class TSVGTextPath : public TSVGCustomTextContentChild {
   bool PointAtPen(TPointF& P, float& Angle);
 
   std::string FReference;
+  // The reference read names no element of this document (an IRI without a fragment, or one
+  // into another file): nothing to follow, and it is written back as read.
+  bool FExternalReference = false;
   float FCharDistance = 0;
   TSVGTextPathMethod FMethod = tpmAlign;
   TSVGTextPathSpacing FSpacing = tpsExact;

@@ -391,10 +391,14 @@ TSVGTextLayout::TMetrics TSVGTextLayout::Measure(const TSVGCharChunk& Char, bool
   m.Height = m.Font->Ascent + m.Font->Descent;
   // Upright glyphs in a vertical line advance by the em, as ideographs are set.
   if (Vertical && IsUprightTurn(e->GetGlyphOrientation(Char.Char))) m.Height = m.Font->Size;
-  const bool space = Char.Char == ' ';
-  TSVGStylePropertyAutoLength* spacing = space ? e->GetWordSpacing() : e->GetLetterSpacing();
-  const bool automatic = spacing->GetAutomatic();
-  const float pixels = automatic ? 0 : SpacingPixels(e, spacing, !Vertical);
+  // letter-spacing goes after every character, spaces included; word-spacing adds to a
+  // space's advance on top of it (CSS 2, 16.4).
+  TSVGStylePropertyAutoLength* letter = e->GetLetterSpacing();
+  TSVGStylePropertyAutoLength* word = Char.Char == ' ' ? e->GetWordSpacing() : nullptr;
+  const bool letterAuto = letter->GetAutomatic(), wordAuto = !word || word->GetAutomatic();
+  const bool automatic = letterAuto && wordAuto;
+  m.LetterSpacing = letterAuto ? 0 : SpacingPixels(e, letter, !Vertical);
+  const float pixels = m.LetterSpacing + (wordAuto ? 0 : SpacingPixels(e, word, !Vertical));
   const TPointF next = e->NextTextPosition(TPointF(0, 0), TSizeF(m.Advance, m.Height), Char.Char, automatic, pixels);
   m.Step = Vertical ? next.Y : next.X;
   return m;
@@ -529,7 +533,10 @@ void TSVGTextLayout::ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>
           const float advance = k == head ? FShapedGlyphs.back().Advance : 0;
           // Letters of cursive scripts stay joined: no letter spacing between them (CSS Text,
           // cursive tracking).
-          if (IsCursiveChar(m.Shown)) m.Step = m.Advance;
+          if (IsCursiveChar(m.Shown)) {
+            m.Step = m.Advance;
+            m.LetterSpacing = 0;
+          }
           m.Step += advance - m.Advance;
           m.Advance = advance;
           m.Glyph = k == head ? &FShapedGlyphs.back() : &FNoGlyph;
@@ -616,6 +623,12 @@ void TSVGTextLayout::Run() {
     else PlaceChunk(chunk);
     FlushDecorations();
   }
+}
+
+float TSVGTextLayout::AnchoredAdvance(float Run, const std::vector<TMetrics>& Metrics, const std::vector<TFit>& Fit) {
+  // A run fitted to a textLength is as long as asked, its last spacing included.
+  if (Metrics.empty() || Fit.back().Extra != 0 || Fit.back().Stretch != 1) return Run;
+  return Run - Metrics.back().LetterSpacing;
 }
 
 std::vector<TSVGTextLayout::TFit> TSVGTextLayout::FitLengths(const TSVGTextChunk& Chunk,
@@ -802,7 +815,7 @@ void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
   }
   if (placed.empty()) return;
   // Anchoring: the chunk moves back by none, half or all of its advance.
-  const float advance = (Vertical ? Pen.Y : Pen.X) - start;
+  const float advance = AnchoredAdvance((Vertical ? Pen.Y : Pen.X) - start, metrics, fit);
   TSVGCustomText* first = Chunk.Chars.front().Element;
   TSVGTextAlign anchor = first->GetTextAlign();
   if (Root->GetDirection() == dirRightToLeft && anchor != staCenter)
@@ -1313,6 +1326,7 @@ void TSVGTextPath::PlaceCharsOnPath(TSVGTextLayout& Layout, TSVGTextChunk& Chunk
   const std::vector<TSVGTextLayout::TFit> fit = Layout.FitLengths(Chunk, metrics);
   float total = 0;
   for (size_t k = 0; k < metrics.size(); ++k) total += metrics[k].Step * fit[k].Stretch + fit[k].Extra;
+  total = Layout.AnchoredAdvance(total, metrics, fit);
   FCharDistance = FStartOffset->GetValue();
   const TSVGTextAlign anchor = GetTextAlign();
   if (anchor == staCenter) FCharDistance -= total / 2;

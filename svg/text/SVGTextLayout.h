@@ -78,6 +78,7 @@ class TSVGTextLayout {
     float Advance = 0;         // glyph advance along the line
     float Height = 0;          // line height of the font
     float Step = 0;            // pen advance: glyph (or kerning) plus spacing
+    float LetterSpacing = 0;   // the part of Step that letter-spacing adds
     float Scale = 1;           // 0.66 for small capitals
     bool Shaped = false;       // glyph and advance come from shaping its run (ShapeRuns)
   };
@@ -108,6 +109,9 @@ class TSVGTextLayout {
     float Stretch = 1;
   };
   std::vector<TFit> FitLengths(const TSVGTextChunk& Chunk, const std::vector<TMetrics>& Metrics);
+  // The advance of a chunk that its anchor moves by: the pens' run without the letter spacing
+  // after its last character (CSS Text: none at the end of a line).
+  static float AnchoredAdvance(float Run, const std::vector<TMetrics>& Metrics, const std::vector<TFit>& Fit);
   // How far an element's glyphs move up (> 0) for its baseline shift and for the baseline its
   // alignment-baseline or dominant-baseline puts on the line.
   float BaselineShift(TSVGCustomText* Element);

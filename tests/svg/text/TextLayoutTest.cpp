@@ -50,16 +50,25 @@ TRectF BoundsOf(const TCanvasRecord& R) {
 
 TEST(SVGTextLayout, AnchorMovesTheChunkByPartOfItsAdvance) {
   const float advance = Advance('a') + Advance('b');
+  // Letter spacing goes between the characters: none counts after the last one, so a spaced
+  // text still ends (or centres) on its x.
   struct Case {
     const char* Anchor;
+    const char* Spacing;
     float Shift;
-  } cases[] = {{"start", 0}, {"middle", -advance / 2}, {"end", -advance}};
+    float Gap;  // between the two pens beyond the first glyph's advance
+  } cases[] = {{"start", "normal", 0, 0},
+               {"middle", "normal", -advance / 2, 0},
+               {"end", "normal", -advance, 0},
+               {"middle", "30", -(advance + 30) / 2, 30},
+               {"end", "30", -(advance + 30), 30}};
   for (const Case& c : cases) {
-    auto doc = Load(std::string(R"(<text id="t" x="100" y="50" text-anchor=")") + c.Anchor + R"(">ab</text>)");
+    auto doc = Load(std::string(R"(<text id="t" x="100" y="50" text-anchor=")") + c.Anchor + "\" letter-spacing=\"" +
+                    c.Spacing + R"(">ab</text>)");
     const auto& placed = Text(*doc, "t")->GetPlacedChars();
     ASSERT_EQ(placed.size(), 2u) << c.Anchor;
-    EXPECT_NEAR(PenOf(placed[0]).X, 100 + c.Shift, 0.01) << c.Anchor;
-    EXPECT_NEAR(PenOf(placed[1]).X, 100 + c.Shift + Advance('a'), 0.01) << c.Anchor;
+    EXPECT_NEAR(PenOf(placed[0]).X, 100 + c.Shift, 0.01) << c.Anchor << c.Spacing;
+    EXPECT_NEAR(PenOf(placed[1]).X, 100 + c.Shift + Advance('a') + c.Gap, 0.01) << c.Anchor << c.Spacing;
     EXPECT_NEAR(PenOf(placed[0]).Y, 50, 0.01);
   }
   // Each absolute x starts a chunk of its own, anchored on its own; rtl turns start into end.
@@ -197,12 +206,14 @@ TEST(SVGTextLayout, SpacingAddsToTheAdvances) {
     const char* Style;
     float Second, Third;  // pens of "a", " " and "a"
   } cases[] = {
-      {R"(letter-spacing="2")", 10 + a + 2, 10 + a + 2 + space},
+      // Letter spacing follows every character, the space too; word spacing adds to it.
+      {R"(letter-spacing="2")", 10 + a + 2, 10 + a + 2 + space + 2},
       {R"(word-spacing="5")", 10 + a, 10 + a + space + 5},
+      {R"(letter-spacing="2" word-spacing="5")", 10 + a + 2, 10 + a + 2 + space + 2 + 5},
       {R"(kerning="10")", 10 + a + 10, 10 + a + 10 + space + 10},
       // Percentages of spacing are of the view box width (200); kerning takes no percentage.
       {R"(word-spacing="5%")", 10 + a, 10 + a + space + 10},
-      {R"(letter-spacing="1%")", 10 + a + 2, 10 + a + 2 + space},
+      {R"(letter-spacing="1%")", 10 + a + 2, 10 + a + 2 + space + 2},
       {R"(kerning="10%")", 10 + a, 10 + a + space},
   };
   for (const Case& c : cases) {

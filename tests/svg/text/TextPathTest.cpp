@@ -109,6 +109,37 @@ TEST(SVGTextPath, DescendantsContinueAlongThePath) {
   EXPECT_NEAR(MiddleOf(Text(*doc, "x")->GetPlacedChars()[0]).X, 150 + Advance('d') / 2, 0.01);
 }
 
+TEST(SVGTextPath, TheTextsRelativeShiftsActOnThePathsCharacters) {
+  // dx and dy of the text address the characters inside its text path like any others: dx
+  // moves along the path, dy across it, and both carry on to the following characters. The
+  // text's x and y place nothing on the path.
+  struct Case {
+    const char* Attributes;
+    float Along, Across;  // of the middle of the second glyph
+  } cases[] = {
+      {R"(dy="15")", Advance('a') + Advance('b') / 2, 65},
+      {R"(dx="0 20")", 20 + Advance('a') + Advance('b') / 2, 50},
+      {R"(x="150" y="10" dx="5 5" dy="-3")", 10 + Advance('a') + Advance('b') / 2, 47},
+  };
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"(<defs><path id="p" d="M0,50 L200,50"/></defs><text )") + c.Attributes +
+                    R"(><textPath id="tp" xlink:href="#p">abc</textPath></text>)");
+    const auto& placed = Text(*doc, "tp")->GetPlacedChars();
+    ASSERT_EQ(placed.size(), 3u) << c.Attributes;
+    EXPECT_NEAR(MiddleOf(placed[1]).X, c.Along, 0.01) << c.Attributes;
+    EXPECT_NEAR(MiddleOf(placed[1]).Y, c.Across, 0.01) << c.Attributes;
+    EXPECT_NEAR(MiddleOf(placed[2]).Y, c.Across, 0.01) << c.Attributes;
+  }
+}
+
+TEST(SVGTextPath, LetterSpacingSpacesEveryCharacterOnThePath) {
+  auto doc = Load(R"(<defs><path id="p" d="M0,50 L200,50"/></defs>
+      <text letter-spacing="10"><textPath id="tp" xlink:href="#p">a b</textPath></text>)");
+  const auto& placed = Text(*doc, "tp")->GetPlacedChars();
+  ASSERT_EQ(placed.size(), 3u);
+  EXPECT_NEAR(MiddleOf(placed[2]).X, Advance('a') + 10 + Advance(' ') + 10 + Advance('b') / 2, 0.01);
+}
+
 TEST(SVGTextPath, RotateOfTheTextTurnsGlyphsAboutTheirOrigin) {
   // The text's rotate list adds to the path's direction; each glyph turns about its own origin,
   // which stays where the unturned glyph would start.
@@ -217,6 +248,8 @@ TEST(SVGTextPath, BadReferencesDrawNothingOfThatPart) {
       R"(<rect id="r" width="100" height="100"/><text id="t" x="10" y="50">ok<textPath xlink:href="#r">lost</textPath></text>)",
       R"(<text id="t" x="10" y="50">ok<textPath id="tp" xlink:href="#tp">lost</textPath></text>)",
       R"(<text id="t" x="10" y="50">ok<textPath xlink:href="#t">lost</textPath></text>)",
+      // Without '#' the link is a relative IRI of another file, not an element here.
+      R"(<path id="p" d="M0,50 L200,50"/><text id="t" x="10" y="50">ok<textPath xlink:href="p">lost</textPath></text>)",
       R"(<text id="t" x="10" y="50">ok<tref xlink:href="#missing"/></text>)",
       R"(<text id="t" x="10" y="50">ok<tref xlink:href="#t"/></text>)",
       R"(<text id="t" x="10" y="50">ok<tspan id="s"><tref xlink:href="#s"/></tspan></text>)",
@@ -264,11 +297,12 @@ TEST(SVGTextWriting, TextElementsWriteBackWhatTheyRead) {
       R"(<defs><path id="p" d="M0,50 L200,50"/><text id="src">abc</text></defs>)"
       R"(<text id="t" x="10 20" y="50" dx="1" rotate="5 10">a<tspan id="s" dy="2" textLength="5%" lengthAdjust="spacingAndGlyphs">b</tspan>c)"
       R"(<textPath id="tp" xlink:href="#p" startOffset="5%" method="stretch" spacing="auto">d</textPath>)"
+      R"(<textPath id="ext" xlink:href="paths.svg#p">e</textPath>)"
       R"(<tref id="r" xlink:href="#src"/></text>)";
   auto doc = Load(body);
   const std::string saved = doc->SaveToText();
   for (const char* piece : {R"(x="10 20")", R"(rotate="5 10")", R"(startOffset="5%")", R"(method="stretch")",
-                            R"(spacing="auto")", R"(xlink:href="#p")", R"(xlink:href="#src")", R"(dy="2")",
+                            R"(spacing="auto")", R"(xlink:href="#p")", R"(xlink:href="#src")", R"(xlink:href="paths.svg#p")", R"(dy="2")",
                             R"(textLength="5%")", R"(lengthAdjust="spacingAndGlyphs")"})
     EXPECT_NE(saved.find(piece), std::string::npos) << piece << "\n" << saved;
   auto again = std::make_unique<TSVGDocument>();
@@ -278,7 +312,7 @@ TEST(SVGTextWriting, TextElementsWriteBackWhatTheyRead) {
   ASSERT_NE(tp, nullptr);
   EXPECT_EQ(tp->GetMethod(), tpmStretch);
   EXPECT_EQ(tp->GetSpacing(), tpsAuto);
-  EXPECT_EQ(Text(*again, "t")->GetLineText(), "abcdabc");
+  EXPECT_EQ(Text(*again, "t")->GetLineText(), "abcdeabc");
   // Drawing changes nothing that is written.
   TRecordingCanvas canvas;
   again->Draw(&canvas, TRectF(0, 0, 200, 200));
