@@ -82,8 +82,8 @@ class TGraphicsBackend {
   // Shaping of a run in one font (see ShapeText in Glyphs.h); a backend without a shaper
   // answers nothing and the text layout keeps each character's own glyph.
   virtual std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& text, bool rightToLeft,
-                                              bool kerning) {
-    (void)font, (void)text, (void)rightToLeft, (void)kerning;
+                                              bool kerning, const std::vector<uint32_t>& features) {
+    (void)font, (void)text, (void)rightToLeft, (void)kerning, (void)features;
     return {};
   }
   // Outline of a glyph given by its index, placed as GlyphOutline places a character's.

@@ -66,9 +66,10 @@ float GetGlyphKerning(const TFont& font, char32_t left, char32_t right) {
 
 std::string FindFallbackFamily(char32_t ch) { return GraphicsBackend().FallbackFamily(ch); }
 
-std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& text, bool rightToLeft, bool kerning) {
+std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& text, bool rightToLeft, bool kerning,
+                                    const std::vector<uint32_t>& features) {
   if (text.empty()) return {};
-  return GraphicsBackend().ShapeText(font, text, rightToLeft, kerning);
+  return GraphicsBackend().ShapeText(font, text, rightToLeft, kerning, features);
 }
 
 bool GetGlyphOutlineByIndex(const TFont& font, uint32_t glyph, TPathData& path) {

@@ -29,9 +29,10 @@ float GetGlyphKerning(const TFont& font, char32_t left, char32_t right);
 std::string FindFallbackFamily(char32_t ch);
 // Shapes a run of text in one font with the font's own substitution and positioning rules
 // (joining forms, ligatures, marks; see TShapedGlyph); Kerning false leaves out the font's pair
-// kerning. Empty when the backend cannot shape.
+// kerning. Features are OpenType feature tags turned on for the whole run (as 'smcp').
+// Empty when the backend cannot shape.
 std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& text, bool rightToLeft,
-                                    bool kerning = true);
+                                    bool kerning = true, const std::vector<uint32_t>& features = {});
 // Outline of the glyph with that index in font (as ShapeText gives them), placed as
 // GetGlyphOutline places a character's; false and an empty path when there is none.
 bool GetGlyphOutlineByIndex(const TFont& font, uint32_t glyph, TPathData& path);

@@ -378,15 +378,52 @@ const TSVGTextLayout::TGlyph& TSVGTextLayout::Glyph(TFontInfo& Font, char32_t Ch
   return Font.Glyphs.emplace(Ch, std::move(g)).first->second;
 }
 
+const TSVGTextLayout::TGlyph* TSVGTextLayout::SmallCapGlyph(TFontInfo& Font, char32_t Ch) {
+  auto it = Font.SmallCaps.find(Ch);
+  if (it == Font.SmallCaps.end()) {
+    TGlyph g;
+    g.Found = false;
+    const TFont& f = Font.Fonts.front();
+    const std::u32string text(1, Ch);
+    constexpr uint32_t kSmallCapitals = uint32_t('s') << 24 | uint32_t('m') << 16 | uint32_t('c') << 8 | uint32_t('p');
+    const std::vector<TShapedGlyph> plain = ShapeText(f, text, false, false);
+    const std::vector<TShapedGlyph> caps = ShapeText(f, text, false, false, {kSmallCapitals});
+    // The feature is there when it substitutes another glyph for the letter.
+    if (plain.size() == 1 && caps.size() == 1 && plain[0].Glyph != 0 && caps[0].Glyph != 0 &&
+        caps[0].Glyph != plain[0].Glyph) {
+      GetGlyphOutlineByIndex(f, caps[0].Glyph, g.Outline);
+      if (!g.Outline.IsEmpty()) g.Outline.Translate(0, -GetFontAscent(f));
+      g.Advance = caps[0].Advance;
+      g.Found = true;
+      if (Font.Unit != 1) {
+        g.Advance *= Font.Unit;
+        g.Outline.Scale(Font.Unit, Font.Unit);
+      }
+    }
+    it = Font.SmallCaps.emplace(Ch, std::move(g)).first;
+  }
+  return it->second.Found ? &it->second : nullptr;
+}
+
 TSVGTextLayout::TMetrics TSVGTextLayout::Measure(const TSVGCharChunk& Char, bool& WordStart) {
   TSVGCustomText* e = Char.Element;
   TMetrics m;
   bool smallCap = false;
   m.Shown = ApplyFontVariant(Char.Char, e->GetFont()->GetFontVariant(), WordStart, smallCap);
   WordStart = IsTextSpace(Char.Char);
-  m.Font = &FontFor(e, smallCap);
-  m.Scale = smallCap ? 0.66f : 1;
-  m.Glyph = &Glyph(*m.Font, m.Shown);
+  const TGlyph* own = smallCap ? SmallCapGlyph(FontFor(e, false), Char.Char) : nullptr;
+  if (own) {
+    // The font's small capital, at the font's size; it kerns by its own rules, not as the
+    // letter it stands for.
+    m.Shown = Char.Char;
+    m.Font = &FontFor(e, false);
+    m.Glyph = own;
+    m.Shaped = true;
+  } else {
+    m.Font = &FontFor(e, smallCap);
+    m.Scale = smallCap ? 0.66f : 1;
+    m.Glyph = &Glyph(*m.Font, m.Shown);
+  }
   m.Advance = m.Glyph->Advance;
   m.Height = m.Font->Ascent + m.Font->Descent;
   // Upright glyphs in a vertical line advance by the em, as ideographs are set.

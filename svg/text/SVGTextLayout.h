@@ -64,6 +64,7 @@ class TSVGTextLayout {
     float Ascent = 0, Descent = 0, Size = 0;
     TFontMetrics Metrics;  // baselines and decorations
     std::unordered_map<char32_t, TGlyph> Glyphs;
+    std::unordered_map<char32_t, TGlyph> SmallCaps;  // the font's own small capitals; Found false: none
     std::unordered_map<uint64_t, float> Kerning;  // pair (left << 32 | right) -> pixels
     bool PairKerning = true;  // false under `font-kerning: none`
     // Layout pixels per pixel of Fonts: a tiny font is measured at a larger size (the glyph
@@ -100,6 +101,9 @@ class TSVGTextLayout {
   // --- glyph services
   TFontInfo& FontFor(TSVGCustomText* Element, bool SmallCaps);
   const TGlyph& Glyph(TFontInfo& Font, char32_t Ch);
+  // The font's own small capital of a lower-case letter (its 'smcp' substitution), or nullptr
+  // when the font has none: small caps are then capitals drawn smaller.
+  const TGlyph* SmallCapGlyph(TFontInfo& Font, char32_t Ch);
   // Measures one character of a chunk; WordStart is updated for titlecase.
   TMetrics Measure(const TSVGCharChunk& Char, bool& WordStart);
   // What textLength asks of each character of a chunk: space added after it and a stretch of

@@ -165,11 +165,11 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
     return true;
   }
 
-  std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& text, bool rightToLeft,
-                                      bool kerning) override {
+  std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& text, bool rightToLeft, bool kerning,
+                                      const std::vector<uint32_t>& features) override {
     EnsureGuiApplication();
     std::lock_guard<std::recursive_mutex> lock(FontMutex());
-    return ShapeRun(font, RawFontFor(font), text, rightToLeft, kerning);
+    return ShapeRun(font, RawFontFor(font), text, rightToLeft, kerning, features);
   }
 
   float FontAscent(const TFont& font) override {

@@ -23,7 +23,7 @@ const QRawFont& RawFontFor(const TFont& font);
 // Shapes text in font (raw is its face) with HarfBuzz over the face's own tables; see ShapeText
 // in Glyphs.h. Call with FontMutex held.
 std::vector<TShapedGlyph> ShapeRun(const TFont& font, const QRawFont& raw, const std::u32string& text, bool rightToLeft,
-                                   bool kerning);
+                                   bool kerning, const std::vector<uint32_t>& features = {});
 
 // A variable face (one with variation axes) opened outside Qt, which cannot set the axes.
 struct TVariableFace;

@@ -377,6 +377,28 @@ TEST(SVGTextLayout, SmallCapsDrawsCapitalsAtTwoThirds) {
   EXPECT_NEAR(PenOf(placed[1]).X, 10 + Advance('A', 20 * 0.66f), 0.01);
 }
 
+TEST(SVGTextLayout, SmallCapsTakeTheFontsOwnSmallCapitalsWhenItHasThem) {
+  // Noto Sans Mono has small capitals ('smcp'): a lower-case letter takes that glyph at the
+  // font's size, lower than the capital but taller than a capital at two thirds. DejaVu Sans
+  // has none: the capital is drawn at two thirds.
+  struct Case {
+    const char* Family;
+    float Scale;
+    float MinRatio, MaxRatio;  // ink height of the small capital over the capital's
+  } cases[] = {{"Noto Sans Mono", 1, 0.7f, 0.9f}, {"DejaVu Sans", 0.66f, 0.65f, 0.67f}};
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"(<text id="t" x="10" y="50" font-size="40" font-variant="small-caps" font-family=")") +
+                    c.Family + R"("><tspan id="s">e</tspan><tspan id="c">E</tspan></text>)");
+    Text(*doc, "t");
+    TSVGCustomText* small = Text(*doc, "s");
+    ASSERT_EQ(small->GetPlacedChars().size(), 1u) << c.Family;
+    EXPECT_NEAR(small->GetPlacedChars()[0].FontScale, c.Scale, 1e-6) << c.Family;
+    const float ratio = small->GetShapeCache()->GetBounds().Height() / Text(*doc, "c")->GetShapeCache()->GetBounds().Height();
+    EXPECT_GT(ratio, c.MinRatio) << c.Family;
+    EXPECT_LT(ratio, c.MaxRatio) << c.Family;
+  }
+}
+
 TEST(SVGTextLayout, BoundsMatchTheDrawnGlyphs) {
   auto doc = Load(R"(<text id="t" x="20" y="60" fill="blue">Hg<tspan fill="red" font-size="30">W</tspan></text>)");
   TRectF drawn;
