@@ -38,6 +38,8 @@ struct TFontMetrics {
   float XHeight = 0, CapHeight = 0;
   float UnderlinePosition = 0, UnderlineThickness = 0;
   float StrikeOutPosition = 0, StrikeOutThickness = 0;
+  // How far subscripts go down and superscripts up from the baseline (both > 0).
+  float SubscriptOffset = 0, SuperscriptOffset = 0;
 };
 
 // One glyph of a shaped run. Glyphs come in logical order, clusters rising (for a right-to-left

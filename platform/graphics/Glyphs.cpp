@@ -49,6 +49,7 @@ TFontMetrics TGraphicsBackend::FontMetrics(const TFont& font) {
   m.UnderlineThickness = m.StrikeOutThickness = 0.05f * size;
   m.UnderlinePosition = 0.1f * size;
   m.StrikeOutPosition = 0.3f * size;
+  m.SubscriptOffset = m.SuperscriptOffset = 0.4f * size;
   return m;
 }
 

@@ -192,8 +192,9 @@ class TSVGCustomText : public TSVGGraphicElement {
   // Gathers this element's characters (and then its children's) into Chunks.
   virtual void BuildChunks(TSVGTextLayout& Layout);
   virtual void BuildChildChunks(TSVGTextLayout& Layout);
-  // The baseline shift of this element and its content-child ancestors, in pixels (up > 0).
-  float GetBaselineShiftPixels();
+  // The baseline shift of this element and its content-child ancestors, in pixels (up > 0):
+  // sub and super at the positions their fonts give for subscripts and superscripts.
+  float GetBaselineShiftPixels(TSVGTextLayout& Layout);
 
   void UpdateShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) override;
   void BuildShape(const TMatrix& M, TCanvas* Canvas) override;

@@ -291,7 +291,7 @@ TSVGTextLayout::TFontInfo& TSVGTextLayout::FontFor(TSVGCustomText* Element, bool
     if (unit != 1) {
       TFontMetrics& m = slot->Metrics;
       for (float* v : {&m.Ascent, &m.Descent, &m.XHeight, &m.CapHeight, &m.UnderlinePosition, &m.UnderlineThickness,
-                       &m.StrikeOutPosition, &m.StrikeOutThickness})
+                       &m.StrikeOutPosition, &m.StrikeOutThickness, &m.SubscriptOffset, &m.SuperscriptOffset})
         *v *= unit;
     }
     const float line = GetGlyphAdvance(primary, 'x').Height * unit;
@@ -720,7 +720,7 @@ std::vector<TSVGTextLayout::TFit> TSVGTextLayout::FitLengths(const TSVGTextChunk
 }
 
 float TSVGTextLayout::BaselineShift(TSVGCustomText* Element) {
-  float shift = Element->GetBaselineShiftPixels();
+  float shift = Element->GetBaselineShiftPixels(*this);
   // Vertical lines keep their central baseline.
   if (Vertical) return shift;
   // The element's own alignment-baseline, else the nearest dominant-baseline up the text that
@@ -1098,15 +1098,15 @@ bool TSVGCustomText::IsCharClipped(int i) {
   return false;
 }
 
-float TSVGCustomText::GetBaselineShiftPixels() {
+float TSVGCustomText::GetBaselineShiftPixels(TSVGTextLayout& Layout) {
   // Shifts add up through nested spans; the text element itself stays on its baseline.
   float total = 0;
   for (TSVGCustomText* e = this; e && e->GetTextParent(); e = e->GetTextParent()) {
     TSVGBaselineShiftLength* bs = e->GetBaselineShift();
     const float size = e->GetFont()->GetSize();
     switch (bs->GetShift()) {
-      case bsSubscript: total -= 0.4f * size; break;
-      case bsSuperscript: total += 0.4f * size; break;
+      case bsSubscript: total -= Layout.FontFor(e, false).Metrics.SubscriptOffset; break;
+      case bsSuperscript: total += Layout.FontFor(e, false).Metrics.SuperscriptOffset; break;
       case bsPercentage: total += bs->GetRaw() * size; break;
       case bsLength: total += bs->GetValue(); break;
       default: break;

@@ -224,6 +224,9 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
       m.UnderlinePosition = float(-field(post, 8) * scale);
     }
     const QByteArray os2 = raw.fontTable("OS/2");
+    // ySubscriptYOffset (down) and ySuperscriptYOffset (up), where the font sets them.
+    if (os2.size() >= 26 && field(os2, 16) > 0) m.SubscriptOffset = float(field(os2, 16) * scale);
+    if (os2.size() >= 26 && field(os2, 24) > 0) m.SuperscriptOffset = float(field(os2, 24) * scale);
     if (os2.size() >= 30 && field(os2, 26) > 0) {
       m.StrikeOutThickness = float(field(os2, 26) * scale);
       // yStrikeoutPosition is taken as the centre of the line, as renderers draw it (fonts put

@@ -260,13 +260,29 @@ TEST(SVGTextLayout, WhiteSpaceCollapsesUnlessPreserved) {
 }
 
 TEST(SVGTextLayout, BaselineShiftRaisesAndLowersSpans) {
+  // sub and super go where the font puts subscripts and superscripts (DejaVu Sans: 286 and 983
+  // of its 2048 units); shifts of nested spans add up, each in its own font size.
+  TFont font;
+  font.SetFamily(kFamily);
+  font.SetSize(20);
+  const TFontMetrics m = GetFontMetrics(font);
+  EXPECT_NEAR(m.SubscriptOffset, 20 * 286 / 2048.0f, 0.05);
+  EXPECT_NEAR(m.SuperscriptOffset, 20 * 983 / 2048.0f, 0.05);
   struct Case {
-    const char* Shift;
-    float Y;
-  } cases[] = {{"super", 50 - 8}, {"sub", 50 + 8}, {"50%", 40}, {"-3", 53}};
+    const char* Outer;
+    const char* Inner;
+    float Y;  // of the inner span's pen
+  } cases[] = {{"0", "super", 50 - m.SuperscriptOffset},
+               {"0", "sub", 50 + m.SubscriptOffset},
+               {"0", "50%", 40},
+               {"0", "-3", 53},
+               {"super", "super", 50 - 2 * m.SuperscriptOffset},
+               {"-3", "50%", 50 + 3 - 10},
+               {"sub", "-25%", 50 + m.SubscriptOffset + 5}};
   for (const Case& c : cases) {
-    auto doc = Load(std::string(R"(<text x="10" y="50">a<tspan id="s" baseline-shift=")") + c.Shift + R"(">b</tspan></text>)");
-    EXPECT_NEAR(PenOf(Text(*doc, "s")->GetPlacedChars()[0]).Y, c.Y, 0.01) << c.Shift;
+    auto doc = Load(std::string(R"(<text x="10" y="50">a<tspan baseline-shift=")") + c.Outer + R"(">b<tspan id="s" baseline-shift=")" +
+                    c.Inner + R"(">c</tspan></tspan></text>)");
+    EXPECT_NEAR(PenOf(Text(*doc, "s")->GetPlacedChars()[0]).Y, c.Y, 0.01) << c.Outer << " " << c.Inner;
   }
 }
 
