@@ -30,6 +30,60 @@ std::string HrefText(const IXMLNode& Node) {
   return Node.HasAttribute("href") ? Node.GetAttribute("href") : std::string();
 }
 
+// The first element of the subtree (document order) with that id.
+IXMLNode FindElementById(const IXMLNode& Root, const std::string& Id) {
+  std::vector<IXMLNode> stack{Root};
+  while (!stack.empty()) {
+    IXMLNode n = stack.back();
+    stack.pop_back();
+    if (n.GetNodeType() == ntElement && (n.GetAttribute("id") == Id || n.GetAttribute("xml:id") == Id)) return n;
+    std::vector<IXMLNode> children;
+    for (IXMLNode c = n.GetFirstChild(); c; c = c.GetNextSibling())
+      if (c.GetNodeType() == ntElement || c.GetNodeType() == ntDocument) children.push_back(c);
+    stack.insert(stack.end(), children.rbegin(), children.rend());
+  }
+  return IXMLNode();
+}
+
+// Whether SVG 1.1 defines an element of that name.
+bool IsSVGElementName(std::string_view Name) {
+  static const char* const names[] = {
+      "a", "altGlyph", "altGlyphDef", "altGlyphItem", "animate", "animateColor", "animateMotion", "animateTransform",
+      "circle", "clipPath", "color-profile", "cursor", "defs", "desc", "ellipse", "feBlend", "feColorMatrix",
+      "feComponentTransfer", "feComposite", "feConvolveMatrix", "feDiffuseLighting", "feDisplacementMap",
+      "feDistantLight", "feFlood", "feFuncA", "feFuncB", "feFuncG", "feFuncR", "feGaussianBlur", "feImage", "feMerge",
+      "feMergeNode", "feMorphology", "feOffset", "fePointLight", "feSpecularLighting", "feSpotLight", "feTile",
+      "feTurbulence", "filter", "font", "font-face", "font-face-format", "font-face-name", "font-face-src",
+      "font-face-uri", "foreignObject", "g", "glyph", "glyphRef", "hkern", "image", "line", "linearGradient", "marker",
+      "mask", "metadata", "missing-glyph", "mpath", "path", "pattern", "polygon", "polyline", "radialGradient", "rect",
+      "script", "set", "stop", "style", "svg", "switch", "symbol", "text", "textPath", "title", "tref", "tspan", "use",
+      "view", "vkern"};
+  for (const char* n : names)
+    if (Name == n) return true;
+  return false;
+}
+
+// The character data a text reference takes from an element: all its text, its descendants'
+// included. An element of the SVG namespace that SVG does not define is in error and gives
+// none; elements of other namespaces are foreign content whose text may be referenced.
+std::string ReferableCharacterData(const IXMLNode& Element) {
+  if (Element.GetNamespaceURI() == SVGNamespaceURI && !IsSVGElementName(Element.GetLocalName())) return std::string();
+  std::string text;
+  std::vector<IXMLNode> stack{Element};
+  while (!stack.empty()) {
+    IXMLNode n = stack.back();
+    stack.pop_back();
+    if (n.GetNodeType() == ntText || n.GetNodeType() == ntCData) {
+      text += n.GetText();
+      continue;
+    }
+    std::vector<IXMLNode> children;
+    for (IXMLNode c = n.GetFirstChild(); c; c = c.GetNextSibling()) children.push_back(c);
+    stack.insert(stack.end(), children.rbegin(), children.rend());
+  }
+  return text;
+}
+
 // xml:space of a node: its own attribute or the nearest ancestor's.
 bool PreservesSpaces(IXMLNode Node) {
   for (int depth = 0; Node && depth < 256; ++depth, Node = Node.GetParentNode()) {
@@ -575,7 +629,11 @@ void TSVGTextPath::WriteAttributes(IXMLNode& Node) {
 // TSVGTextRef
 
 void TSVGTextRef::PublishProperties(TPropertyBuilder<TSVGTextRef>& B) {
-  B.String("Reference", &TSVGTextRef::GetReference, &TSVGTextRef::SetReference, std::string());
+  using T = TSVGTextRef;
+  B.String("Reference", &T::GetReference, &T::SetReference, std::string());
+  B.String(
+      "TargetText", [](const T& t) { return t.FTargetText; }, [](T& t, const std::string& v) { t.FTargetText = v; },
+      std::string());
 }
 
 TSVGTextRef::~TSVGTextRef() = default;
@@ -589,11 +647,24 @@ void TSVGTextRef::SetReference(const std::string& Value) {
 
 std::string TSVGTextRef::GetText() const {
   TSVGDocument* doc = GetOwnerDocument();
-  auto* target = doc && !FReference.empty() ? dynamic_cast<TSVGText*>(doc->FindElement(FReference)) : nullptr;
+  TSVGElement* element = doc && !FReference.empty() ? doc->FindElement(FReference) : nullptr;
+  auto* target = dynamic_cast<TSVGCustomText*>(element);
+  if (!target) return FTargetText;
   // A reference to the text it stands in would show that text inside itself: nothing instead.
-  if (!target || HasAncestor(target)) return std::string();
+  if (target == this || HasAncestor(target)) return std::string();
   if (target != FListenedTo) const_cast<TSVGTextRef*>(this)->ListenTo(target);
-  return target->GetOwnText();
+  // Character data as the elements hold it: a reference inside the target adds its own
+  // content, not the text it refers to.
+  std::string text;
+  std::vector<const TSVGCustomText*> stack{target};
+  while (!stack.empty()) {
+    const TSVGCustomText* e = stack.back();
+    stack.pop_back();
+    text += e->GetOwnText();
+    for (int i = e->GetCount() - 1; i >= 0; --i)
+      if (auto* t = dynamic_cast<const TSVGCustomText*>(e->GetItem(i))) stack.push_back(t);
+  }
+  return text;
 }
 
 void TSVGTextRef::Clear() {
@@ -610,6 +681,13 @@ void TSVGTextRef::ReadAttributes(const IXMLNode& Node) {
   TSVGCustomTextContentChild::ReadAttributes(Node);
   FReference = ReadReferenceAttribute(Node, "href", std::string(), "xlink");
   if (FReference.empty()) FReference = ReadReferenceAttribute(Node, "href", std::string());
+  FTargetText.clear();
+  // Elements the tree keeps no text of are found in the document as read.
+  if (!FReference.empty() && !ParseLocalReference(HrefText(Node)).empty()) {
+    IXMLNode root = Node;
+    for (int depth = 0; root.GetParentNode() && depth < 100000; ++depth) root = root.GetParentNode();
+    if (IXMLNode target = FindElementById(root, FReference)) FTargetText = ReferableCharacterData(target);
+  }
 }
 
 void TSVGTextRef::WriteAttributes(IXMLNode& Node) {

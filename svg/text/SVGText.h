@@ -391,8 +391,10 @@ class TSVGTextRef : public TSVGCustomTextContentChild {
 
   const std::string& GetReference() const { return FReference; }
   void SetReference(const std::string& Value);
-  // The referenced text's own character data; empty when the reference is missing, not a
-  // text, or the text this reference stands in.
+  // All the character data of the referenced element, its descendants' included: of a text
+  // element of the tree as it stands now; of any other element (a shape, an element in content
+  // the tree leaves out, an element of another namespace) as the document read it. Empty when
+  // the reference is missing or names the text this reference stands in.
   std::string GetText() const override;
 
   void Clear() override;
@@ -407,6 +409,9 @@ class TSVGTextRef : public TSVGCustomTextContentChild {
   }
 
   std::string FReference;
+  // The character data of the referenced element as read, for elements that are not text
+  // elements of the tree.
+  std::string FTargetText;
 };
 
 }  // namespace ov

@@ -261,12 +261,12 @@ TEST(SVGTextPath, BadReferencesDrawNothingOfThatPart) {
 }
 
 TEST(SVGTextRef, DrawsItsTargetsTextInItsOwnStyle) {
-  auto doc = Load(R"(<defs><text id="src" fill="blue">abc<tspan>not this</tspan></text></defs>
+  auto doc = Load(R"(<defs><text id="src" fill="blue">abc<tspan fill="green">de</tspan></text></defs>
       <text x="10" y="50" fill="black">x<tref id="r" fill="#ff0000" xlink:href="#src">own</tref></text>)");
   TSVGCustomText* r = Text(*doc, "r");
-  EXPECT_EQ(r->GetText(), "abc");
+  EXPECT_EQ(r->GetText(), "abcde");
   const auto& placed = r->GetPlacedChars();
-  ASSERT_EQ(placed.size(), 3u);
+  ASSERT_EQ(placed.size(), 5u);
   EXPECT_NEAR(placed[0].Matrix.Transform(TPointF(0, 0)).X, 10 + Advance('x'), 0.01);
   TRecordingCanvas canvas;
   doc->Draw(&canvas, TRectF(0, 0, 200, 200));
@@ -275,9 +275,39 @@ TEST(SVGTextRef, DrawsItsTargetsTextInItsOwnStyle) {
     if (rec.Kind == crkFillPath && rec.Fill.GetColor() == 0xFFFF0000u) ++red;
   EXPECT_EQ(red, 1);
   // A later change of the target reaches the reference.
-  dynamic_cast<TSVGCustomText*>(doc->FindElement("src"))->SetText("de");
+  dynamic_cast<TSVGCustomText*>(doc->FindElement("src"))->SetText("f");
   r->UpdateLayout();
-  EXPECT_EQ(r->GetPlacedChars().size(), 2u);
+  EXPECT_EQ(r->GetPlacedChars().size(), 3u);
+}
+
+TEST(SVGTextRef, TakesTheCharacterDataOfAnyReferencedElement) {
+  // All the character data inside the referenced element, whatever element it is; an element of
+  // the SVG namespace that SVG does not define gives none, one of another namespace is foreign
+  // content whose text counts. A reference inside the target adds its own content only.
+  struct Case {
+    const char* Target;
+    const char* Text;
+  } cases[] = {
+      {R"(<rect id="src">Rect</rect>)", "Rect"},
+      {R"(<text id="src">F<tspan fill="red">la</tspan><tspan dx="5">t<tspan>ten</tspan></tspan></text>)", "Flatten"},
+      {R"(<foreignObject><svg><text id="src">Inside</text></svg></foreignObject>)", "Inside"},
+      {R"(<foo xmlns="http://example.org/foo"><bar id="src">Foreign</bar></foo>)", "Foreign"},
+      {R"(<not-an-element id="src">Unknown</not-an-element>)", ""},
+      {R"(<text id="other">far</text><text id="src">a<tref xlink:href="#other">b</tref></text>)", "ab"},
+  };
+  for (const Case& c : cases) {
+    auto doc = Load(std::string("<defs>") + c.Target + R"(</defs><text x="10" y="50"><tref id="r" xlink:href="#src"/></text>)");
+    TSVGCustomText* r = Text(*doc, "r");
+    EXPECT_EQ(r->GetText(), c.Text) << c.Target;
+    EXPECT_EQ(r->GetPlacedChars().size(), std::string(c.Text).size()) << c.Target;
+    // The binary form keeps what was read.
+    TMemoryStream stream;
+    doc->SaveToBinaryStream(stream);
+    stream.SetPosition(0);
+    TSVGDocument binary;
+    binary.LoadFromBinaryStream(stream);
+    EXPECT_EQ(Text(binary, "r")->GetText(), c.Text) << c.Target;
+  }
 }
 
 TEST(SVGTextPath, EditsOfThePathMoveTheText) {
