@@ -88,6 +88,13 @@ class TGraphicsBackend {
     (void)font, (void)text, (void)rightToLeft, (void)kerning, (void)features;
     return {};
   }
+  // The bidirectional algorithm (see GetBidiOrder in Glyphs.h); a backend without one answers
+  // false and text keeps its logical order.
+  virtual bool BidiOrder(const std::u32string& text, bool rightToLeft, std::vector<uint8_t>& levels,
+                         std::vector<int>& visual) {
+    (void)text, (void)rightToLeft, (void)levels, (void)visual;
+    return false;
+  }
   // Outline of a glyph given by its index, placed as GlyphOutline places a character's.
   virtual bool GlyphOutlineByIndex(const TFont& font, uint32_t glyph, TPathData& path);
   // Advance width and line height of a UTF-8 string.

@@ -73,6 +73,10 @@ std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& tex
   return GraphicsBackend().ShapeText(font, text, rightToLeft, kerning, features);
 }
 
+bool GetBidiOrder(const std::u32string& text, bool rightToLeft, std::vector<uint8_t>& Levels, std::vector<int>& Visual) {
+  return GraphicsBackend().BidiOrder(text, rightToLeft, Levels, Visual);
+}
+
 bool GetGlyphOutlineByIndex(const TFont& font, uint32_t glyph, TPathData& path) {
   return GraphicsBackend().GlyphOutlineByIndex(font, glyph, path);
 }

@@ -33,6 +33,12 @@ std::string FindFallbackFamily(char32_t ch);
 // Empty when the backend cannot shape.
 std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& text, bool rightToLeft,
                                     bool kerning = true, const std::vector<uint32_t>& features = {});
+// The Unicode bidirectional algorithm over one paragraph of code points (explicit embedding and
+// override controls included), with a right-to-left or left-to-right base direction: Levels
+// gets the resolved embedding level of each code point (odd: right to left) and Visual the
+// logical index of each position from left to right. False (both untouched) when the backend
+// has no bidi support.
+bool GetBidiOrder(const std::u32string& text, bool rightToLeft, std::vector<uint8_t>& Levels, std::vector<int>& Visual);
 // Outline of the glyph with that index in font (as ShapeText gives them), placed as
 // GetGlyphOutline places a character's; false and an empty path when there is none.
 bool GetGlyphOutlineByIndex(const TFont& font, uint32_t glyph, TPathData& path);

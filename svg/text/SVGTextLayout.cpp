@@ -585,19 +585,94 @@ void TSVGTextLayout::ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>
   }
 }
 
+namespace {
+
+// unicode-bidi of an element (not inherited): 0 normal, 1 embed, 2 bidi-override; from its
+// style declarations or presentation attribute.
+int UnicodeBidi(const TSVGCustomText* Element) {
+  const TSVGStyle* bag = Element->GetStyle();
+  if (!bag || !bag->HasValue("unicode-bidi")) return 0;
+  const std::string v = Lower(Trim(bag->GetValue("unicode-bidi")));
+  return v == "embed" ? 1 : v == "bidi-override" ? 2 : 0;
+}
+
+}  // namespace
+
+void TSVGTextLayout::BidiOffsets(const TSVGTextChunk& Chunk, const std::vector<TMetrics>& Metrics,
+                                 const std::vector<TFit>& Fit, size_t First, size_t End, std::vector<float>& Offsets) {
+  // The characters with the controls their elements' unicode-bidi asks for around them (CSS 2,
+  // 9.10): embed opens an embedding in the element's direction, bidi-override an override.
+  std::u32string text;
+  std::vector<int> source;  // character of each code point of text; -1 for a control
+  std::vector<const TSVGCustomText*> open;
+  auto close = [&] {
+    text.push_back(0x202C);  // pop directional formatting
+    source.push_back(-1);
+    open.pop_back();
+  };
+  for (size_t k = First; k < End; ++k) {
+    std::vector<const TSVGCustomText*> chain;
+    for (const TSVGCustomText* e = Chunk.Chars[k].Element; e; e = e->GetTextParent())
+      if (UnicodeBidi(e) != 0) chain.insert(chain.begin(), e);
+    size_t same = 0;
+    while (same < open.size() && same < chain.size() && open[same] == chain[same]) ++same;
+    while (open.size() > same) close();
+    for (size_t i = same; i < chain.size(); ++i) {
+      const bool rtl = chain[i]->GetDirection() == dirRightToLeft;
+      text.push_back(UnicodeBidi(chain[i]) == 2 ? (rtl ? 0x202E : 0x202D) : (rtl ? 0x202B : 0x202A));
+      source.push_back(-1);
+      open.push_back(chain[i]);
+    }
+    text.push_back(Chunk.Chars[k].Char);
+    source.push_back(int(k));
+  }
+  while (!open.empty()) close();
+  std::vector<uint8_t> levels;
+  std::vector<int> visual;
+  if (!GetBidiOrder(text, Root->GetDirection() == dirRightToLeft, levels, visual) || visual.size() != text.size()) return;
+  // The glyphs from left to right in visual order; a right-to-left glyph has the spacing that
+  // follows it in reading order on its left.
+  float logical = 0;
+  std::vector<float> pen(End - First);
+  for (size_t k = First; k < End; ++k) {
+    pen[k - First] = logical;
+    logical += Metrics[k].Step * Fit[k].Stretch + Fit[k].Extra;
+  }
+  float x = 0;
+  for (int i : visual) {
+    if (i < 0 || size_t(i) >= source.size() || source[size_t(i)] < 0) continue;
+    const size_t k = size_t(source[size_t(i)]);
+    const float step = Metrics[k].Step * Fit[k].Stretch + Fit[k].Extra;
+    const float glyph = levels[size_t(i)] % 2 ? x + step - Metrics[k].Advance * Fit[k].Stretch : x;
+    Offsets[k] = glyph - pen[k - First];
+    x += step;
+  }
+}
+
 std::vector<float> TSVGTextLayout::RightToLeftOffsets(const TSVGTextChunk& Chunk, const std::vector<TMetrics>& Metrics,
                                                       const std::vector<TFit>& Fit) {
   const size_t n = Chunk.Chars.size();
   std::vector<float> offsets(n, 0);
+  auto jumps = [&](size_t k) {
+    const TSVGCharChunk& c = Chunk.Chars[k];
+    return Vertical ? c.YIsSpecified || c.DY != 0 : c.XIsSpecified || c.DX != 0;
+  };
+  if (!Vertical) {
+    // Each stretch that the pen runs through without a jump is reordered as one paragraph of
+    // the text's direction.
+    for (size_t first = 0; first < n;) {
+      size_t end = first + 1;
+      while (end < n && !jumps(end)) ++end;
+      BidiOffsets(Chunk, Metrics, Fit, first, end, offsets);
+      first = end;
+    }
+    return offsets;
+  }
   // In a vertical line only the glyphs turned sideways read as on a horizontal one; upright
   // ones go down in character order.
   auto rightToLeft = [&](size_t k) {
     return IsRightToLeftChar(Metrics[k].Shown) &&
            !(Vertical && IsUprightTurn(Chunk.Chars[k].Element->GetGlyphOrientation(Chunk.Chars[k].Char)));
-  };
-  auto jumps = [&](size_t k) {
-    const TSVGCharChunk& c = Chunk.Chars[k];
-    return Vertical ? c.YIsSpecified || c.DY != 0 : c.XIsSpecified || c.DX != 0;
   };
   auto neutral = [&](size_t k) {
     const char32_t c = Metrics[k].Shown;

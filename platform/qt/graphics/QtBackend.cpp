@@ -172,6 +172,11 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
     return ShapeRun(font, RawFontFor(font), text, rightToLeft, kerning, features);
   }
 
+  bool BidiOrder(const std::u32string& text, bool rightToLeft, std::vector<uint8_t>& levels,
+                 std::vector<int>& visual) override {
+    return ResolveBidi(text, rightToLeft, levels, visual);
+  }
+
   float FontAscent(const TFont& font) override {
     EnsureGuiApplication();
     std::lock_guard<std::recursive_mutex> lock(FontMutex());

@@ -25,6 +25,10 @@ const QRawFont& RawFontFor(const TFont& font);
 std::vector<TShapedGlyph> ShapeRun(const TFont& font, const QRawFont& raw, const std::u32string& text, bool rightToLeft,
                                    bool kerning, const std::vector<uint32_t>& features = {});
 
+// The bidirectional algorithm of ICU (which Qt is built on) over one paragraph; see
+// GetBidiOrder in Glyphs.h. Thread-safe.
+bool ResolveBidi(const std::u32string& text, bool rightToLeft, std::vector<uint8_t>& levels, std::vector<int>& visual);
+
 // A variable face (one with variation axes) opened outside Qt, which cannot set the axes.
 struct TVariableFace;
 // The variable face of the face raw stands for; nullptr when it has no axes. Kept for the
