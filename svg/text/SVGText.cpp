@@ -5,6 +5,7 @@
 #include "svg/values/SVGNumbers.h"
 #include "svg/values/SVGProperties.h"
 #include "svg/values/SVGXmlHelpers.h"
+#include "svg/text/SVGFonts.h"
 
 namespace ov {
 
@@ -283,6 +284,7 @@ void TSVGCustomText::AssignProperties(const TPersistent* Source) {
     FPreserveSpaces = src->FPreserveSpaces;
     FTextLength->Assign(src->FTextLength.get());
     FLengthAdjust = src->FLengthAdjust;
+    FSVGFonts = src->FSVGFonts;
   }
   TSVGGraphicElement::AssignProperties(Source);
 }
@@ -341,6 +343,7 @@ void TSVGCustomText::ReadAttributes(const IXMLNode& Node) {
   TSVGGraphicElement::ReadAttributes(Node);
   FText.clear();
   FPreserveSpaces = PreservesSpaces(Node);
+  if (dynamic_cast<TSVGText*>(this)) FSVGFonts = TSVGFontSet::OfDocument(Node);
   const TXMLNodeType kind = Node.GetNodeType();
   if (kind == ntText || kind == ntCData) FText = ReadCharacterData(Node, FPreserveSpaces);
   ReadLengthListAttribute(Node, "x", *FXList, 0, 1);

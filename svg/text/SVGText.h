@@ -28,6 +28,7 @@ class TSVGCustomText;
 class TSVGTextPath;
 class TSVGTextLayout;
 class TSVGPath;
+class TSVGFontSet;
 
 // How a textLength is met: by the space between the glyphs, or by that and the glyphs'
 // widths together.
@@ -237,6 +238,8 @@ class TSVGCustomText : public TSVGGraphicElement {
   // The root's: the text paths of the last layout, asked before each use whether the path
   // they follow was edited since.
   std::vector<TSVGTextPath*> FTextPaths;
+  // The root's: the SVG fonts its document defines or links, read with the document.
+  std::shared_ptr<TSVGFontSet> FSVGFonts;
 };
 
 class TSVGText : public TSVGCustomText {

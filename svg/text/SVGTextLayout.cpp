@@ -4,6 +4,7 @@
 // either mode and hit-testing.
 
 #include "svg/text/SVGTextLayout.h"
+#include "svg/text/SVGFonts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -296,6 +297,24 @@ TSVGTextLayout::TFontInfo& TSVGTextLayout::FontFor(TSVGCustomText* Element, bool
     }
     const float line = GetGlyphAdvance(primary, 'x').Height * unit;
     slot->Descent = line > slot->Ascent ? line - slot->Ascent : slot->Size * 0.25f;
+    // An SVG font named before any installed family takes the family's place.
+    if (TSVGFontSet* fonts = Root->FSVGFonts.get()) {
+      const TSVGDocument* doc = Root->GetOwnerDocument();
+      const std::string base = doc ? doc->GetBaseFolder() : std::string();
+      const bool any = Root->GetOptions().Contains(soAllowLocalFiles);
+      const TFontFamilies& installed = TFontFamilies::Instance();
+      TStringList* families = Element->GetFont()->GetFamilies();
+      for (int i = 0; i < families->GetCount() && !slot->SVGFace; ++i) {
+        const std::string& name = (*families)[i];
+        if (fonts->Names(name)) slot->SVGFace = fonts->Find(name, base, any);
+        else if (installed.Contains(name) || IsGenericFamily(name)) break;
+      }
+      if (const TSVGFontFace* face = slot->SVGFace) {
+        const float s = slot->Size / face->UnitsPerEm;
+        slot->Ascent = face->Ascent * s;
+        slot->Descent = face->Descent * s;
+      }
+    }
   }
   return *slot;
 }
@@ -343,6 +362,22 @@ const TSVGTextLayout::TGlyph& TSVGTextLayout::Glyph(TFontInfo& Font, char32_t Ch
   auto it = Font.Glyphs.find(Ch);
   if (it != Font.Glyphs.end()) return it->second;
   TGlyph g;
+  if (Font.SVGFace) {
+    // The SVG font's glyph in font units, y up: scaled to the size and turned y down.
+    const TSVGFontGlyph* own = Font.SVGFace->Find(Ch);
+    // A character no installed font has either takes the font's missing glyph.
+    if (!own && Font.SVGFace->HasMissing && !IsTextSpace(Ch) && !GetGlyphAdvance(Font.Fonts.front(), Ch).Width)
+      own = &Font.SVGFace->Missing;
+    if (own) {
+      const float s = Font.Size / Font.SVGFace->UnitsPerEm;
+      g.Outline = own->Outline;
+      g.Outline.ApplyMatrix(TMatrix::CreateScaling(s, -s));
+      g.Advance = own->Advance * s;
+      g.Found = true;
+      g.FromSVGFont = true;
+      return Font.Glyphs.emplace(Ch, std::move(g)).first->second;
+    }
+  }
   if (!GlyphCache().Find(Font.Fonts.front(), Ch, g)) {
     auto take = [&](const TFont& f) {
       const TSizeF advance = GetGlyphAdvance(f, Ch);
@@ -379,6 +414,7 @@ const TSVGTextLayout::TGlyph& TSVGTextLayout::Glyph(TFontInfo& Font, char32_t Ch
 }
 
 const TSVGTextLayout::TGlyph* TSVGTextLayout::SmallCapGlyph(TFontInfo& Font, char32_t Ch) {
+  if (Font.SVGFace) return nullptr;  // SVG fonts have no substitutions
   auto it = Font.SmallCaps.find(Ch);
   if (it == Font.SmallCaps.end()) {
     TGlyph g;
@@ -445,6 +481,14 @@ float TSVGTextLayout::PairKerning(const TSVGCharChunk& Left, const TMetrics& Lef
   TSVGCustomText* e = Left.Element;
   if (!LeftMetrics.Font || !RightMetrics.Font || UsesKerningLength(e) || !LeftMetrics.Font->PairKerning)
     return 0;
+  // An SVG font kerns its own glyphs by its hkern pairs.
+  if (LeftMetrics.Glyph && RightMetrics.Glyph && (LeftMetrics.Glyph->FromSVGFont || RightMetrics.Glyph->FromSVGFont)) {
+    const TSVGFontFace* face = LeftMetrics.Font->SVGFace;
+    if (!face || face != RightMetrics.Font->SVGFace || !LeftMetrics.Glyph->FromSVGFont || !RightMetrics.Glyph->FromSVGFont ||
+        Vertical)
+      return 0;
+    return -face->Kerning(LeftMetrics.Shown, RightMetrics.Shown) * LeftMetrics.Font->Size / face->UnitsPerEm;
+  }
   // Glyphs turned sideways in a vertical line kern as they would on a horizontal one.
   if (Vertical ? e->GetGlyphOrientation(Left.Char) != oh90Deg || e->GetGlyphOrientation(RightMetrics.Shown) != oh90Deg
                : HorizontalOrientation90(e->GetGlyphOrientationHorizontal()) ||
@@ -503,6 +547,7 @@ void TSVGTextLayout::ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>
   const size_t n = Chunk.Chars.size();
   // Complex scripts, and letters with combining marks (a letter and its marks are one cluster).
   auto shapes = [&](size_t k) {
+    if (Metrics[k].Glyph && Metrics[k].Glyph->FromSVGFont) return false;
     return NeedsShaping(Metrics[k].Shown) || IsCombiningMark(Metrics[k].Shown) ||
            (k + 1 < n && IsCombiningMark(Metrics[k + 1].Shown));
   };

@@ -52,12 +52,15 @@ bool IsTextSpace(char32_t Ch);
 // (ideographs, kana, Hangul, fullwidth forms, most symbols) rather than turning with the line.
 bool IsUprightInVerticalLine(char32_t Ch);
 
+class TSVGFontFace;
+
 class TSVGTextLayout {
  public:
   struct TGlyph {
     TPathData Outline;  // baseline at y = 0, origin at the pen
     float Advance = 0;  // along the line
     bool Found = false;
+    bool FromSVGFont = false;  // a glyph of the document's SVG font (drawn as it is, not shaped)
   };
   struct TFontInfo {
     std::vector<TFont> Fonts;  // the resolved font, then the fallbacks asked for missing glyphs
@@ -67,6 +70,9 @@ class TSVGTextLayout {
     std::unordered_map<char32_t, TGlyph> SmallCaps;  // the font's own small capitals; Found false: none
     std::unordered_map<uint64_t, float> Kerning;  // pair (left << 32 | right) -> pixels
     bool PairKerning = true;  // false under `font-kerning: none`
+    // The SVG font of the family list, when it names one before any installed family; its
+    // glyphs go first, the platform fonts stand in for characters it lacks.
+    const TSVGFontFace* SVGFace = nullptr;
     // Layout pixels per pixel of Fonts: a tiny font is measured at a larger size (the glyph
     // services work in 1/64 pixel steps) and its glyphs, advances and metrics scaled down.
     float Unit = 1;

@@ -1,0 +1,76 @@
+#pragma once
+// SVG fonts: `font` elements with their `font-face`, `glyph`, `missing-glyph` and `hkern`
+// children, defined inside the document or in an SVG file a `font-face-uri` links. The tree of
+// the document keeps no such elements, so the fonts are read from the XML when a text is read,
+// and a linked file when a text first asks for its family. Private to the text module.
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/graphics/PathData.h"
+#include "platform/xml/XmlDom.h"
+
+namespace ov {
+
+struct TSVGFontGlyph {
+  TPathData Outline;  // font units, y up, origin on the baseline
+  float Advance = 0;  // font units
+  std::string Name;
+};
+
+class TSVGFontFace {
+ public:
+  std::string Family;
+  float UnitsPerEm = 1000;
+  float Ascent = 800, Descent = 200;  // font units, both > 0 for a face above and below the baseline
+  // Glyphs of single characters; glyphs for sequences (ligatures) are not used.
+  std::unordered_map<char32_t, TSVGFontGlyph> Glyphs;
+  bool HasMissing = false;
+  TSVGFontGlyph Missing;
+
+  // Reads a `font` element (Family from its font-face unless given).
+  static std::shared_ptr<TSVGFontFace> Read(const IXMLNode& Font, const std::string& Family = std::string());
+  const TSVGFontGlyph* Find(char32_t Ch) const;
+  // The hkern value between two characters in font units (subtracted from the advance of
+  // the first); 0 without a pair.
+  float Kerning(char32_t Left, char32_t Right) const;
+
+ private:
+  struct TKern {
+    std::vector<std::pair<char32_t, char32_t>> U1, U2;  // ranges of characters
+    std::vector<std::string> G1, G2;                      // glyph names
+    float K = 0;
+  };
+  std::vector<TKern> FKerns;
+  std::unordered_map<char32_t, std::string> FNames;  // glyph name of each character
+  static bool Matches(const std::vector<std::pair<char32_t, char32_t>>& Ranges, const std::vector<std::string>& Names,
+                      char32_t Ch, const std::string& Name);
+};
+
+// The SVG fonts a document defines or links, by family name.
+class TSVGFontSet {
+ public:
+  // The fonts of the document Node belongs to (read once per document as read); nullptr when
+  // it has none.
+  static std::shared_ptr<TSVGFontSet> OfDocument(const IXMLNode& Node);
+  // The face of that family, loading a linked file the first time (files resolve as linked
+  // images do: inside BaseFolder unless AllowAnyLocalFile); nullptr when none.
+  const TSVGFontFace* Find(const std::string& Family, const std::string& BaseFolder, bool AllowAnyLocalFile);
+  bool Names(const std::string& Family) const;
+
+ private:
+  struct TLink {
+    std::string Family, Href;
+    bool Tried = false;
+    std::shared_ptr<const TSVGFontFace> Face;
+  };
+  std::vector<std::shared_ptr<const TSVGFontFace>> FFaces;
+  std::vector<TLink> FLinks;
+  std::mutex FLock;
+};
+
+}  // namespace ov
