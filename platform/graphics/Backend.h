@@ -75,6 +75,12 @@ class TGraphicsBackend {
     (void)font, (void)left, (void)right;
     return 0;
   }
+  // Families the platform's font configuration puts in the place of family (metric-compatible
+  // stand-ins), in its order; installed or not. None by default.
+  virtual std::vector<std::string> FamilyAliases(const std::string& family) {
+    (void)family;
+    return {};
+  }
   // An installed family with a glyph for ch, for characters that none of a text's fonts has;
   // empty when there is none (or the backend cannot tell).
   virtual std::string FallbackFamily(char32_t ch) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <mutex>
 
 #include "platform/graphics/Backend.h"
 
@@ -66,6 +68,26 @@ float GetGlyphKerning(const TFont& font, char32_t left, char32_t right) {
 }
 
 std::string FindFallbackFamily(char32_t ch) { return GraphicsBackend().FallbackFamily(ch); }
+
+std::string FindFamilyAlias(const std::string& family) {
+  static std::mutex lock;
+  static std::map<std::string, std::string> known;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto it = known.find(family); it != known.end()) return it->second;
+  }
+  std::string found;
+  const TFontFamilies& installed = TFontFamilies::Instance();
+  for (const std::string& alias : GraphicsBackend().FamilyAliases(family))
+    if (installed.Contains(alias)) {
+      found = installed[installed.IndexOf(alias)];
+      break;
+    }
+  std::lock_guard<std::mutex> guard(lock);
+  if (known.size() > 4096) known.clear();
+  known.emplace(family, found);
+  return found;
+}
 
 std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& text, bool rightToLeft, bool kerning,
                                     const std::vector<uint32_t>& features) {

@@ -25,6 +25,9 @@ TSizeF GetGlyphAdvance(const TFont& font, char32_t ch);
 // Pair kerning from the font's own tables: the change of left's advance when right follows it,
 // in pixels (negative brings them closer); 0 when the font has no pair or no glyph for either.
 float GetGlyphKerning(const TFont& font, char32_t left, char32_t right);
+// The first installed family the platform's font configuration puts in the place of family (a
+// metric-compatible stand-in, as Liberation Sans for Arial); empty when none. Cached.
+std::string FindFamilyAlias(const std::string& family);
 // The first installed family (in the platform's order) with a glyph for ch; empty when none.
 std::string FindFallbackFamily(char32_t ch);
 // Shapes a run of text in one font with the font's own substitution and positioning rules

@@ -163,6 +163,8 @@ TFont ResolveTextFont(TSVGCustomText* Element, float Scale) {
     if (installed.Contains(name)) family = name;
     // The platform's font configuration knows what the generic names stand for.
     else if (IsGenericFamily(name)) family = Lower(name);
+    // and which installed family stands in for a well-known one it lacks (metric-compatible).
+    else family = FindFamilyAlias(name);
   }
   if (family.empty() && families->GetCount() == 0 && installed.Contains(Font.GetFamily())) family = Font.GetFamily();
   // A list naming only families that are not installed falls back as in browsers, to their
@@ -307,7 +309,7 @@ TSVGTextLayout::TFontInfo& TSVGTextLayout::FontFor(TSVGCustomText* Element, bool
       for (int i = 0; i < families->GetCount() && !slot->SVGFace; ++i) {
         const std::string& name = (*families)[i];
         if (fonts->Names(name)) slot->SVGFace = fonts->Find(name, base, any);
-        else if (installed.Contains(name) || IsGenericFamily(name)) break;
+        else if (installed.Contains(name) || IsGenericFamily(name) || !FindFamilyAlias(name).empty()) break;
       }
       if (const TSVGFontFace* face = slot->SVGFace) {
         const float s = slot->Size / face->UnitsPerEm;

@@ -255,6 +255,8 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
     return units == 0 ? 0.0f : float(units * raw.pixelSize() / raw.unitsPerEm());
   }
 
+  std::vector<std::string> FamilyAliases(const std::string& family) override { return FontConfigAliases(family); }
+
   std::string FallbackFamily(char32_t ch) override {
     EnsureGuiApplication();
     std::lock_guard<std::recursive_mutex> lock(FontMutex());

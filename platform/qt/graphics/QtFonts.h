@@ -43,5 +43,9 @@ float VariableGlyphAdvance(TVariableFace& face, const TFont& font, quint32 g);
 // The family names fontconfig lists for the installed fonts, in its order: the first (default
 // language) family name of each listed pattern, as reported.
 std::vector<std::string> FontConfigFamilies();
+// The families fontconfig's configuration binds strongly to family (the metric-compatible
+// stand-ins it declares, as Liberation Sans for Arial), in its order; not the weak defaults it
+// appends for any name. Empty for a family it knows nothing about.
+std::vector<std::string> FontConfigAliases(const std::string& family);
 
 }  // namespace ov

@@ -528,6 +528,12 @@ TEST(SVGTextLayout, UnknownFamiliesFallBackToTheSerifFace) {
   EXPECT_EQ(advances("'No Such Font', 'Another Missing'"), serif);
   // A missing family before an installed one gives way to it.
   EXPECT_EQ(advances("'No Such Font', sans-serif"), sans);
+  // A family the font configuration gives an installed stand-in for takes that one (Arial:
+  // the metric-compatible Liberation Sans), before the families after it.
+  ASSERT_EQ(FindFamilyAlias("Arial"), "Liberation Sans");
+  EXPECT_EQ(FindFamilyAlias("No Such Font"), "");
+  EXPECT_EQ(advances("Arial, serif"), advances("'Liberation Sans'"));
+  EXPECT_NE(advances("Arial"), serif);
 }
 
 TEST(SVGTextLayout, ExtremeValuesDrawOnlyFiniteGeometry) {
