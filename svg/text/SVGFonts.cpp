@@ -1,5 +1,6 @@
 #include "svg/text/SVGFonts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -152,6 +153,36 @@ std::shared_ptr<const TSVGFontFace> LinkedFace(const std::string& Path, const st
 
 }  // namespace
 
+TSVGFontDescriptors TSVGFontDescriptors::Read(const IXMLNode& FontFace) {
+  TSVGFontDescriptors d;
+  auto lower = [](std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  if (FontFace.HasAttribute("font-style")) {
+    const std::vector<std::string> styles = ParseNameList(lower(FontFace.GetAttribute("font-style")));
+    d.AnyStyle = styles.empty();
+    for (const std::string& s : styles) {
+      if (s == "all") d.AnyStyle = true;
+      d.Italic |= s == "italic";
+      d.Oblique |= s == "oblique";
+      d.Normal |= s == "normal";
+    }
+  }
+  for (const std::string& v : ParseNameList(lower(FontFace.GetAttribute("font-variant")))) d.SmallCaps |= v == "small-caps";
+  for (const std::string& w : ParseNameList(lower(FontFace.GetAttribute("font-weight")))) {
+    if (w == "all") {
+      d.Weights.clear();
+      break;
+    }
+    float v = 0;
+    if (w == "normal") d.Weights.push_back(400);
+    else if (w == "bold") d.Weights.push_back(700);
+    else if (TryParseSVGFloat(w, v) && v >= 1 && v <= 1000) d.Weights.push_back(int(v));
+  }
+  return d;
+}
+
 std::shared_ptr<TSVGFontFace> TSVGFontFace::Read(const IXMLNode& Font, const std::string& Family) {
   auto face = std::make_shared<TSVGFontFace>();
   const float advance = Number(Font, "horiz-adv-x", 0);
@@ -159,6 +190,7 @@ std::shared_ptr<TSVGFontFace> TSVGFontFace::Read(const IXMLNode& Font, const std
     if (c.GetNodeType() != ntElement) continue;
     if (IsSVGNamed(c, "font-face")) {
       face->Family = FamilyName(c.GetAttribute("font-family"));
+      face->Descriptors = TSVGFontDescriptors::Read(c);
       face->UnitsPerEm = Number(c, "units-per-em", 1000);
       if (!(face->UnitsPerEm > 0)) face->UnitsPerEm = 1000;
       face->Ascent = Number(c, "ascent", face->UnitsPerEm * 0.8f);
@@ -234,7 +266,7 @@ std::shared_ptr<TSVGFontSet> TSVGFontSet::OfDocument(const IXMLNode& Node) {
       // A face outside a font element names its glyphs by a link to a font elsewhere.
       const std::string family = FamilyName(n.GetAttribute("font-family"));
       ForEachElement(n, [&](const IXMLNode& u) {
-        if (IsSVGNamed(u, "font-face-uri") && !family.empty()) set->FLinks.push_back({family, LinkText(u), false, nullptr});
+        if (IsSVGNamed(u, "font-face-uri") && !family.empty()) set->FLinks.push_back({family, LinkText(u), TSVGFontDescriptors::Read(n), false, nullptr});
         return true;
       });
       return false;
@@ -254,9 +286,12 @@ bool TSVGFontSet::Names(const std::string& Family) const {
   return false;
 }
 
-const TSVGFontFace* TSVGFontSet::Find(const std::string& Family, const std::string& BaseFolder, bool AllowAnyLocalFile) {
+const TSVGFontFace* TSVGFontSet::Find(const std::string& Family, const std::string& BaseFolder, bool AllowAnyLocalFile,
+                                      bool Italic, bool SmallCaps, int Weight) {
+  // The faces of the family with the descriptors they stand for: in the document, and linked.
+  std::vector<std::pair<const TSVGFontFace*, const TSVGFontDescriptors*>> faces;
   for (const auto& f : FFaces)
-    if (SameFamily(f->Family, Family)) return f.get();
+    if (SameFamily(f->Family, Family)) faces.emplace_back(f.get(), &f->Descriptors);
   std::lock_guard<std::mutex> guard(FLock);
   for (TLink& l : FLinks) {
     if (!SameFamily(l.Family, Family)) continue;
@@ -269,9 +304,37 @@ const TSVGFontFace* TSVGFontSet::Find(const std::string& Family, const std::stri
       const std::string path = file.empty() ? std::string() : ResolveLinkedFile(file, BaseFolder, AllowAnyLocalFile);
       if (!path.empty()) l.Face = LinkedFace(path, fragment, Family);
     }
-    if (l.Face) return l.Face.get();
+    if (l.Face) faces.emplace_back(l.Face.get(), &l.Descriptors);
   }
-  return nullptr;
+  // CSS 2 matching: the style must be met (italic by an italic, else an oblique face; a normal
+  // face does not serve it), and a normal variant by a face that is not small-caps (small caps
+  // are served by either, best by a small-caps face); then the nearest weight.
+  const TSVGFontFace* best = nullptr;
+  int bestScore = 0;
+  for (const auto& [face, d] : faces) {
+    int score = 1;
+    if (Italic) {
+      if (d->AnyStyle) score += 1;
+      else if (d->Italic) score += 3;
+      else if (d->Oblique) score += 2;
+      else continue;
+    } else if (!d->AnyStyle && !d->Normal) {
+      continue;
+    }
+    if (SmallCaps) score += d->SmallCaps ? 8 : 0;
+    else if (d->SmallCaps) continue;
+    score *= 2000;
+    if (!d->Weights.empty()) {
+      int nearest = 1000;
+      for (int w : d->Weights) nearest = std::min(nearest, std::abs(w - Weight));
+      score -= nearest;
+    }
+    if (score > bestScore) {
+      best = face;
+      bestScore = score;
+    }
+  }
+  return best;
 }
 
 }  // namespace ov

@@ -16,6 +16,15 @@
 
 namespace ov {
 
+// What a face is for (the font-face descriptors): the text asks for a style, variant and
+// weight and takes the face that matches best (CSS 2, 15.5).
+struct TSVGFontDescriptors {
+  bool AnyStyle = true, Italic = false, Oblique = false, Normal = false;  // font-style: all, or a list
+  bool SmallCaps = false;                                                // font-variant
+  std::vector<int> Weights;                                              // font-weight; empty: all
+  static TSVGFontDescriptors Read(const IXMLNode& FontFace);
+};
+
 struct TSVGFontGlyph {
   TPathData Outline;  // font units, y up, origin on the baseline
   float Advance = 0;  // font units
@@ -25,6 +34,7 @@ struct TSVGFontGlyph {
 class TSVGFontFace {
  public:
   std::string Family;
+  TSVGFontDescriptors Descriptors;
   float UnitsPerEm = 1000;
   float Ascent = 800, Descent = 200;  // font units, both > 0 for a face above and below the baseline
   // Glyphs of single characters; glyphs for sequences (ligatures) are not used.
@@ -59,12 +69,16 @@ class TSVGFontSet {
   static std::shared_ptr<TSVGFontSet> OfDocument(const IXMLNode& Node);
   // The face of that family, loading a linked file the first time (files resolve as linked
   // images do: inside BaseFolder unless AllowAnyLocalFile); nullptr when none.
-  const TSVGFontFace* Find(const std::string& Family, const std::string& BaseFolder, bool AllowAnyLocalFile);
+  // The face of that family that best matches the style asked for (none when no face of the
+  // family matches its style or variant: the next family is tried).
+  const TSVGFontFace* Find(const std::string& Family, const std::string& BaseFolder, bool AllowAnyLocalFile,
+                           bool Italic = false, bool SmallCaps = false, int Weight = 400);
   bool Names(const std::string& Family) const;
 
  private:
   struct TLink {
     std::string Family, Href;
+    TSVGFontDescriptors Descriptors;
     bool Tried = false;
     std::shared_ptr<const TSVGFontFace> Face;
   };

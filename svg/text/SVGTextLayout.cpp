@@ -306,11 +306,20 @@ TSVGTextLayout::TFontInfo& TSVGTextLayout::FontFor(TSVGCustomText* Element, bool
       const bool any = Root->GetOptions().Contains(soAllowLocalFiles);
       const TFontFamilies& installed = TFontFamilies::Instance();
       TStringList* families = Element->GetFont()->GetFamilies();
-      for (int i = 0; i < families->GetCount() && !slot->SVGFace; ++i) {
-        const std::string& name = (*families)[i];
-        if (fonts->Names(name)) slot->SVGFace = fonts->Find(name, base, any);
-        else if (installed.Contains(name) || IsGenericFamily(name) || !FindFamilyAlias(name).empty()) break;
-      }
+      const bool italic = Element->GetFont()->GetStyle().Contains(fsItalic);
+      const bool smallCaps = Element->GetFont()->GetFontVariant() == fvSmallCaps;
+      const int weight = ResolveFontWeight(Element);
+      // Small caps look for a face made for them first, then for one to make them from.
+      for (int pass = smallCaps ? 0 : 1; pass < 2 && !slot->SVGFace; ++pass)
+        for (int i = 0; i < families->GetCount() && !slot->SVGFace; ++i) {
+          const std::string& name = (*families)[i];
+          if (fonts->Names(name)) {
+            const TSVGFontFace* face = fonts->Find(name, base, any, italic, smallCaps, weight);
+            if (face && (pass == 1 || face->Descriptors.SmallCaps)) slot->SVGFace = face;
+          } else if (installed.Contains(name) || IsGenericFamily(name) || !FindFamilyAlias(name).empty()) {
+            break;
+          }
+        }
       if (const TSVGFontFace* face = slot->SVGFace) {
         const float s = slot->Size / face->UnitsPerEm;
         slot->Ascent = face->Ascent * s;
@@ -450,7 +459,12 @@ TSVGTextLayout::TMetrics TSVGTextLayout::Measure(const TSVGCharChunk& Char, bool
   m.Shown = ApplyFontVariant(Char.Char, e->GetFont()->GetFontVariant(), WordStart, smallCap);
   WordStart = IsTextSpace(Char.Char);
   const TGlyph* own = smallCap ? SmallCapGlyph(FontFor(e, false), Char.Char) : nullptr;
-  if (own) {
+  // An SVG font made for small caps draws the letter itself.
+  if (smallCap && FontFor(e, false).SVGFace && FontFor(e, false).SVGFace->Descriptors.SmallCaps) {
+    m.Shown = Char.Char;
+    m.Font = &FontFor(e, false);
+    m.Glyph = &Glyph(*m.Font, m.Shown);
+  } else if (own) {
     // The font's small capital, at the font's size; it kerns by its own rules, not as the
     // letter it stands for.
     m.Shown = Char.Char;

@@ -73,6 +73,38 @@ TEST(SVGFonts, FamiliesFallBackInTheirOrder) {
   }
 }
 
+TEST(SVGFonts, FacesAreChosenByTheirDescriptors) {
+  // Each face's 'a' advances by its own width (font size 20, 1000 units: 0.02 px a unit).
+  auto face = [](const char* Family, const char* Descriptors, int Advance) {
+    return std::string(R"(<font><font-face font-family=")") + Family + "\" " + Descriptors + "/><glyph unicode=\"a\" horiz-adv-x=\"" +
+           std::to_string(Advance) + "\"/></font>";
+  };
+  const std::string defs = face("F", "", 100) + face("F", R"(font-variant="small-caps")", 200) +
+                           face("G", R"(font-variant="small-caps")", 300) + face("H", R"(font-style="italic")", 400) +
+                           face("W", R"(font-weight="bold")", 500) + face("W", R"(font-weight="normal")", 600);
+  struct Case {
+    const char* Style;
+    float Advance;
+  } cases[] = {
+      {R"(font-family="F")", 2},
+      {R"(font-family="F" font-variant="small-caps")", 4},
+      // A face made for small caps serves no normal text: the next family does.
+      {R"(font-family="G, F")", 2},
+      // Small caps take a face made for them in any family of the list first.
+      {R"(font-family="F, G" font-variant="small-caps")", 4},
+      {R"(font-family="H" font-style="italic")", 8},
+      {R"(font-family="H, F")", 2},
+      {R"(font-family="W" font-weight="bold")", 10},
+      {R"(font-family="W" font-weight="300")", 12},
+  };
+  for (const Case& c : cases) {
+    auto doc = testsupport::LoadText("<defs>" + defs + R"(</defs><text id="t" x="10" y="50" )" + c.Style + ">a</text>", 200, 100, 20);
+    const auto& placed = testsupport::LaidOutText(*doc, "t")->GetPlacedChars();
+    ASSERT_EQ(placed.size(), 1u) << c.Style;
+    EXPECT_NEAR(placed[0].Advance, c.Advance, 1e-4) << c.Style;
+  }
+}
+
 TEST(SVGFonts, LinkedFontFilesAreReadInsideTheDocumentsFolder) {
   // A font-face whose font-face-uri names a font in another SVG file: inside the document's
   // folder it is read; outside it only with local files allowed.
