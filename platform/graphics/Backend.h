@@ -52,6 +52,9 @@ struct TShapedGlyph {
   TPointF Offset;         // from the pen, pixels, y down
 };
 
+// How a character joins its neighbours in cursive scripts (the Unicode Joining_Type).
+enum TJoiningType : uint8_t { jtNonJoining, jtRight, jtLeft, jtDual, jtCausing, jtTransparent };
+
 class TGraphicsBackend {
  public:
   virtual ~TGraphicsBackend() = default;
@@ -93,6 +96,12 @@ class TGraphicsBackend {
                                               bool kerning, const std::vector<uint32_t>& features) {
     (void)font, (void)text, (void)rightToLeft, (void)kerning, (void)features;
     return {};
+  }
+  // The Unicode joining type of a character (see GetJoiningType in Glyphs.h); none joins by
+  // default.
+  virtual TJoiningType JoiningType(char32_t ch) {
+    (void)ch;
+    return jtNonJoining;
   }
   // The bidirectional algorithm (see GetBidiOrder in Glyphs.h); a backend without one answers
   // false and text keeps its logical order.

@@ -95,6 +95,8 @@ std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& tex
   return GraphicsBackend().ShapeText(font, text, rightToLeft, kerning, features);
 }
 
+TJoiningType GetJoiningType(char32_t ch) { return GraphicsBackend().JoiningType(ch); }
+
 bool GetBidiOrder(const std::u32string& text, bool rightToLeft, std::vector<uint8_t>& Levels, std::vector<int>& Visual) {
   return GraphicsBackend().BidiOrder(text, rightToLeft, Levels, Visual);
 }

@@ -199,8 +199,17 @@ std::shared_ptr<TSVGFontFace> TSVGFontFace::Read(const IXMLNode& Font, const std
       // Forms for joined scripts and vertical text are for a shaper we do not run here: the
       // first glyph of a character stands for it.
       const std::u32string chars = Utf8ToUtf32(c.GetAttribute("unicode"));
-      if (chars.size() != 1 || face->Glyphs.count(chars[0])) continue;
+      if (chars.empty()) continue;
       TSVGFontGlyph g = ReadGlyph(c, advance);
+      TEntry entry;
+      entry.Unicode = chars;
+      entry.Form = c.GetAttribute("arabic-form");
+      face->FHasForms |= !entry.Form.empty();
+      entry.Langs = ParseNameList(c.GetAttribute("lang"));
+      entry.Glyph = g;
+      face->FEntriesByFirst[chars[0]].push_back(face->FEntries.size());
+      face->FEntries.push_back(std::move(entry));
+      if (chars.size() != 1 || face->Glyphs.count(chars[0])) continue;
       if (!g.Name.empty()) face->FNames.emplace(chars[0], g.Name);
       face->Glyphs.emplace(chars[0], std::move(g));
     } else if (IsSVGNamed(c, "missing-glyph")) {
@@ -223,6 +232,26 @@ std::shared_ptr<TSVGFontFace> TSVGFontFace::Read(const IXMLNode& Font, const std
 const TSVGFontGlyph* TSVGFontFace::Find(char32_t Ch) const {
   auto it = Glyphs.find(Ch);
   return it == Glyphs.end() ? nullptr : &it->second;
+}
+
+const TSVGFontGlyph* TSVGFontFace::Match(const std::u32string& Text, size_t Pos, std::string_view Form,
+                                         const std::string& Lang, size_t& Length) const {
+  if (Pos >= Text.size()) return nullptr;
+  auto it = FEntriesByFirst.find(Text[Pos]);
+  if (it == FEntriesByFirst.end()) return nullptr;
+  auto covers = [&](const std::string& L) {
+    if (Lang.size() < L.size() || !SameFamily(Lang.substr(0, L.size()), L)) return false;
+    return Lang.size() == L.size() || Lang[L.size()] == '-';
+  };
+  for (size_t i : it->second) {
+    const TEntry& e = FEntries[i];
+    if (Text.compare(Pos, e.Unicode.size(), e.Unicode) != 0) continue;
+    if (!e.Form.empty() && e.Form != Form) continue;
+    if (!e.Langs.empty() && std::none_of(e.Langs.begin(), e.Langs.end(), covers)) continue;
+    Length = e.Unicode.size();
+    return &e.Glyph;
+  }
+  return nullptr;
 }
 
 bool TSVGFontFace::Matches(const std::vector<std::pair<char32_t, char32_t>>& Ranges, const std::vector<std::string>& Names,

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -45,6 +46,13 @@ class TSVGFontFace {
   // Reads a `font` element (Family from its font-face unless given).
   static std::shared_ptr<TSVGFontFace> Read(const IXMLNode& Font, const std::string& Family = std::string());
   const TSVGFontGlyph* Find(char32_t Ch) const;
+  // The glyph for the characters of Text from Pos (SVG 1.1, 20.8.3): the first glyph in the
+  // font's order whose unicode the text starts with there (a ligature covers several), whose
+  // arabic-form (when it has one) is Form and whose lang (when it has one) covers Lang. Length
+  // gets the characters it covers; nullptr when none matches.
+  const TSVGFontGlyph* Match(const std::u32string& Text, size_t Pos, std::string_view Form, const std::string& Lang,
+                             size_t& Length) const;
+  bool HasForms() const { return FHasForms; }
   // The hkern value between two characters in font units (subtracted from the advance of
   // the first); 0 without a pair.
   float Kerning(char32_t Left, char32_t Right) const;
@@ -56,6 +64,15 @@ class TSVGFontFace {
     float K = 0;
   };
   std::vector<TKern> FKerns;
+  struct TEntry {
+    std::u32string Unicode;
+    std::string Form;
+    std::vector<std::string> Langs;
+    TSVGFontGlyph Glyph;
+  };
+  std::vector<TEntry> FEntries;                                        // document order
+  std::unordered_map<char32_t, std::vector<size_t>> FEntriesByFirst;  // by first character
+  bool FHasForms = false;
   std::unordered_map<char32_t, std::string> FNames;  // glyph name of each character
   static bool Matches(const std::vector<std::pair<char32_t, char32_t>>& Ranges, const std::vector<std::string>& Names,
                       char32_t Ch, const std::string& Name);

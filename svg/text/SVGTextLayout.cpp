@@ -389,6 +389,11 @@ const TSVGTextLayout::TGlyph& TSVGTextLayout::Glyph(TFontInfo& Font, char32_t Ch
       return Font.Glyphs.emplace(Ch, std::move(g)).first->second;
     }
   }
+  return Font.Glyphs.emplace(Ch, PlatformGlyph(Font, Ch)).first->second;
+}
+
+TSVGTextLayout::TGlyph TSVGTextLayout::PlatformGlyph(TFontInfo& Font, char32_t Ch) {
+  TGlyph g;
   if (!GlyphCache().Find(Font.Fonts.front(), Ch, g)) {
     auto take = [&](const TFont& f) {
       const TSizeF advance = GetGlyphAdvance(f, Ch);
@@ -414,14 +419,14 @@ const TSVGTextLayout::TGlyph& TSVGTextLayout::Glyph(TFontInfo& Font, char32_t Ch
       }
     }
     // A space with no advance of its own gets the advance of a hyphen.
-    if (IsTextSpace(Ch) && g.Advance == 0 && Ch != '-') g.Advance = Glyph(Font, '-').Advance / Font.Unit;
+    if (IsTextSpace(Ch) && g.Advance == 0 && Ch != '-') g.Advance = PlatformGlyph(Font, '-').Advance / Font.Unit;
     GlyphCache().Add(Font.Fonts.front(), Ch, g);
   }
   if (Font.Unit != 1) {
     g.Advance *= Font.Unit;
     g.Outline.Scale(Font.Unit, Font.Unit);
   }
-  return Font.Glyphs.emplace(Ch, std::move(g)).first->second;
+  return g;
 }
 
 const TSVGTextLayout::TGlyph* TSVGTextLayout::SmallCapGlyph(TFontInfo& Font, char32_t Ch) {
@@ -712,6 +717,70 @@ void TSVGTextLayout::BidiOffsets(const TSVGTextChunk& Chunk, const std::vector<T
   }
 }
 
+void TSVGTextLayout::SVGFontRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics) {
+  const size_t n = Chunk.Chars.size();
+  auto face = [&](size_t k) { return Metrics[k].Font ? Metrics[k].Font->SVGFace : nullptr; };
+  std::u32string text;
+  for (const TMetrics& m : Metrics) text.push_back(m.Shown);
+  for (size_t k = 0; k < n; ++k) {
+    const TSVGFontFace* f = face(k);
+    if (!f) continue;
+    // A ligature stays inside one font and does not reach an absolutely placed character.
+    size_t end = k + 1;
+    while (end < n && Metrics[end].Font == Metrics[k].Font && !Chunk.Chars[end].XIsSpecified &&
+           !Chunk.Chars[end].YIsSpecified)
+      ++end;
+    // How the letter joins its neighbours in the same font (marks between them let it through).
+    std::string_view form;
+    const TJoiningType type = f->HasForms() ? GetJoiningType(text[k]) : jtNonJoining;
+    if (type != jtNonJoining && type != jtTransparent) {
+      auto neighbour = [&](long Step) {
+        for (long j = long(k) + Step; j >= 0 && j < long(n) && face(size_t(j)) == f; j += Step)
+          if (const TJoiningType t = GetJoiningType(text[size_t(j)]); t != jtTransparent) return t;
+        return jtNonJoining;
+      };
+      const TJoiningType before = neighbour(-1), after = neighbour(1);
+      const bool joinsBefore = (type == jtDual || type == jtRight || type == jtCausing) &&
+                               (before == jtDual || before == jtLeft || before == jtCausing);
+      const bool joinsAfter = (type == jtDual || type == jtLeft || type == jtCausing) &&
+                              (after == jtDual || after == jtRight || after == jtCausing);
+      form = joinsBefore && joinsAfter ? "medial" : joinsBefore ? "terminal" : joinsAfter ? "initial" : "isolated";
+    }
+    std::string lang;
+    for (TSVGElement* e = Chunk.Chars[k].Element; e && lang.empty(); e = e->GetParent()) lang = e->GetLanguage();
+    size_t length = 0;
+    const TSVGFontGlyph* g = f->Match(text.substr(k, end - k), 0, form, lang, length);
+    TGlyph glyph;
+    if (g && length > 0) {
+      const float s = Metrics[k].Font->Size / f->UnitsPerEm;
+      glyph.Outline = g->Outline;
+      glyph.Outline.ApplyMatrix(TMatrix::CreateScaling(s, -s));
+      glyph.Advance = g->Advance * s;
+      glyph.Found = glyph.FromSVGFont = true;
+    } else if (Metrics[k].Glyph && Metrics[k].Glyph->FromSVGFont && f->Find(text[k])) {
+      // None of the font's glyphs for the character is for this language or form: the
+      // installed fonts draw it.
+      glyph = PlatformGlyph(*Metrics[k].Font, text[k]);
+      length = 1;
+    } else {
+      continue;
+    }
+    FShapedGlyphs.push_back(std::move(glyph));
+    TMetrics& head = Metrics[k];
+    head.Step += FShapedGlyphs.back().Advance - head.Advance;
+    head.Advance = FShapedGlyphs.back().Advance;
+    head.Glyph = &FShapedGlyphs.back();
+    for (size_t j = k + 1; j < k + length; ++j) {
+      Metrics[j].Step -= Metrics[j].Advance;
+      Metrics[j].Advance = 0;
+      Metrics[j].Glyph = &FNoGlyph;
+      Metrics[j].Shaped = true;
+    }
+    if (length > 1) head.Shaped = true;
+    k += length - 1;
+  }
+}
+
 std::vector<float> TSVGTextLayout::RightToLeftOffsets(const TSVGTextChunk& Chunk, const std::vector<TMetrics>& Metrics,
                                                       const std::vector<TFit>& Fit) {
   const size_t n = Chunk.Chars.size();
@@ -939,6 +1008,7 @@ void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
   bool wordStart = true;
   for (size_t k = 0; k < Chunk.Chars.size(); ++k) metrics.push_back(Measure(Chunk.Chars[k], wordStart));
   ShapeRuns(Chunk, metrics);
+  SVGFontRuns(Chunk, metrics);
   // Pair kerning belongs to the advance of the left character; none across an absolute x or y
   // (each starts a text chunk in SVG 1.1, and pairs are not kerned across chunks). Shaped runs
   // have their font's positioning already.

@@ -107,6 +107,8 @@ class TSVGTextLayout {
   // --- glyph services
   TFontInfo& FontFor(TSVGCustomText* Element, bool SmallCaps);
   const TGlyph& Glyph(TFontInfo& Font, char32_t Ch);
+  // The glyph of the installed fonts (a text's font, then its fallbacks), leaving SVG fonts out.
+  TGlyph PlatformGlyph(TFontInfo& Font, char32_t Ch);
   // The font's own small capital of a lower-case letter (its 'smcp' substitution), or nullptr
   // when the font has none: small caps are then capitals drawn smaller.
   const TGlyph* SmallCapGlyph(TFontInfo& Font, char32_t Ch);
@@ -130,6 +132,10 @@ class TSVGTextLayout {
   // go to its first character; the others of the cluster keep no glyph and no advance, so x, y
   // and rotate lists still address single characters.
   void ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics);
+  // Characters in SVG fonts take the glyph the font's selection rules give them in their
+  // place: a ligature over several characters (carried by the first, as a shaped cluster), the
+  // arabic-form for how the letter joins its neighbours, the glyph for the text's language.
+  void SVGFontRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics);
   // Where the glyphs of right-to-left runs go: the pens advance in character order, and each
   // glyph of such a run (a stretch of right-to-left letters with the spaces and punctuation
   // between them) moves by its offset to its mirrored place in the run, so the run reads from

@@ -172,6 +172,8 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
     return ShapeRun(font, RawFontFor(font), text, rightToLeft, kerning, features);
   }
 
+  TJoiningType JoiningType(char32_t ch) override { return UnicodeJoiningType(ch); }
+
   bool BidiOrder(const std::u32string& text, bool rightToLeft, std::vector<uint8_t>& levels,
                  std::vector<int>& visual) override {
     return ResolveBidi(text, rightToLeft, levels, visual);

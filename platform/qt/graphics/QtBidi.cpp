@@ -2,6 +2,7 @@
 // own runs on the same library but keeps it behind its private text engine.
 
 #include <unicode/ubidi.h>
+#include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
 #include <memory>
@@ -9,6 +10,18 @@
 #include "platform/qt/graphics/QtFonts.h"
 
 namespace ov {
+
+TJoiningType UnicodeJoiningType(char32_t ch) {
+  if (ch > 0x10FFFF) return jtNonJoining;
+  switch (u_getIntPropertyValue(UChar32(ch), UCHAR_JOINING_TYPE)) {
+    case U_JT_RIGHT_JOINING: return jtRight;
+    case U_JT_LEFT_JOINING: return jtLeft;
+    case U_JT_DUAL_JOINING: return jtDual;
+    case U_JT_JOIN_CAUSING: return jtCausing;
+    case U_JT_TRANSPARENT: return jtTransparent;
+    default: return jtNonJoining;
+  }
+}
 
 bool ResolveBidi(const std::u32string& text, bool rightToLeft, std::vector<uint8_t>& levels, std::vector<int>& visual) {
   const size_t n = text.size();

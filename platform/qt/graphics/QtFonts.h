@@ -25,6 +25,8 @@ const QRawFont& RawFontFor(const TFont& font);
 std::vector<TShapedGlyph> ShapeRun(const TFont& font, const QRawFont& raw, const std::u32string& text, bool rightToLeft,
                                    bool kerning, const std::vector<uint32_t>& features = {});
 
+// The Unicode joining type of ch, from ICU's character properties.
+TJoiningType UnicodeJoiningType(char32_t ch);
 // The bidirectional algorithm of ICU (which Qt is built on) over one paragraph; see
 // GetBidiOrder in Glyphs.h. Thread-safe.
 bool ResolveBidi(const std::u32string& text, bool rightToLeft, std::vector<uint8_t>& levels, std::vector<int>& visual);

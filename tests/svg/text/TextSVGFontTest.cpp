@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "svg/document/SVGDocument.h"
 #include "svg/text/SVGText.h"
@@ -102,6 +103,48 @@ TEST(SVGFonts, FacesAreChosenByTheirDescriptors) {
     const auto& placed = testsupport::LaidOutText(*doc, "t")->GetPlacedChars();
     ASSERT_EQ(placed.size(), 1u) << c.Style;
     EXPECT_NEAR(placed[0].Advance, c.Advance, 1e-4) << c.Style;
+  }
+}
+
+TEST(SVGFonts, GlyphsAreSelectedInTheFontsOrderByFormAndLanguage) {
+  // The first glyph in the font's order that fits: a ligature placed before the single letter,
+  // the arabic-form for how a letter joins (beh: isolated, initial, medial, terminal), the lang
+  // of the text. Advances of 0.02 px a unit tell the glyphs apart.
+  const std::string font =
+      R"(<font horiz-adv-x="500"><font-face font-family="Sel" units-per-em="1000"/>)"
+      R"(<glyph unicode="ff" horiz-adv-x="900"/><glyph unicode="f" horiz-adv-x="300"/>)"
+      R"(<glyph unicode="a" lang="fr" horiz-adv-x="700"/><glyph unicode="a" horiz-adv-x="400"/>)"
+      R"(<glyph unicode="b" lang="de" horiz-adv-x="800"/>)"
+      "<glyph unicode=\"\u0628\" arabic-form=\"isolated\" horiz-adv-x=\"100\"/>"
+      "<glyph unicode=\"\u0628\" arabic-form=\"initial\" horiz-adv-x=\"200\"/>"
+      "<glyph unicode=\"\u0628\" arabic-form=\"medial\" horiz-adv-x=\"300\"/>"
+      "<glyph unicode=\"\u0628\" arabic-form=\"terminal\" horiz-adv-x=\"400\"/></font>";
+  struct Case {
+    const char* Attributes;
+    const char* Text;
+    std::vector<float> Advances;
+  } cases[] = {
+      {"", "ff", {18, 0}},
+      {"", "f", {6}},
+      {"", "a", {8}},
+      {R"(xml:lang="fr")", "a", {14}},
+      {R"(xml:lang="fr-CA")", "a", {14}},
+      // No glyph of the font is for English: an installed font draws the letter.
+      {R"(xml:lang="en")", "b", {-1}},
+      {"", "\u0628", {2}},
+      {"", "\u0628\u0628", {4, 8}},
+      {"", "\u0628\u0628\u0628", {4, 6, 8}},
+  };
+  for (const Case& c : cases) {
+    auto doc = testsupport::LoadText("<defs>" + font + R"(</defs><text id="t" font-family="Sel, 'DejaVu Sans'" x="10" y="50" )" + c.Attributes +
+                                         ">" + c.Text + "</text>",
+                                     200, 100, 20);
+    const auto& placed = testsupport::LaidOutText(*doc, "t")->GetPlacedChars();
+    ASSERT_EQ(placed.size(), c.Advances.size()) << c.Text;
+    for (size_t i = 0; i < placed.size(); ++i) {
+      const float expected = c.Advances[i] >= 0 ? c.Advances[i] : testsupport::TextAdvance(placed[i].Char);
+      EXPECT_NEAR(placed[i].Advance, expected, 1e-3) << c.Attributes << " " << c.Text << " " << i;
+    }
   }
 }
 
