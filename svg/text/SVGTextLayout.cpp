@@ -695,9 +695,15 @@ void TSVGTextLayout::BidiOffsets(const TSVGTextChunk& Chunk, const std::vector<T
     source.push_back(int(k));
   }
   while (!open.empty()) close();
+  // Left-to-right text with nothing that reads from the right keeps its order.
+  const bool rtl = Root->GetDirection() == dirRightToLeft;
+  auto readsFromRight = [](char32_t c) {
+    return IsRightToLeftChar(c) || (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+  };
+  if (!rtl && text.size() == End - First && std::none_of(text.begin(), text.end(), readsFromRight)) return;
   std::vector<uint8_t> levels;
   std::vector<int> visual;
-  if (!GetBidiOrder(text, Root->GetDirection() == dirRightToLeft, levels, visual) || visual.size() != text.size()) return;
+  if (!GetBidiOrder(text, rtl, levels, visual) || visual.size() != text.size()) return;
   // The glyphs from left to right in visual order; a right-to-left glyph has the spacing that
   // follows it in reading order on its left.
   float logical = 0;
