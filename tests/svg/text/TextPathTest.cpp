@@ -76,6 +76,34 @@ TEST(SVGTextPath, StartOffsetAndAnchorMoveAlongThePath) {
   }
 }
 
+TEST(SVGTextPath, CharactersOffThePathsEndsAreNotDrawnAndACloseIsPartOfIt) {
+  // A glyph is drawn when the middle of its advance lies on the path. The closing segment of a
+  // closed path counts: the distance runs on along it, the glyph turned with it.
+  const float a = Advance('a');
+  struct Case {
+    const char* Path;
+    const char* Offset;
+    size_t Drawn;
+    TPointF Middle;  // of the first drawn glyph
+    float Angle;
+  } cases[] = {
+      {"M0,50 L200,50", "-10", 1, TPointF(-10 + a + a / 2, 50), 0},
+      {"M0,50 L200,50", "195", 0, TPointF(), 0},
+      {"M0,50 L100,50 L100,150 Z", "250", 2,
+       TPointF(100 - (50 + a / 2) / std::sqrt(2.0f), 150 - (50 + a / 2) / std::sqrt(2.0f)), -135},
+  };
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"(<defs><path id="p" d=")") + c.Path + R"("/></defs><text><textPath id="tp" xlink:href="#p" startOffset=")" +
+                    c.Offset + R"(">aa</textPath></text>)");
+    const auto& placed = Text(*doc, "tp")->GetPlacedChars();
+    ASSERT_EQ(placed.size(), c.Drawn) << c.Path << " " << c.Offset;
+    if (placed.empty()) continue;
+    EXPECT_NEAR(MiddleOf(placed[0]).X, c.Middle.X, 0.05) << c.Path << " " << c.Offset;
+    EXPECT_NEAR(MiddleOf(placed[0]).Y, c.Middle.Y, 0.05) << c.Path << " " << c.Offset;
+    EXPECT_NEAR(AngleOf(placed[0]), c.Angle, 0.5) << c.Path << " " << c.Offset;
+  }
+}
+
 TEST(SVGTextPath, CharactersFollowACircleAndStopAtItsEnd) {
   // A circle of radius 40 about (100, 100), about 251 long: a long text runs off its end.
   auto doc = Load(R"(<defs><path id="c" d="M140,100 A40,40 0 1 1 60,100 A40,40 0 1 1 140,100"/></defs>
