@@ -464,6 +464,10 @@ TSVGTextLayout::TMetrics TSVGTextLayout::Measure(const TSVGCharChunk& Char, bool
   m.Shown = ApplyFontVariant(Char.Char, e->GetFont()->GetFontVariant(), WordStart, smallCap);
   WordStart = IsTextSpace(Char.Char);
   const TGlyph* own = smallCap ? SmallCapGlyph(FontFor(e, false), Char.Char) : nullptr;
+  // A font with small capitals sets the whole run with its feature, capitals and all, so
+  // that its pairs kern as the font means them.
+  m.SmallCaps = e->GetFont()->GetFontVariant() == fvSmallCaps && !IsTextSpace(Char.Char) &&
+                (smallCap ? own != nullptr : SmallCapGlyph(FontFor(e, false), 'a') != nullptr);
   // An SVG font made for small caps draws the letter itself.
   if (smallCap && FontFor(e, false).SVGFace && FontFor(e, false).SVGFace->Descriptors.SmallCaps) {
     m.Shown = Char.Char;
@@ -569,7 +573,7 @@ void TSVGTextLayout::ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>
   // Complex scripts, and letters with combining marks (a letter and its marks are one cluster).
   auto shapes = [&](size_t k) {
     if (Metrics[k].Glyph && Metrics[k].Glyph->FromSVGFont) return false;
-    return NeedsShaping(Metrics[k].Shown) || IsCombiningMark(Metrics[k].Shown) ||
+    return Metrics[k].SmallCaps || NeedsShaping(Metrics[k].Shown) || IsCombiningMark(Metrics[k].Shown) ||
            (k + 1 < n && IsCombiningMark(Metrics[k + 1].Shown));
   };
   for (size_t first = 0; first < n;) {
@@ -582,7 +586,7 @@ void TSVGTextLayout::ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>
     const TFont& font = Metrics[first].Font->Fonts.front();
     size_t last = first + 1;
     while (last < n && shapes(last) && Metrics[last].Font && !Chunk.Chars[last].XIsSpecified &&
-           !Chunk.Chars[last].YIsSpecified &&
+           !Chunk.Chars[last].YIsSpecified && Metrics[last].SmallCaps == Metrics[first].SmallCaps &&
            Metrics[last].Scale == Metrics[first].Scale && Metrics[last].Font->Fonts.front() == font)
       ++last;
     std::u32string text;
@@ -600,7 +604,8 @@ void TSVGTextLayout::ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>
     std::vector<TShapedGlyph> shaped;
     const TFont* used = nullptr;
     for (const TFont& f : candidates) {
-      shaped = ShapeText(f, text, rtl, kerning);
+      constexpr uint32_t kSmallCapitals = uint32_t('s') << 24 | uint32_t('m') << 16 | uint32_t('c') << 8 | uint32_t('p');
+      shaped = Metrics[first].SmallCaps ? ShapeText(f, text, rtl, kerning, {kSmallCapitals}) : ShapeText(f, text, rtl, kerning);
       if (!shaped.empty() && std::none_of(shaped.begin(), shaped.end(), [](const TShapedGlyph& g) { return g.Glyph == 0; })) {
         used = &f;
         break;

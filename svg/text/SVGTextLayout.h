@@ -88,6 +88,7 @@ class TSVGTextLayout {
     float LetterSpacing = 0;   // the part of Step that letter-spacing adds
     float Scale = 1;           // 0.66 for small capitals
     bool Shaped = false;       // glyph and advance come from shaping its run (ShapeRuns)
+    bool SmallCaps = false;    // set in small caps by the font's own feature: shaped with it
   };
 
   explicit TSVGTextLayout(TSVGCustomText* Root);
