@@ -581,12 +581,10 @@ void TSVGTextLayout::ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>
       ++first;
       continue;
     }
-    // The run: following characters of those scripts in the same font (across elements). A
-    // character at an absolute x or y stands apart: no joining or ligature reaches it.
+    // The run: following characters of those scripts in the same font (across elements).
     const TFont& font = Metrics[first].Font->Fonts.front();
     size_t last = first + 1;
-    while (last < n && shapes(last) && Metrics[last].Font && !Chunk.Chars[last].XIsSpecified &&
-           !Chunk.Chars[last].YIsSpecified && Metrics[last].SmallCaps == Metrics[first].SmallCaps &&
+    while (last < n && shapes(last) && Metrics[last].Font && Metrics[last].SmallCaps == Metrics[first].SmallCaps &&
            Metrics[last].Scale == Metrics[first].Scale && Metrics[last].Font->Fonts.front() == font)
       ++last;
     std::u32string text;

@@ -98,27 +98,6 @@ TEST(SVGTextShaping, BidiReordersByTheTextsDirectionAndUnicodeBidi) {
   EXPECT_NEAR(right, 200, 0.01f);
 }
 
-TEST(SVGTextShaping, AbsolutelyPlacedCharactersStandApart) {
-  // Beh, beh: joined, the first takes the narrower initial form; with the second at its own y
-  // (or x) neither joins, and both keep the isolated letter's advance.
-  const float isolated = GetGlyphAdvance(DejaVu(), 0x0628).Width;
-  struct Case {
-    const char* Position;
-    bool Joined;
-  } cases[] = {{R"(x="10" y="50")", true}, {R"(x="10" y="50 60")", false}, {R"(x="10 100" y="50")", false}};
-  for (const Case& c : cases) {
-    auto doc = Load(std::string(R"(<text id="t" )") + c.Position + ">\u0628\u0628</text>");
-    const auto& placed = Text(*doc, "t")->GetPlacedChars();
-    ASSERT_EQ(placed.size(), 2u) << c.Position;
-    if (c.Joined) {
-      EXPECT_LT(placed[0].Advance, isolated - 1) << c.Position;
-    } else {
-      EXPECT_NEAR(placed[0].Advance, isolated, 0.01f) << c.Position;
-      EXPECT_NEAR(placed[1].Advance, isolated, 0.01f) << c.Position;
-    }
-  }
-}
-
 TEST(SVGTextShaping, LigatureKeepsPositionListsPerCharacter) {
   // Lam-alef is one glyph carried by the lam; the alef has no advance and no outline of its
   // own but still takes its own entry of the dy list.
