@@ -234,7 +234,7 @@ const TSVGFontGlyph* TSVGFontFace::Find(char32_t Ch) const {
   return it == Glyphs.end() ? nullptr : &it->second;
 }
 
-const TSVGFontGlyph* TSVGFontFace::Match(const std::u32string& Text, size_t Pos, std::string_view Form,
+const TSVGFontGlyph* TSVGFontFace::Match(std::u32string_view Text, size_t Pos, std::string_view Form,
                                          const std::string& Lang, size_t& Length) const {
   if (Pos >= Text.size()) return nullptr;
   auto it = FEntriesByFirst.find(Text[Pos]);
@@ -245,7 +245,7 @@ const TSVGFontGlyph* TSVGFontFace::Match(const std::u32string& Text, size_t Pos,
   };
   for (size_t i : it->second) {
     const TEntry& e = FEntries[i];
-    if (Text.compare(Pos, e.Unicode.size(), e.Unicode) != 0) continue;
+    if (Text.substr(Pos, e.Unicode.size()) != e.Unicode) continue;
     if (!e.Form.empty() && e.Form != Form) continue;
     if (!e.Langs.empty() && std::none_of(e.Langs.begin(), e.Langs.end(), covers)) continue;
     Length = e.Unicode.size();

@@ -50,7 +50,7 @@ class TSVGFontFace {
   // font's order whose unicode the text starts with there (a ligature covers several), whose
   // arabic-form (when it has one) is Form and whose lang (when it has one) covers Lang. Length
   // gets the characters it covers; nullptr when none matches.
-  const TSVGFontGlyph* Match(const std::u32string& Text, size_t Pos, std::string_view Form, const std::string& Lang,
+  const TSVGFontGlyph* Match(std::u32string_view Text, size_t Pos, std::string_view Form, const std::string& Lang,
                              size_t& Length) const;
   bool HasForms() const { return FHasForms; }
   // The hkern value between two characters in font units (subtracted from the advance of

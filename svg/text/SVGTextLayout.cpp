@@ -731,14 +731,17 @@ void TSVGTextLayout::SVGFontRuns(const TSVGTextChunk& Chunk, std::vector<TMetric
   auto face = [&](size_t k) { return Metrics[k].Font ? Metrics[k].Font->SVGFace : nullptr; };
   std::u32string text;
   for (const TMetrics& m : Metrics) text.push_back(m.Shown);
+  size_t end = 0;
   for (size_t k = 0; k < n; ++k) {
     const TSVGFontFace* f = face(k);
     if (!f) continue;
     // A ligature stays inside one font and does not reach an absolutely placed character.
-    size_t end = k + 1;
-    while (end < n && Metrics[end].Font == Metrics[k].Font && !Chunk.Chars[end].XIsSpecified &&
-           !Chunk.Chars[end].YIsSpecified)
-      ++end;
+    if (end <= k) {
+      end = k + 1;
+      while (end < n && Metrics[end].Font == Metrics[k].Font && !Chunk.Chars[end].XIsSpecified &&
+             !Chunk.Chars[end].YIsSpecified)
+        ++end;
+    }
     // How the letter joins its neighbours in the same font (marks between them let it through).
     std::string_view form;
     const TJoiningType type = f->HasForms() ? GetJoiningType(text[k]) : jtNonJoining;
@@ -758,7 +761,7 @@ void TSVGTextLayout::SVGFontRuns(const TSVGTextChunk& Chunk, std::vector<TMetric
     std::string lang;
     for (TSVGElement* e = Chunk.Chars[k].Element; e && lang.empty(); e = e->GetParent()) lang = e->GetLanguage();
     size_t length = 0;
-    const TSVGFontGlyph* g = f->Match(text.substr(k, end - k), 0, form, lang, length);
+    const TSVGFontGlyph* g = f->Match(std::u32string_view(text).substr(k, end - k), 0, form, lang, length);
     TGlyph glyph;
     if (g && length > 0) {
       const float s = Metrics[k].Font->Size / f->UnitsPerEm;
