@@ -103,6 +103,8 @@ class TGraphicsBackend {
     (void)ch;
     return jtNonJoining;
   }
+  // The mirrored counterpart of a character in right-to-left text; itself by default.
+  virtual char32_t BidiMirror(char32_t ch) { return ch; }
   // The bidirectional algorithm (see GetBidiOrder in Glyphs.h); a backend without one answers
   // false and text keeps its logical order.
   virtual bool BidiOrder(const std::u32string& text, bool rightToLeft, std::vector<uint8_t>& levels,

@@ -97,6 +97,8 @@ std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& tex
 
 TJoiningType GetJoiningType(char32_t ch) { return GraphicsBackend().JoiningType(ch); }
 
+char32_t GetBidiMirror(char32_t ch) { return GraphicsBackend().BidiMirror(ch); }
+
 bool GetBidiOrder(const std::u32string& text, bool rightToLeft, std::vector<uint8_t>& Levels, std::vector<int>& Visual) {
   return GraphicsBackend().BidiOrder(text, rightToLeft, Levels, Visual);
 }

@@ -38,6 +38,9 @@ std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& tex
                                     bool kerning = true, const std::vector<uint32_t>& features = {});
 // How a character joins its neighbours in cursive scripts (the Unicode Joining_Type).
 TJoiningType GetJoiningType(char32_t ch);
+// The character that mirrors ch in right-to-left text (Bidi_Mirroring_Glyph: ')' for '('); ch
+// itself when there is none.
+char32_t GetBidiMirror(char32_t ch);
 // The Unicode bidirectional algorithm over one paragraph of code points (explicit embedding and
 // override controls included), with a right-to-left or left-to-right base direction: Levels
 // gets the resolved embedding level of each code point (odd: right to left) and Visual the

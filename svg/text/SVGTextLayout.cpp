@@ -669,7 +669,7 @@ int UnicodeBidi(const TSVGCustomText* Element) {
 
 }  // namespace
 
-void TSVGTextLayout::BidiOffsets(const TSVGTextChunk& Chunk, const std::vector<TMetrics>& Metrics,
+void TSVGTextLayout::BidiOffsets(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics,
                                  const std::vector<TFit>& Fit, size_t First, size_t End, std::vector<float>& Offsets) {
   // The characters with the controls their elements' unicode-bidi asks for around them (CSS 2,
   // 9.10): embed opens an embedding in the element's direction, bidi-override an override.
@@ -707,6 +707,19 @@ void TSVGTextLayout::BidiOffsets(const TSVGTextChunk& Chunk, const std::vector<T
   std::vector<uint8_t> levels;
   std::vector<int> visual;
   if (!GetBidiOrder(text, rtl, levels, visual) || visual.size() != text.size()) return;
+  // Shaped runs have their mirrored forms from the shaper.
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (source[i] < 0 || levels[i] % 2 == 0) continue;
+    TMetrics& m = Metrics[size_t(source[i])];
+    const char32_t mirror = m.Shaped || !m.Font ? m.Shown : GetBidiMirror(m.Shown);
+    if (mirror == m.Shown) continue;
+    const TGlyph& g = Glyph(*m.Font, mirror);
+    if (!g.Found) continue;
+    m.Shown = mirror;
+    m.Step += g.Advance - m.Advance;
+    m.Advance = g.Advance;
+    m.Glyph = &g;
+  }
   // The glyphs from left to right in visual order; a right-to-left glyph has the spacing that
   // follows it in reading order on its left.
   float logical = 0;
@@ -793,7 +806,7 @@ void TSVGTextLayout::SVGFontRuns(const TSVGTextChunk& Chunk, std::vector<TMetric
   }
 }
 
-std::vector<float> TSVGTextLayout::RightToLeftOffsets(const TSVGTextChunk& Chunk, const std::vector<TMetrics>& Metrics,
+std::vector<float> TSVGTextLayout::RightToLeftOffsets(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics,
                                                       const std::vector<TFit>& Fit) {
   const size_t n = Chunk.Chars.size();
   std::vector<float> offsets(n, 0);

@@ -141,12 +141,14 @@ class TSVGTextLayout {
   // glyph of such a run (a stretch of right-to-left letters with the spaces and punctuation
   // between them) moves by its offset to its mirrored place in the run, so the run reads from
   // its right end. Zero elsewhere and in vertical lines.
-  std::vector<float> RightToLeftOffsets(const TSVGTextChunk& Chunk, const std::vector<TMetrics>& Metrics,
+  std::vector<float> RightToLeftOffsets(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics,
                                         const std::vector<TFit>& Fit);
   // The offsets of characters First to End of a horizontal chunk to their places in visual
   // order, by the Unicode bidirectional algorithm with the text's direction and the
   // embeddings and overrides of unicode-bidi.
-  void BidiOffsets(const TSVGTextChunk& Chunk, const std::vector<TMetrics>& Metrics, const std::vector<TFit>& Fit,
+  // Characters read from the right that have a mirrored counterpart ('(' and ')') take its
+  // glyph.
+  void BidiOffsets(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics, const std::vector<TFit>& Fit,
                    size_t First, size_t End, std::vector<float>& Offsets);
   // The font's pair kerning between two characters measured one after the other in a chunk,
   // added to the pen between them: horizontal upright glyphs of the same font, with `kerning`

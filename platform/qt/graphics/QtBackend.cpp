@@ -173,6 +173,7 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
   }
 
   TJoiningType JoiningType(char32_t ch) override { return UnicodeJoiningType(ch); }
+  char32_t BidiMirror(char32_t ch) override { return UnicodeBidiMirror(ch); }
 
   bool BidiOrder(const std::u32string& text, bool rightToLeft, std::vector<uint8_t>& levels,
                  std::vector<int>& visual) override {

@@ -23,6 +23,11 @@ TJoiningType UnicodeJoiningType(char32_t ch) {
   }
 }
 
+char32_t UnicodeBidiMirror(char32_t ch) {
+  if (ch > 0x10FFFF) return ch;
+  return char32_t(u_charMirror(UChar32(ch)));
+}
+
 bool ResolveBidi(const std::u32string& text, bool rightToLeft, std::vector<uint8_t>& levels, std::vector<int>& visual) {
   const size_t n = text.size();
   if (n == 0 || n > 1000000) return false;

@@ -27,6 +27,8 @@ std::vector<TShapedGlyph> ShapeRun(const TFont& font, const QRawFont& raw, const
 
 // The Unicode joining type of ch, from ICU's character properties.
 TJoiningType UnicodeJoiningType(char32_t ch);
+// The Bidi_Mirroring_Glyph of ch from ICU; ch when it has none.
+char32_t UnicodeBidiMirror(char32_t ch);
 // The bidirectional algorithm of ICU (which Qt is built on) over one paragraph; see
 // GetBidiOrder in Glyphs.h. Thread-safe.
 bool ResolveBidi(const std::u32string& text, bool rightToLeft, std::vector<uint8_t>& levels, std::vector<int>& visual);

@@ -96,6 +96,20 @@ TEST(SVGTextShaping, BidiReordersByTheTextsDirectionAndUnicodeBidi) {
   float right = 0;
   for (const TSVGPlacedChar& p : Text(*doc, "t")->GetPlacedChars()) right = std::max(right, PenX(p) + p.Advance);
   EXPECT_NEAR(right, 200, 0.01f);
+  // Read from the right, a bracket shows its mirror image: the opening one (first, rightmost)
+  // draws as ')'.
+  struct Mirror {
+    const char* Markup;
+    char32_t First, Last;
+  } mirrors[] = {{"<text id=\"t\" direction=\"rtl\">(\u05D0)</text>", U')', U'('},
+                 {"<text id=\"t\">(a)</text>", U'(', U')'}};
+  for (const Mirror& m : mirrors) {
+    auto bracketed = Load(m.Markup);
+    const auto& placed = Text(*bracketed, "t")->GetPlacedChars();
+    ASSERT_EQ(placed.size(), 3u) << m.Markup;
+    EXPECT_EQ(placed[0].Char, m.First) << m.Markup;
+    EXPECT_EQ(placed[2].Char, m.Last) << m.Markup;
+  }
 }
 
 TEST(SVGTextShaping, LigatureKeepsPositionListsPerCharacter) {
