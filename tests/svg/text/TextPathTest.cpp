@@ -104,6 +104,27 @@ TEST(SVGTextPath, CharactersOffThePathsEndsAreNotDrawnAndACloseIsPartOfIt) {
   }
 }
 
+TEST(SVGTextPath, TextLengthFitsTheRunAlongThePath) {
+  // The run from its first pen to the end of its last advance is the length asked for:
+  // spacing spreads the difference between the glyphs, spacingAndGlyphs stretches them too.
+  const float natural = Advance('a') + Advance('b') + Advance('c');
+  struct Case {
+    const char* Adjust;
+    float Stretch;
+  } cases[] = {{"spacing", 1}, {"spacingAndGlyphs", 120 / natural}};
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"(<defs><path id="p" d="M10,50 L200,50"/></defs><text><textPath id="tp" xlink:href="#p" textLength="120" lengthAdjust=")") +
+                    c.Adjust + R"(">abc</textPath></text>)");
+    const auto& placed = Text(*doc, "tp")->GetPlacedChars();
+    ASSERT_EQ(placed.size(), 3u) << c.Adjust;
+    const TSVGPlacedChar& last = placed[2];
+    const float end = last.Matrix.Transform(TPointF(last.Advance, 0)).X;
+    EXPECT_NEAR(placed[0].Matrix.Transform(TPointF(0, 0)).X, 10, 0.01) << c.Adjust;
+    EXPECT_NEAR(end, 130, 0.01) << c.Adjust;
+    EXPECT_NEAR(last.Matrix.m11, c.Stretch, 1e-3) << c.Adjust;
+  }
+}
+
 TEST(SVGTextPath, CharactersFollowACircleAndStopAtItsEnd) {
   // A circle of radius 40 about (100, 100), about 251 long: a long text runs off its end.
   auto doc = Load(R"(<defs><path id="c" d="M140,100 A40,40 0 1 1 60,100 A40,40 0 1 1 140,100"/></defs>
