@@ -276,6 +276,77 @@ float TSVGFontFace::Kerning(char32_t Left, char32_t Right) const {
   return 0;
 }
 
+namespace {
+
+IXMLNode DocumentRoot(const IXMLNode& Node) {
+  IXMLNode root = Node;
+  for (int depth = 0; root.GetParentNode() && depth < 100000; ++depth) root = root.GetParentNode();
+  return root;
+}
+
+IXMLNode ElementById(const IXMLNode& Root, const std::string& Id) {
+  IXMLNode found;
+  ForEachElement(Root, [&](const IXMLNode& n) {
+    if (!found && n.GetAttribute("id") == Id) found = n;
+    return !found;
+  });
+  return found;
+}
+
+std::string LocalId(const std::string& Href) {
+  const std::string_view h = svgdetail::TrimBlank(Href);
+  return h.size() > 1 && h[0] == '#' ? std::string(h.substr(1)) : std::string();
+}
+
+// A glyph element with its font's default advance and units.
+bool ReadReferencedGlyph(const IXMLNode& Glyph, TSVGFontGlyph& Out, float& UnitsPerEm) {
+  if (!Glyph || !IsSVGNamed(Glyph, "glyph")) return false;
+  const IXMLNode font = Glyph.GetParentNode();
+  float advance = 0;
+  UnitsPerEm = 1000;
+  if (font && IsSVGNamed(font, "font")) {
+    advance = Number(font, "horiz-adv-x", 0);
+    for (IXMLNode c = font.GetFirstChild(); c; c = c.GetNextSibling())
+      if (c.GetNodeType() == ntElement && IsSVGNamed(c, "font-face")) UnitsPerEm = Number(c, "units-per-em", 1000);
+    if (!(UnitsPerEm > 0)) UnitsPerEm = 1000;
+  }
+  Out = ReadGlyph(Glyph, advance);
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const TSVGAltGlyphs> TSVGAltGlyphs::Read(const IXMLNode& AltGlyph) {
+  const std::string id = LocalId(LinkText(AltGlyph));
+  if (id.empty()) return nullptr;
+  const IXMLNode root = DocumentRoot(AltGlyph);
+  const IXMLNode target = ElementById(root, id);
+  if (!target) return nullptr;
+  auto out = std::make_shared<TSVGAltGlyphs>();
+  TSVGFontGlyph g;
+  if (ReadReferencedGlyph(target, g, out->UnitsPerEm)) {
+    out->Glyphs.push_back(std::move(g));
+    return out;
+  }
+  if (!IsSVGNamed(target, "altGlyphDef")) return nullptr;
+  // A sequence of glyphRef elements: all must resolve.
+  auto sequence = [&](const IXMLNode& Parent) {
+    std::vector<TSVGFontGlyph> glyphs;
+    for (IXMLNode c = Parent.GetFirstChild(); c; c = c.GetNextSibling()) {
+      if (c.GetNodeType() != ntElement || !IsSVGNamed(c, "glyphRef")) continue;
+      TSVGFontGlyph one;
+      const std::string ref = LocalId(LinkText(c));
+      if (ref.empty() || !ReadReferencedGlyph(ElementById(root, ref), one, out->UnitsPerEm)) return std::vector<TSVGFontGlyph>();
+      glyphs.push_back(std::move(one));
+    }
+    return glyphs;
+  };
+  out->Glyphs = sequence(target);
+  for (IXMLNode c = target.GetFirstChild(); c && out->Glyphs.empty(); c = c.GetNextSibling())
+    if (c.GetNodeType() == ntElement && IsSVGNamed(c, "altGlyphItem")) out->Glyphs = sequence(c);
+  return out->Glyphs.empty() ? nullptr : out;
+}
+
 std::shared_ptr<TSVGFontSet> TSVGFontSet::OfDocument(const IXMLNode& Node) {
   if (!Node) return nullptr;
   IXMLNode root = Node;

@@ -78,6 +78,16 @@ class TSVGFontFace {
                       char32_t Ch, const std::string& Name);
 };
 
+// The glyphs an `altGlyph` puts in the place of its characters: a glyph of an SVG font, or the
+// glyphRef sequence of an altGlyphDef (its own, or its first altGlyphItem whose references all
+// resolve). Only glyphs of this document are found.
+struct TSVGAltGlyphs {
+  std::vector<TSVGFontGlyph> Glyphs;
+  float UnitsPerEm = 1000;
+  // nullptr when the reference gives no glyphs: the characters are then drawn as in a tspan.
+  static std::shared_ptr<const TSVGAltGlyphs> Read(const IXMLNode& AltGlyph);
+};
+
 // The SVG fonts a document defines or links, by family name.
 class TSVGFontSet {
  public:

@@ -121,6 +121,8 @@ void TSVGCustomText::PublishProperties(TPropertyBuilder<TSVGCustomText>& B) {
   B.String("DYStr", &T::GetDYStr, &T::SetDYStr, std::string());
   B.String("RotateStr", &T::GetRotateStr, &T::SetRotateStr, std::string());
   B.Bool("PreserveSpaces", &T::GetPreserveSpaces, &T::SetPreserveSpaces, false);
+  B.Bool(
+      "AltGlyph", [](const T& t) { return t.FAltGlyph; }, [](T& t, bool v) { t.FAltGlyph = v; }, false);
   B.Object("TextLength", &T::GetTextLength);
   B.Enum("LengthAdjust", &T::GetLengthAdjust, &T::SetLengthAdjust, laSpacing);
 }
@@ -285,6 +287,8 @@ void TSVGCustomText::AssignProperties(const TPersistent* Source) {
     FTextLength->Assign(src->FTextLength.get());
     FLengthAdjust = src->FLengthAdjust;
     FSVGFonts = src->FSVGFonts;
+    FAltGlyph = src->FAltGlyph;
+    FAltGlyphs = src->FAltGlyphs;
   }
   TSVGGraphicElement::AssignProperties(Source);
 }
@@ -344,6 +348,8 @@ void TSVGCustomText::ReadAttributes(const IXMLNode& Node) {
   FText.clear();
   FPreserveSpaces = PreservesSpaces(Node);
   if (dynamic_cast<TSVGText*>(this)) FSVGFonts = TSVGFontSet::OfDocument(Node);
+  FAltGlyph = Node.GetNodeType() == ntElement && Node.GetLocalName() == "altGlyph";
+  FAltGlyphs = FAltGlyph ? TSVGAltGlyphs::Read(Node) : nullptr;
   const TXMLNodeType kind = Node.GetNodeType();
   if (kind == ntText || kind == ntCData) FText = ReadCharacterData(Node, FPreserveSpaces);
   ReadLengthListAttribute(Node, "x", *FXList, 0, 1);
@@ -375,6 +381,11 @@ void TSVGCustomText::WriteAttributes(IXMLNode& Node) {
 
 bool TSVGCustomText::AcceptsChild(TSVGElementType Type) const { return GetChildSVGTypes().Contains(Type); }
 
+std::string TSVGCustomText::ChildNodeName(TSVGElement* Child) const {
+  if (auto* t = dynamic_cast<TSVGCustomText*>(Child); t && t->FAltGlyph) return "altGlyph";
+  return TSVGGraphicElement::ChildNodeName(Child);
+}
+
 int TSVGCustomText::CreateChild(const IXMLNode& Node) {
   const TXMLNodeType kind = Node.GetNodeType();
   if (kind == ntText || kind == ntCData) {
@@ -395,7 +406,8 @@ int TSVGCustomText::CreateChild(const IXMLNode& Node) {
     return index;
   }
   if (kind == ntElement) {
-    const TSVGElementType t = ElementTypeFromName(Node.GetLocalName());
+    // An altGlyph is a span whose characters may take other glyphs (SVG 1.1, 10.14).
+    const TSVGElementType t = Node.GetLocalName() == "altGlyph" ? etTSpan : ElementTypeFromName(Node.GetLocalName());
     if ((t == etTSpan || t == etTextPath || t == etTRef) && AcceptsChild(t)) {
       if (const TSVGElementClassEntry& entry = SVGElementClasses(t)) {
         std::unique_ptr<TSVGElement> child(entry.Create(ChildOwner()));

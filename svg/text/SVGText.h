@@ -29,6 +29,7 @@ class TSVGTextPath;
 class TSVGTextLayout;
 class TSVGPath;
 class TSVGFontSet;
+struct TSVGAltGlyphs;
 
 // How a textLength is met: by the space between the glyphs, or by that and the glyphs'
 // widths together.
@@ -182,6 +183,7 @@ class TSVGCustomText : public TSVGGraphicElement {
   void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;
   int CreateChild(const IXMLNode& Node) override;
+  std::string ChildNodeName(TSVGElement* Child) const override;
   bool IsOwnAttribute(std::string_view Name) const override {
     return Name == "x" || Name == "y" || Name == "dx" || Name == "dy" || Name == "rotate" || Name == "textLength" ||
            Name == "lengthAdjust";
@@ -240,6 +242,10 @@ class TSVGCustomText : public TSVGGraphicElement {
   std::vector<TSVGTextPath*> FTextPaths;
   // The root's: the SVG fonts its document defines or links, read with the document.
   std::shared_ptr<TSVGFontSet> FSVGFonts;
+  // A span read from an altGlyph element (written back as one), and the glyphs it puts in the
+  // place of its characters (none: they are drawn as in a tspan).
+  bool FAltGlyph = false;
+  std::shared_ptr<const TSVGAltGlyphs> FAltGlyphs;
 };
 
 class TSVGText : public TSVGCustomText {

@@ -806,6 +806,38 @@ void TSVGTextLayout::SVGFontRuns(const TSVGTextChunk& Chunk, std::vector<TMetric
   }
 }
 
+void TSVGTextLayout::AltGlyphRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics) {
+  const size_t n = Chunk.Chars.size();
+  for (size_t k = 0; k < n; ++k) {
+    TSVGCustomText* e = Chunk.Chars[k].Element;
+    if (!e->FAltGlyphs || !Metrics[k].Font || (k > 0 && Chunk.Chars[k - 1].Element == e)) continue;
+    const TSVGAltGlyphs& alt = *e->FAltGlyphs;
+    const float s = Metrics[k].Font->Size / alt.UnitsPerEm;
+    TGlyph glyph;
+    float x = 0;
+    for (const TSVGFontGlyph& g : alt.Glyphs) {
+      TPathData outline(g.Outline);
+      outline.ApplyMatrix(TMatrix::CreateScaling(s, -s) * TMatrix::CreateTranslation(x, 0));
+      glyph.Outline.AddPath(outline);
+      x += g.Advance * s;
+    }
+    glyph.Advance = x;
+    glyph.Found = glyph.FromSVGFont = true;
+    FShapedGlyphs.push_back(std::move(glyph));
+    TMetrics& head = Metrics[k];
+    head.Step += FShapedGlyphs.back().Advance - head.Advance;
+    head.Advance = FShapedGlyphs.back().Advance;
+    head.Glyph = &FShapedGlyphs.back();
+    head.Shaped = true;
+    for (size_t j = k + 1; j < n && Chunk.Chars[j].Element == e; ++j) {
+      Metrics[j].Step -= Metrics[j].Advance;
+      Metrics[j].Advance = 0;
+      Metrics[j].Glyph = &FNoGlyph;
+      Metrics[j].Shaped = true;
+    }
+  }
+}
+
 std::vector<float> TSVGTextLayout::RightToLeftOffsets(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics,
                                                       const std::vector<TFit>& Fit) {
   const size_t n = Chunk.Chars.size();
@@ -1034,6 +1066,7 @@ void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
   for (size_t k = 0; k < Chunk.Chars.size(); ++k) metrics.push_back(Measure(Chunk.Chars[k], wordStart));
   ShapeRuns(Chunk, metrics);
   SVGFontRuns(Chunk, metrics);
+  AltGlyphRuns(Chunk, metrics);
   // Pair kerning belongs to the advance of the left character; none across an absolute x or y
   // (each starts a text chunk in SVG 1.1, and pairs are not kerned across chunks). Shaped runs
   // have their font's positioning already.

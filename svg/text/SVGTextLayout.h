@@ -137,6 +137,9 @@ class TSVGTextLayout {
   // place: a ligature over several characters (carried by the first, as a shaped cluster), the
   // arabic-form for how the letter joins its neighbours, the glyph for the text's language.
   void SVGFontRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics);
+  // The characters of an altGlyph with glyphs to show take them: all on its first character,
+  // as one cluster.
+  void AltGlyphRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics);
   // Where the glyphs of right-to-left runs go: the pens advance in character order, and each
   // glyph of such a run (a stretch of right-to-left letters with the spaces and punctuation
   // between them) moves by its offset to its mirrored place in the run, so the run reads from

@@ -148,6 +148,38 @@ TEST(SVGFonts, GlyphsAreSelectedInTheFontsOrderByFormAndLanguage) {
   }
 }
 
+TEST(SVGFonts, AltGlyphPutsItsGlyphsInThePlaceOfItsCharacters) {
+  // The glyphs go on the first character as one cluster; a reference that gives no glyphs
+  // leaves the characters drawn as in a tspan. The element is written back as read.
+  const std::string defs =
+      R"(<defs><font horiz-adv-x="300"><font-face font-family="Alt" units-per-em="1000"/>)"
+      R"(<glyph id="g1" horiz-adv-x="700" d="M0 0H600V600H0Z"/><glyph id="g2" d="M0 0H200V200H0Z"/></font>)"
+      R"(<altGlyphDef id="pair"><glyphRef xlink:href="#g1"/><glyphRef xlink:href="#g2"/></altGlyphDef>)"
+      R"(<altGlyphDef id="items"><altGlyphItem><glyphRef xlink:href="#none"/></altGlyphItem>)"
+      R"(<altGlyphItem><glyphRef xlink:href="#g2"/></altGlyphItem></altGlyphDef></defs>)";
+  struct Case {
+    const char* Href;
+    float First;  // < 0: the installed font's own 'x'
+  } cases[] = {{"#g1", 14}, {"#pair", 20}, {"#items", 6}, {"#none", -1}};
+  for (const Case& c : cases) {
+    auto doc = testsupport::LoadText(defs + R"(<text x="10" y="50">a<altGlyph id="alt" xlink:href=")" + c.Href +
+                                         R"(">xy</altGlyph></text>)",
+                                     200, 100, 20);
+    const auto& placed = testsupport::LaidOutText(*doc, "alt")->GetPlacedChars();
+    ASSERT_EQ(placed.size(), 2u) << c.Href;
+    if (c.First >= 0) {
+      EXPECT_NEAR(placed[0].Advance, c.First, 1e-3) << c.Href;
+      EXPECT_NEAR(placed[1].Advance, 0, 1e-3) << c.Href;
+    } else {
+      EXPECT_NEAR(placed[0].Advance, testsupport::TextAdvance('x'), 1e-3) << c.Href;
+      EXPECT_NEAR(placed[1].Advance, testsupport::TextAdvance('y'), 1e-3) << c.Href;
+    }
+    const std::string saved = doc->SaveToText();
+    EXPECT_NE(saved.find(std::string(R"(<altGlyph id="alt" xlink:href=")") + c.Href + R"(">xy</altGlyph>)"), std::string::npos)
+        << saved;
+  }
+}
+
 TEST(SVGFonts, LinkedFontFilesAreReadInsideTheDocumentsFolder) {
   // A font-face whose font-face-uri names a font in another SVG file: inside the document's
   // folder it is read; outside it only with local files allowed.
