@@ -76,6 +76,7 @@ void TSVGGraphicElement::Render(const TMatrix& aMatrix, TCanvas* Canvas, const T
   // Opacity, blending, clip path and mask are composited in this one place, around everything
   // the element draws.
   TSVGCompositeScope composite(*this, Canvas, m, aRect);
+  if (composite.Replaced()) return;
   // What BeginDraw puts on the canvas is undone when the element is done, however that ends.
   TCanvasStateGuard state(*Canvas);
   const bool paint = BeginDraw(m, Canvas, aRect);
