@@ -267,12 +267,13 @@ TSVGCompositeScope::TSVGCompositeScope(TSVGGraphicElement& Element, TCanvas* Can
     if (const std::string id = BagReference(Element, "mask"); !id.empty())
       FMask = dynamic_cast<TSVGMask*>(Find(Element, id));
   // A filter reference that finds no filter element hides the element; "none" and anything
-  // that is no reference (CSS filter functions) leave it as it is.
+  // that is no reference (CSS filter functions) leave it as it is, and so does a reference back
+  // to a filter being run (feImage showing its own element).
   if (!clipContent && !textPart && options.Contains(soFilters))
     if (const std::string id = BagReference(Element, "filter"); !id.empty()) {
-      FReplaced = true;
       FFilter = dynamic_cast<TSVGFilter*>(Find(Element, id));
-      if (FFilter && IsActive(FFilter)) FFilter = nullptr;
+      FReplaced = !FFilter || !IsActive(FFilter);
+      if (!FReplaced) FFilter = nullptr;
     }
   const bool blends = !clipContent && (Element.FMixBlendMode != bmNormal || Element.FIsolated);
   const float opacity = Element.GetOpacity();

@@ -845,13 +845,13 @@ TImagePtr TFilterRun::Image(TSVGFilterPrimitive& P, const TRectF& Sub, bool Line
     if (!scene.Active()) return out;
     const std::string id = ParseLocalReference(ref);
     if (!id.empty() || StartsText("#", ref)) {
-      // An element, drawn as `use` draws it, in the filtered element's user space (moved by the
-      // subregion's x and y when they are given).
+      // An element, drawn as `use` draws it, in the filtered element's user space moved to the
+      // subregion's corner (as the common renderers place it).
       auto* target = dynamic_cast<TSVGGraphicElement*>(FElement.FindReferencedElement(id));
-      if (!target || target == &FElement || target->HasDescendant(&FElement) || !FDrawElement) return out;
+      // A loop back to a filter being run ends there: that filter is then left out.
+      if (!target || !FDrawElement) return out;
       TMatrix m = UserToPixel();
-      const float tx = P.HasAttr("x") ? Sub.Left : 0, ty = P.HasAttr("y") ? Sub.Top : 0;
-      m = TMatrix::CreateTranslation(tx, ty) * m;
+      m = TMatrix::CreateTranslation(Sub.Left, Sub.Top) * m;
       FDrawElement(*target, canvas, m);
     } else {
       // A picture, loaded by the image element's rules, placed into the subregion.
