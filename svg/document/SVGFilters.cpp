@@ -740,7 +740,8 @@ TImagePtr TFilterRun::ColorMatrix(TSVGFilterPrimitive& P, const TFilterImage& In
   if (type == "saturate") {
     float s = 1;
     if (values && values->size() == 1) s = (*values)[0];
-    if (s < 0) s = 1;
+    // Below 0 is out of range: fully desaturated.
+    s = std::max(s, 0.0f);
     m = {0.213f + 0.787f * s, 0.715f - 0.715f * s, 0.072f - 0.072f * s, 0, 0,
          0.213f - 0.213f * s, 0.715f + 0.285f * s, 0.072f - 0.072f * s, 0, 0,
          0.213f - 0.213f * s, 0.715f - 0.715f * s, 0.072f + 0.928f * s, 0, 0,
@@ -755,8 +756,8 @@ TImagePtr TFilterRun::ColorMatrix(TSVGFilterPrimitive& P, const TFilterImage& In
          0, 0, 0, 1, 0};
   } else if (type == "luminanceToAlpha") {
     m = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.2125f, 0.7154f, 0.0721f, 0, 0};
-  } else if (type == "matrix") {
-    // Anything but twenty numbers leaves the identity.
+  } else {
+    // "matrix", also for an unknown type; anything but twenty numbers leaves the identity.
     if (values && values->size() == 20) std::copy(values->begin(), values->end(), m.begin());
   }
   auto out = std::make_shared<TFilterImage>(In);
