@@ -1,0 +1,514 @@
+// Filter effects behind the document option soFilters: the filter region and primitive
+// subregions, the inputs and named results, colour interpolation, the pixel primitives, the
+// error rules (the element is not drawn), the order against clip paths and opacity, and
+// reading and writing the elements. Checked by pixels at known points of small drawings.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/graphics/Bitmap.h"
+#include "svg/document/SVGDocument.h"
+#include "svg/document/SVGFilterKernels.h"
+#include "svg/document/SVGFilters.h"
+#include "tests/support/SVGPixels.h"
+
+namespace ov {
+namespace {
+
+std::unique_ptr<TSVGDocument> Load(const std::string& Body, bool Filters = true) {
+  auto doc = std::make_unique<TSVGDocument>();
+  if (Filters) doc->SetOptions(doc->GetOptions() + SVGRecommendationOptions);
+  doc->LoadFromText(R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )~"
+                    R"~(width="100" height="100" viewBox="0 0 100 100">)~" +
+                    Body + "</svg>");
+  return doc;
+}
+
+TBitmap Render(const std::string& Body, bool Filters = true) {
+  auto doc = Load(Body, Filters);
+  return testsupport::RenderAtOwnSize(*doc);
+}
+
+int Channel(TAlphaColor C, int Shift) { return int((C >> Shift) & 0xFF); }
+
+// The pixel's straight ARGB against the expected one, channel by channel.
+::testing::AssertionResult Near(const TBitmap& B, int X, int Y, TAlphaColor Expected, int Tolerance = 4) {
+  const TAlphaColor got = B.GetPixel(X, Y);
+  // Colour means nothing where the pixel is transparent.
+  const bool clear = Channel(Expected, 24) == 0 && Channel(got, 24) <= Tolerance;
+  if (!clear)
+    for (int shift : {0, 8, 16, 24})
+      if (std::abs(Channel(got, shift) - Channel(Expected, shift)) > Tolerance) {
+        char text[96];
+        std::snprintf(text, sizeof text, "pixel (%d, %d) is %08X, expected %08X", X, Y, got, Expected);
+        return ::testing::AssertionFailure() << text;
+      }
+  return ::testing::AssertionSuccess();
+}
+
+constexpr TAlphaColor kClear = 0x00000000;
+constexpr TAlphaColor kRed = 0xFFFF0000;
+constexpr TAlphaColor kBlue = 0xFF0000FF;
+constexpr TAlphaColor kGreen = 0xFF008000;
+
+// ---------------------------------------------------------------------------------------------
+// The option and the error rules
+
+TEST(Filter, WithTheOptionOffTheElementDrawsAsBefore) {
+  const std::string body = R"~(<filter id="f"><feFlood flood-color="#0000FF"/></filter>)~"
+                           R"~(<rect x="20" y="20" width="60" height="60" fill="#FF0000" filter="url(#f)"/>)~";
+  const TBitmap off = Render(body, false);
+  EXPECT_TRUE(Near(off, 50, 50, kRed));
+  EXPECT_TRUE(Near(off, 16, 16, kClear));
+  const TBitmap on = Render(body);
+  EXPECT_TRUE(Near(on, 50, 50, kBlue));
+  // The default region reaches 10 % of the box beyond it.
+  EXPECT_TRUE(Near(on, 16, 16, kBlue));
+}
+
+TEST(Filter, AFilterInErrorHidesTheElement) {
+  const struct {
+    const char* Name;
+    const char* Body;
+  } cases[] = {
+      {"missing reference", R"~(<rect x="20" y="20" width="60" height="60" fill="#FF0000" filter="url(#nothing)"/>)~"},
+      {"reference to a non-filter", R"~(<linearGradient id="g"/>)~"
+                                    R"~(<rect x="20" y="20" width="60" height="60" fill="#FF0000" filter="url(#g)"/>)~"},
+      {"no primitives", R"~(<filter id="f"/>)~"
+                        R"~(<rect x="20" y="20" width="60" height="60" fill="#FF0000" filter="url(#f)"/>)~"},
+      {"zero-size region", R"~(<filter id="f" width="0"><feOffset/></filter>)~"
+                           R"~(<rect x="20" y="20" width="60" height="60" fill="#FF0000" filter="url(#f)"/>)~"},
+      {"negative filterRes", R"~(<filter id="f" filterRes="-5"><feOffset/></filter>)~"
+                             R"~(<rect x="20" y="20" width="60" height="60" fill="#FF0000" filter="url(#f)"/>)~"},
+      {"bounding-box units without a box", R"~(<filter id="f"><feFlood flood-color="#FF0000"/></filter>)~"
+                                           R"~(<g filter="url(#f)"/>)~"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TBitmap b = Render(c.Body);
+    EXPECT_TRUE(Near(b, 50, 50, kClear));
+    EXPECT_TRUE(Near(b, 25, 25, kClear));
+  }
+  // "none" is no filter at all.
+  EXPECT_TRUE(Near(Render(R"~(<rect x="20" y="20" width="60" height="60" fill="#FF0000" filter="none"/>)~"), 50, 50,
+                   kRed));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Region and subregions
+
+TEST(Filter, TheRegionClipsWhatThePrimitivesMake) {
+  const struct {
+    const char* Filter;
+    int InX, InY, OutX, OutY;
+  } cases[] = {
+      // objectBoundingBox fractions of the 40 x 40 box at (30, 30): 26..74 by default.
+      {R"~(<filter id="f">)~", 27, 27, 25, 50},
+      {R"~(<filter id="f" x="0.25" y="0" width="0.5" height="1">)~", 41, 31, 39, 50},
+      {R"~(<filter id="f" x="25%" y="0%" width="50%" height="100%">)~", 41, 31, 39, 50},
+      {R"~(<filter id="f" filterUnits="userSpaceOnUse" x="10" y="10" width="20" height="80">)~", 11, 80, 31, 50},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Filter);
+    const TBitmap b = Render(std::string(c.Filter) + R"~(<feFlood flood-color="#0000FF"/></filter>)~"
+                                                     R"~(<rect x="30" y="30" width="40" height="40" filter="url(#f)"/>)~");
+    EXPECT_TRUE(Near(b, c.InX, c.InY, kBlue));
+    EXPECT_TRUE(Near(b, c.OutX, c.OutY, kClear));
+  }
+}
+
+TEST(Filter, TheRegionClipsTheBlur) {
+  // A blur that would spread far beyond the default region is cut at its edge (26..74).
+  const TBitmap b = Render(R"~(<filter id="f"><feGaussianBlur stdDeviation="6"/></filter>)~"
+                           R"~(<rect x="30" y="30" width="40" height="40" fill="#0000FF" filter="url(#f)"/>)~");
+  EXPECT_GT(Channel(b.GetPixel(27, 50), 24), 20);
+  EXPECT_TRUE(Near(b, 25, 50, kClear));
+  EXPECT_TRUE(Near(b, 75, 50, kClear));
+  // The middle keeps its colour; the edge of the rectangle is half covered.
+  EXPECT_TRUE(Near(b, 50, 50, kBlue, 8));
+  EXPECT_NEAR(Channel(b.GetPixel(30, 50), 24), 128, 16);
+}
+
+TEST(Filter, PrimitiveSubregions) {
+  const struct {
+    const char* Name;
+    const char* Filter;
+    int InX, InY, OutX, OutY;
+  } cases[] = {
+      {"user space", R"~(<filter id="f"><feFlood flood-color="#0000FF" x="40" y="40" width="10" height="10"/>)~", 45, 45,
+       55, 45},
+      {"only width given", R"~(<filter id="f"><feFlood flood-color="#0000FF" width="10"/>)~", 27, 70, 37, 50},
+      {"bounding-box primitive units",
+       R"~(<filter id="f" primitiveUnits="objectBoundingBox"><feFlood flood-color="#0000FF" x="0.5" y="0.5" )~"
+       R"~(width="0.25" height="0.25"/>)~",
+       55, 55, 45, 55},
+      // An offset without a subregion keeps to its input's: the flood's 10 x 10 square moves out
+      // of it and leaves nothing.
+      {"the inputs' union", R"~(<filter id="f"><feFlood flood-color="#0000FF" x="40" y="40" width="10" height="10"/>)~"
+                            R"~(<feOffset dx="20"/>)~",
+       0, 0, 65, 45},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TBitmap b = Render(std::string(c.Filter) + R"~(</filter>)~"
+                                                     R"~(<rect x="30" y="30" width="40" height="40" filter="url(#f)"/>)~");
+    if (c.InX || c.InY) {
+      EXPECT_TRUE(Near(b, c.InX, c.InY, kBlue));
+    }
+    EXPECT_TRUE(Near(b, c.OutX, c.OutY, kClear));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Inputs, results, colour spaces
+
+TEST(Filter, OffsetMovesByDxUnderAScaledTransform) {
+  const TBitmap b = Render(R"~(<filter id="f" x="0" y="0" width="2" height="1"><feOffset dx="10"/></filter>)~"
+                           R"~(<g transform="scale(2)"><rect x="10" y="10" width="10" height="10" fill="#FF0000" )~"
+                           R"~(filter="url(#f)"/></g>)~");
+  // 10 user units are 20 pixels: the square's 20..40 lands on 40..60.
+  EXPECT_TRUE(Near(b, 41, 30, kRed));
+  EXPECT_TRUE(Near(b, 58, 30, kRed));
+  EXPECT_TRUE(Near(b, 38, 30, kClear));
+  EXPECT_TRUE(Near(b, 62, 30, kClear));
+}
+
+TEST(Filter, SourceAlphaIsTheShapeInBlack) {
+  const TBitmap b = Render(R"~(<filter id="f"><feOffset in="SourceAlpha"/></filter>)~"
+                           R"~(<rect x="20" y="20" width="60" height="60" fill="#FF0000" fill-opacity="0.5" )~"
+                           R"~(filter="url(#f)"/>)~");
+  EXPECT_TRUE(Near(b, 50, 50, 0x80000000));
+}
+
+TEST(Filter, TheBackgroundIsTransparent) {
+  const TBitmap b = Render(R"~(<rect width="100" height="100" fill="#00FF00"/>)~"
+                           R"~(<filter id="f"><feMerge><feMergeNode in="BackgroundImage"/></feMerge></filter>)~"
+                           R"~(<rect x="20" y="20" width="60" height="60" fill="#FF0000" filter="url(#f)"/>)~");
+  EXPECT_TRUE(Near(b, 50, 50, 0xFF00FF00));
+}
+
+TEST(Filter, ColourInterpolationGivesTheMidValueOfItsSpace) {
+  // Halving white: 0.5 in linearRGB is 188 in sRGB; in sRGB it stays 128.
+  const struct {
+    const char* Attribute;
+    int Expected;
+  } cases[] = {{"", 188}, {R"~( color-interpolation-filters="linearRGB")~", 188},
+               {R"~( color-interpolation-filters="sRGB")~", 128}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Attribute);
+    const TBitmap b = Render(std::string(R"~(<filter id="f")~") + c.Attribute +
+                             R"~(><feComponentTransfer><feFuncR type="linear" slope="0.5"/></feComponentTransfer>)~"
+                             R"~(</filter><rect x="20" y="20" width="60" height="60" fill="#FFFFFF" filter="url(#f)"/>)~");
+    EXPECT_NEAR(Channel(b.GetPixel(50, 50), 16), c.Expected, 3);
+    EXPECT_EQ(Channel(b.GetPixel(50, 50), 8), 255);
+  }
+  // The property inherits from the filter into its primitives, and the primitive's own wins.
+  const TBitmap own = Render(R"~(<filter id="f" color-interpolation-filters="sRGB"><feComponentTransfer )~"
+                             R"~(color-interpolation-filters="linearRGB"><feFuncR type="linear" slope="0.5"/>)~"
+                             R"~(</feComponentTransfer></filter>)~"
+                             R"~(<rect x="20" y="20" width="60" height="60" fill="#FFFFFF" filter="url(#f)"/>)~");
+  EXPECT_NEAR(Channel(own.GetPixel(50, 50), 16), 188, 3);
+}
+
+TEST(Filter, NamedResultsAndMissingReferences) {
+  const struct {
+    const char* Name;
+    const char* Primitives;
+    TAlphaColor Expected;
+  } cases[] = {
+      {"named result", R"~(<feFlood flood-color="#0000FF" result="a"/><feFlood flood-color="#FF0000"/>)~"
+                       R"~(<feOffset in="a"/>)~",
+       kBlue},
+      {"unknown name takes the previous result", R"~(<feFlood flood-color="#0000FF" result="a"/>)~"
+                                                 R"~(<feFlood flood-color="#FF0000"/><feOffset in="b"/>)~",
+       kRed},
+      {"unknown name on the first takes the source", R"~(<feOffset in="b"/>)~", kGreen},
+      {"a later result replaces the name", R"~(<feFlood flood-color="#0000FF" result="a"/>)~"
+                                           R"~(<feFlood flood-color="#FF0000" result="a"/><feOffset in="SourceGraphic"/>)~"
+                                           R"~(<feOffset in="a"/>)~",
+       kRed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TBitmap b = Render(std::string(R"~(<filter id="f">)~") + c.Primitives +
+                             R"~(</filter><rect x="20" y="20" width="60" height="60" fill="#008000" filter="url(#f)"/>)~");
+    EXPECT_TRUE(Near(b, 50, 50, c.Expected));
+  }
+}
+
+TEST(Filter, HrefTakesAttributesAndPrimitivesOfTheReferencedFilter) {
+  const TBitmap b = Render(R"~(<filter id="a" filterUnits="userSpaceOnUse" x="0" y="0" width="40" height="100">)~"
+                           R"~(<feFlood flood-color="#0000FF"/></filter>)~"
+                           R"~(<filter id="b" xlink:href="#a" width="60"/>)~"
+                           R"~(<rect x="20" y="20" width="60" height="60" fill="#FF0000" filter="url(#b)"/>)~");
+  // The region is a's but 60 wide, the primitives a's.
+  EXPECT_TRUE(Near(b, 55, 50, kBlue));
+  EXPECT_TRUE(Near(b, 5, 5, kBlue));
+  EXPECT_TRUE(Near(b, 65, 50, kClear));
+  // A filter with primitives of its own keeps them.
+  const TBitmap own = Render(R"~(<filter id="a"><feFlood flood-color="#0000FF"/></filter>)~"
+                             R"~(<filter id="b" xlink:href="#a"><feOffset/></filter>)~"
+                             R"~(<rect x="20" y="20" width="60" height="60" fill="#FF0000" filter="url(#b)"/>)~");
+  EXPECT_TRUE(Near(own, 50, 50, kRed));
+  // A loop of references ends.
+  const TBitmap loop = Render(R"~(<filter id="a" xlink:href="#b"/><filter id="b" xlink:href="#a"/>)~"
+                              R"~(<rect x="20" y="20" width="60" height="60" fill="#FF0000" filter="url(#a)"/>)~");
+  EXPECT_TRUE(Near(loop, 50, 50, kClear));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Primitives
+
+TEST(Filter, BlendModes) {
+  // in is a 50 % grey over in2, a colour; both opaque, in sRGB.
+  const struct {
+    const char* Mode;
+    TAlphaColor Expected;
+  } cases[] = {
+      {"normal", 0xFF808080}, {"multiply", 0xFF402040}, {"screen", 0xFFC0A0C0},
+      {"darken", 0xFF804080}, {"lighten", 0xFF808080}, {"unknown", 0xFF808080},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    const TBitmap b = Render(std::string(R"~(<filter id="f" color-interpolation-filters="sRGB">)~"
+                                         R"~(<feFlood flood-color="#804080" result="back"/>)~"
+                                         R"~(<feFlood flood-color="#808080"/><feBlend in2="back" mode=")~") +
+                             c.Mode + R"~("/></filter><rect x="20" y="20" width="60" height="60" filter="url(#f)"/>)~");
+    EXPECT_TRUE(Near(b, 50, 50, c.Expected, 3));
+  }
+}
+
+TEST(Filter, CompositeOperators) {
+  // in: red over the left half; in2: blue over the top half; both opaque.
+  const std::string in = R"~(<feFlood flood-color="#0000FF" y="0" height="50" result="b"/>)~"
+                         R"~(<feFlood flood-color="#FF0000" x="0" width="50"/>)~";
+  const struct {
+    const char* Operator;
+    TAlphaColor TopLeft, TopRight, BottomLeft;
+  } cases[] = {
+      {R"~(operator="over")~", kRed, kBlue, kRed},
+      {R"~(operator="in")~", kRed, kClear, kClear},
+      {R"~(operator="out")~", kClear, kClear, kRed},
+      {R"~(operator="atop")~", kRed, kBlue, kClear},
+      {R"~(operator="xor")~", kClear, kBlue, kRed},
+      // k2·in + k3·in2, clamped.
+      {R"~(operator="arithmetic" k2="1" k3="1")~", 0xFFFF00FF, kBlue, kRed},
+      {R"~(operator="arithmetic" k2="0.5")~", 0x80FF0000, kClear, 0x80FF0000},
+      {R"~(operator="arithmetic" k4="1")~", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Operator);
+    const TBitmap b =
+        Render(std::string(R"~(<filter id="f" filterUnits="userSpaceOnUse" x="0" y="0" width="100" height="100" )~"
+                           R"~(color-interpolation-filters="sRGB">)~") +
+               in + "<feComposite in2=\"b\" " + c.Operator +
+               R"~(/></filter><rect x="20" y="20" width="60" height="60" filter="url(#f)"/>)~");
+    EXPECT_TRUE(Near(b, 25, 25, c.TopLeft, 3));
+    EXPECT_TRUE(Near(b, 75, 25, c.TopRight, 3));
+    EXPECT_TRUE(Near(b, 25, 75, c.BottomLeft, 3));
+  }
+}
+
+TEST(Filter, ColorMatrixTypes) {
+  const struct {
+    const char* Attributes;
+    TAlphaColor Expected;
+  } cases[] = {
+      {R"~(type="matrix" values="0 0 1 0 0  0 1 0 0 0  1 0 0 0 0  0 0 0 1 0")~", 0xFF2040C0},
+      {R"~(type="matrix" values="0 0 1 0 0")~", 0xFFC04020},  // not twenty values: identity
+      {R"~(type="saturate" values="0")~", 0xFF595959},
+      {R"~(type="saturate" values="1")~", 0xFFC04020},
+      {R"~(type="luminanceToAlpha")~", 0x59000000},
+      {R"~(type="hueRotate" values="0")~", 0xFFC04020},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Attributes);
+    const TBitmap b = Render(std::string(R"~(<filter id="f" color-interpolation-filters="sRGB"><feColorMatrix )~") +
+                             c.Attributes +
+                             R"~(/></filter><rect x="20" y="20" width="60" height="60" fill="#C04020" )~"
+                             R"~(filter="url(#f)"/>)~");
+    // 0x59: about 0.21·0.753 + 0.72·0.251 + 0.07·0.125 of full scale.
+    EXPECT_TRUE(Near(b, 50, 50, c.Expected, 3));
+  }
+}
+
+TEST(Filter, ComponentTransferFunctions) {
+  const struct {
+    const char* Function;
+    int Expected;  // red of #804000 after the function
+  } cases[] = {
+      {R"~(type="identity")~", 128},
+      {R"~(type="table" tableValues="1 0")~", 127},
+      {R"~(type="table" tableValues="0 0.5 1")~", 128},
+      {R"~(type="discrete" tableValues="0.2 0.8")~", 204},
+      {R"~(type="linear" slope="2" intercept="-0.8")~", 52},
+      {R"~(type="gamma" amplitude="1" exponent="2" offset="0")~", 64},
+      {R"~(type="table")~", 128},  // no values: identity
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Function);
+    const TBitmap b = Render(std::string(R"~(<filter id="f" color-interpolation-filters="sRGB">)~"
+                                         R"~(<feComponentTransfer><feFuncR )~") +
+                             c.Function +
+                             R"~(/></feComponentTransfer></filter>)~"
+                             R"~(<rect x="20" y="20" width="60" height="60" fill="#804000" filter="url(#f)"/>)~");
+    EXPECT_NEAR(Channel(b.GetPixel(50, 50), 16), c.Expected, 2);
+    EXPECT_EQ(Channel(b.GetPixel(50, 50), 8), 0x40);
+  }
+}
+
+TEST(Filter, TileRepeatsTheInputSubregion) {
+  const TBitmap b = Render(R"~(<filter id="f" filterUnits="userSpaceOnUse" x="0" y="0" width="100" height="100">)~"
+                           R"~(<feFlood flood-color="#0000FF" x="0" y="0" width="10" height="10"/>)~"
+                           R"~(<feOffset dx="5" x="0" y="0" width="20" height="10"/>)~"
+                           R"~(<feTile x="0" y="0" width="100" height="100"/></filter>)~"
+                           R"~(<rect x="20" y="20" width="60" height="60" filter="url(#f)"/>)~");
+  // The tile is 20 x 10: clear for 0..5, blue for 5..15, clear for 15..20.
+  for (int x : {7, 27, 47, 87}) EXPECT_TRUE(Near(b, x, 55, kBlue)) << x;
+  for (int x : {2, 17, 22, 97}) EXPECT_TRUE(Near(b, x, 55, kClear)) << x;
+}
+
+TEST(Filter, ImageShowsAnElementAtTheSubregionCorner) {
+  const TBitmap b = Render(R"~(<defs><rect id="r" width="10" height="10" fill="#0000FF"/></defs>)~"
+                           R"~(<filter id="f" filterUnits="userSpaceOnUse" x="0" y="0" width="100" height="100">)~"
+                           R"~(<feImage xlink:href="#r" x="40" y="50"/></filter>)~"
+                           R"~(<rect x="20" y="20" width="60" height="60" fill="#FF0000" filter="url(#f)"/>)~");
+  EXPECT_TRUE(Near(b, 45, 55, kBlue));
+  EXPECT_TRUE(Near(b, 35, 55, kClear));
+  EXPECT_TRUE(Near(b, 5, 5, kClear));
+}
+
+TEST(Filter, FloodColourAndOpacity) {
+  const TBitmap b = Render(R"~(<filter id="f"><feFlood flood-color="#0000FF" flood-opacity="0.5"/></filter>)~"
+                           R"~(<rect x="20" y="20" width="60" height="60" filter="url(#f)"/>)~");
+  EXPECT_TRUE(Near(b, 50, 50, 0x800000FF));
+  const TBitmap current = Render(R"~(<filter id="f" color="#00FF00"><feFlood flood-color="currentColor"/></filter>)~"
+                                 R"~(<rect x="20" y="20" width="60" height="60" filter="url(#f)"/>)~");
+  EXPECT_TRUE(Near(current, 50, 50, 0xFF00FF00));
+}
+
+TEST(Filter, AppliesBeforeClipPathAndOpacity) {
+  // The flood fills the whole region, then the clip cuts it and the opacity fades it.
+  const TBitmap b = Render(R"~(<clipPath id="c"><rect x="40" y="40" width="20" height="20"/></clipPath>)~"
+                           R"~(<filter id="f"><feFlood flood-color="#0000FF"/></filter>)~"
+                           R"~(<rect x="20" y="20" width="60" height="60" fill="#FF0000" filter="url(#f)" )~"
+                           R"~(clip-path="url(#c)" opacity="0.5"/>)~");
+  EXPECT_TRUE(Near(b, 50, 50, 0x800000FF));
+  EXPECT_TRUE(Near(b, 30, 30, kClear));
+  // The opacity applies once, to the result, also without group compositing.
+  auto doc = Load(R"~(<filter id="f"><feOffset/></filter><g opacity="0.5" filter="url(#f)">)~"
+                  R"~(<rect x="20" y="20" width="40" height="40" fill="#FF0000"/>)~"
+                  R"~(<rect x="40" y="40" width="40" height="40" fill="#0000FF"/></g>)~");
+  doc->SetOptions(SVGDefaultOptions + soFilters);
+  const TBitmap g = testsupport::RenderAtOwnSize(*doc);
+  EXPECT_TRUE(Near(g, 50, 50, 0x800000FF));
+}
+
+TEST(Filter, AHugeScaleIsWorkedOnAtALowerResolution) {
+  // The region is far beyond the image budget on the device; the filter still runs.
+  const TBitmap b = Render(R"~(<filter id="f"><feFlood flood-color="#0000FF"/></filter>)~"
+                           R"~(<g transform="translate(-50000 -50000) scale(1000)">)~"
+                           R"~(<rect x="50" y="50" width="1" height="1" filter="url(#f)"/></g>)~");
+  EXPECT_TRUE(Near(b, 50, 50, kBlue));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The blur kernel
+
+TEST(FilterBlur, KeepsTheTotalAndSpreadsBySigma) {
+  for (float sigma : {0.8f, 1.5f, 3.0f, 8.0f}) {
+    SCOPED_TRACE(sigma);
+    const int n = 121, c = 60;
+    TFilterImage img(n, n);
+    img.At(c, c)[3] = 1;
+    GaussianBlur(img, sigma, sigma);
+    double total = 0, varX = 0;
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const double a = img.At(x, y)[3];
+        total += a;
+        varX += a * (x - c) * (x - c);
+      }
+    EXPECT_NEAR(total, 1.0, 1e-3);
+    // Three boxes approximate the variance to within a few per cent.
+    EXPECT_NEAR(std::sqrt(varX / total), sigma, sigma * 0.08 + 0.05);
+    // Symmetric about the centre.
+    EXPECT_NEAR(img.At(c - 3, c)[3], img.At(c + 3, c)[3], 2e-3);
+  }
+}
+
+TEST(FilterBlur, DeviationsPerAxisAndInvalidOnes) {
+  const struct {
+    const char* Deviation;
+    bool BlurX, BlurY;
+  } cases[] = {{"4", true, true}, {"0 4", false, true}, {"4 0", true, false}, {"-4", false, false}, {"0", false, false},
+               {"", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Deviation);
+    const TBitmap b = Render(std::string(R"~(<filter id="f" filterUnits="userSpaceOnUse" x="0" y="0" width="100" )~"
+                                         R"~(height="100"><feGaussianBlur stdDeviation=")~") +
+                             c.Deviation +
+                             R"~("/></filter><rect x="30" y="30" width="40" height="40" fill="#0000FF" )~"
+                             R"~(filter="url(#f)"/>)~");
+    // Beside the square's left edge, and above its top edge.
+    EXPECT_EQ(Channel(b.GetPixel(28, 50), 24) > 20, c.BlurX);
+    EXPECT_EQ(Channel(b.GetPixel(50, 28), 24) > 20, c.BlurY);
+    // The negative and zero cases pass the input through.
+    EXPECT_TRUE(Near(b, 50, 50, kBlue, 8));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading and writing
+
+TEST(Filter, ElementsRoundTripThroughSaving) {
+  const std::string body =
+      R"~(<filter id="f" x="0" y="0" width="1" height="1" filterUnits="objectBoundingBox" )~"
+      R"~(primitiveUnits="userSpaceOnUse" color-interpolation-filters="sRGB">)~"
+      R"~(<feGaussianBlur in="SourceAlpha" stdDeviation="2 3" result="blur"/>)~"
+      R"~(<feOffset dx="1" dy="2" result="o"/>)~"
+      R"~(<feFlood flood-color="#123456" flood-opacity="0.5"/>)~"
+      R"~(<feComposite in2="o" operator="arithmetic" k1="0.1" k2="0.2" k3="0.3" k4="0.4"/>)~"
+      R"~(<feComponentTransfer><feFuncR type="table" tableValues="0 1"/><feFuncA type="gamma" exponent="2"/>)~"
+      R"~(</feComponentTransfer>)~"
+      R"~(<feMerge><feMergeNode in="blur"/><feMergeNode in="SourceGraphic"/></feMerge>)~"
+      R"~(<feDiffuseLighting lighting-color="#FFFFFF" surfaceScale="2"><feSpotLight x="1" y="2" z="3" )~"
+      R"~(limitingConeAngle="30"/></feDiffuseLighting>)~"
+      R"~(</filter><rect width="10" height="10" filter="url(#f)"/>)~";
+  const std::string saved = Load(body)->SaveToText();
+  for (const char* part :
+       {"<filter", "filterUnits=\"objectBoundingBox\"", "primitiveUnits=\"userSpaceOnUse\"",
+        "color-interpolation-filters=\"sRGB\"", "<feGaussianBlur", "stdDeviation=\"2 3\"", "result=\"blur\"",
+        "in=\"SourceAlpha\"", "<feOffset", "dx=\"1\"", "<feFlood", "flood-color=\"#123456\"", "flood-opacity=\"0.5\"",
+        "operator=\"arithmetic\"", "k4=\"0.4\"", "<feFuncR", "tableValues=\"0 1\"", "<feFuncA", "<feMergeNode",
+        "in=\"SourceGraphic\"", "<feDiffuseLighting", "lighting-color=\"#FFFFFF\"", "<feSpotLight",
+        "limitingConeAngle=\"30\"", "filter=\"url(#f)\""})
+    EXPECT_NE(saved.find(part), std::string::npos) << part << "\n" << saved;
+  // What was written reads back and writes the same again, also through the binary form.
+  auto again = std::make_unique<TSVGDocument>();
+  again->LoadFromText(saved);
+  EXPECT_EQ(again->SaveToText(), saved);
+  TMemoryStream stream;
+  again->SaveToBinaryStream(stream);
+  stream.SetPosition(0);
+  auto binary = std::make_unique<TSVGDocument>();
+  binary->LoadFromBinaryStream(stream);
+  EXPECT_EQ(binary->SaveToText(), saved);
+}
+
+TEST(Filter, ElementsAreNeverDrawnInTheTree) {
+  // Primitives sit in the filter; neither draws by itself, with or without the option.
+  for (bool filters : {false, true}) {
+    const TBitmap b = Render(R"~(<filter id="f"><feFlood flood-color="#FF0000" x="0" y="0" width="100" )~"
+                             R"~(height="100"/></filter>)~",
+                             filters);
+    EXPECT_TRUE(Near(b, 50, 50, kClear));
+  }
+}
+
+}  // namespace
+}  // namespace ov
