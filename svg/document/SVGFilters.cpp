@@ -130,31 +130,49 @@ float LinearToSRGB(float C) {
 namespace {
 
 // One pass of a box blur of Size pixels along rows (Horizontal) or columns, the window ending
-// Lead pixels after the centre; transparent beyond the edges.
-void BoxPass(TFilterImage& Image, int Size, int Lead, bool Horizontal) {
+// Lead pixels after the centre; transparent beyond the edges. Columns are done all at once, a
+// row at a time, so the image is read in memory order.
+void BoxPass(TFilterImage& Image, int Size, int Lead, bool Horizontal, int C0) {
   if (Size <= 1) return;
-  const int lines = Horizontal ? Image.Height : Image.Width;
-  const int len = Horizontal ? Image.Width : Image.Height;
-  const size_t step = Horizontal ? 4 : size_t(Image.Width) * 4;
-  std::vector<float> line(size_t(len) * 4);
+  const int W = Image.Width, H = Image.Height;
   const float inv = 1.0f / float(Size);
-  for (int l = 0; l < lines; ++l) {
-    float* base = Horizontal ? Image.At(0, l) : Image.At(l, 0);
-    for (int i = 0; i < len; ++i)
-      for (int c = 0; c < 4; ++c) line[size_t(i) * 4 + c] = base[size_t(i) * step + c];
-    // The window of output i covers [i + Lead - Size + 1, i + Lead].
-    double sum[4] = {0, 0, 0, 0};
-    for (int j = Lead - Size + 1; j <= Lead - 1; ++j)
-      if (j >= 0 && j < len)
-        for (int c = 0; c < 4; ++c) sum[c] += line[size_t(j) * 4 + c];
-    for (int i = 0; i < len; ++i) {
-      const int in = i + Lead, out = i + Lead - Size + 1;
-      if (in >= 0 && in < len)
-        for (int c = 0; c < 4; ++c) sum[c] += line[size_t(in) * 4 + c];
-      for (int c = 0; c < 4; ++c) base[size_t(i) * step + c] = float(std::max(0.0, sum[c])) * inv;
-      if (out >= 0 && out < len)
-        for (int c = 0; c < 4; ++c) sum[c] -= line[size_t(out) * 4 + c];
+  if (Horizontal) {
+    std::vector<float> line(size_t(W) * 4);
+    for (int y = 0; y < H; ++y) {
+      float* base = Image.At(0, y);
+      std::copy_n(base, size_t(W) * 4, line.data());
+      // The window of output x covers [x + Lead - Size + 1, x + Lead].
+      double sum[4] = {0, 0, 0, 0};
+      for (int j = std::max(0, Lead - Size + 1); j <= std::min(W - 1, Lead - 1); ++j)
+        for (int c = C0; c < 4; ++c) sum[c] += line[size_t(j) * 4 + c];
+      for (int x = 0; x < W; ++x) {
+        const int in = x + Lead, out = x + Lead - Size + 1;
+        if (in >= 0 && in < W)
+          for (int c = C0; c < 4; ++c) sum[c] += line[size_t(in) * 4 + c];
+        for (int c = C0; c < 4; ++c) base[size_t(x) * 4 + c] = float(std::max(0.0, sum[c])) * inv;
+        if (out >= 0 && out < W)
+          for (int c = C0; c < 4; ++c) sum[c] -= line[size_t(out) * 4 + c];
+      }
     }
+    return;
+  }
+  const std::vector<float> src = Image.Px;
+  const size_t row = size_t(W) * 4;
+  std::vector<double> sum(row, 0.0);
+  auto add = [&](int y, double sign) {
+    const float* r = src.data() + size_t(y) * row;
+    if (C0 == 0)
+      for (size_t i = 0; i < row; ++i) sum[i] += sign * r[i];
+    else
+      for (size_t i = size_t(C0); i < row; i += 4) sum[i] += sign * r[i];
+  };
+  for (int j = std::max(0, Lead - Size + 1); j <= std::min(H - 1, Lead - 1); ++j) add(j, 1);
+  for (int y = 0; y < H; ++y) {
+    const int in = y + Lead, out = y + Lead - Size + 1;
+    if (in >= 0 && in < H) add(in, 1);
+    float* d = Image.At(0, y);
+    for (size_t i = size_t(C0); i < row; i += C0 == 0 ? 1 : 4) d[i] = float(std::max(0.0, sum[i])) * inv;
+    if (out >= 0 && out < H) add(out, -1);
   }
 }
 
@@ -186,7 +204,7 @@ void KernelPass(TFilterImage& Image, float Sigma, bool Horizontal) {
   }
 }
 
-void BlurAxis(TFilterImage& Image, float Sigma, bool Horizontal) {
+void BlurAxis(TFilterImage& Image, float Sigma, bool Horizontal, int C0) {
   if (!(Sigma > 0)) return;
   if (Sigma < 2) {
     KernelPass(Image, Sigma, Horizontal);
@@ -197,20 +215,20 @@ void BlurAxis(TFilterImage& Image, float Sigma, bool Horizontal) {
   // third, one larger, on the centre.
   const int d = std::max(1, int(std::floor(Sigma * 3 * std::sqrt(2 * 3.14159265358979f) / 4 + 0.5f)));
   if (d % 2 == 1) {
-    for (int i = 0; i < 3; ++i) BoxPass(Image, d, d / 2, Horizontal);
+    for (int i = 0; i < 3; ++i) BoxPass(Image, d, d / 2, Horizontal, C0);
   } else {
-    BoxPass(Image, d, d / 2, Horizontal);
-    BoxPass(Image, d, d / 2 - 1, Horizontal);
-    BoxPass(Image, d + 1, d / 2, Horizontal);
+    BoxPass(Image, d, d / 2, Horizontal, C0);
+    BoxPass(Image, d, d / 2 - 1, Horizontal, C0);
+    BoxPass(Image, d + 1, d / 2, Horizontal, C0);
   }
 }
 
 }  // namespace
 
-void GaussianBlur(TFilterImage& Image, float SigmaX, float SigmaY) {
+void GaussianBlur(TFilterImage& Image, float SigmaX, float SigmaY, bool AlphaOnly) {
   if (Image.Empty()) return;
-  BlurAxis(Image, SigmaX, true);
-  BlurAxis(Image, SigmaY, false);
+  BlurAxis(Image, SigmaX, true, AlphaOnly ? 3 : 0);
+  BlurAxis(Image, SigmaY, false, AlphaOnly ? 3 : 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -378,7 +396,7 @@ class TFilterRun {
   TImagePtr Primitive(TSVGFilterPrimitive& P, const std::string& Tag, bool Linear, const TRectF& Sub, bool& Known);
   TImagePtr Flood(TSVGFilterPrimitive& P, bool Linear, const TRectF& Sub);
   TImagePtr Offset(TSVGFilterPrimitive& P, const TFilterImage& In);
-  TImagePtr Blur(TSVGFilterPrimitive& P, const TFilterImage& In);
+  TImagePtr Blur(TSVGFilterPrimitive& P, const TFilterImage& In, bool AlphaOnly);
   TImagePtr Merge(TSVGFilterPrimitive& P, bool Linear);
   TImagePtr Blend(TSVGFilterPrimitive& P, const TFilterImage& A, const TFilterImage& B);
   TImagePtr Composite(TSVGFilterPrimitive& P, const TFilterImage& A, const TFilterImage& B);
@@ -513,6 +531,12 @@ std::optional<TResult> TFilterRun::Run(const std::vector<TSVGFilterPrimitive*>& 
       anyStandard = anyStandard || standard;
     }
     const TRectF sub = Subregion(*p, inputs, anyStandard);
+    // Inputs without colour (SourceAlpha and what only moves or spreads it) give a result
+    // without colour, in either space.
+    const bool alphaOnly = !inputs.empty() &&
+                           std::all_of(inputs.begin(), inputs.end(), [](const TResult& r) { return r.Space == spAny; }) &&
+                           (tag == "feGaussianBlur" || tag == "feOffset" || tag == "feTile" || tag == "feMerge" ||
+                            tag == "feMorphology");
     TImagePtr out;
     if (sub.Width() <= 0 || sub.Height() <= 0) {
       // An empty subregion gives a transparent result.
@@ -540,7 +564,7 @@ std::optional<TResult> TFilterRun::Run(const std::vector<TSVGFilterPrimitive*>& 
       TImagePtr a = InSpace(inputs[0], linear);
       TImagePtr b = inputs.size() > 1 ? InSpace(inputs[1], linear) : nullptr;
       if (tag == "feOffset") out = Offset(*p, *a);
-      else if (tag == "feGaussianBlur") out = Blur(*p, *a);
+      else if (tag == "feGaussianBlur") out = Blur(*p, *a, alphaOnly);
       else if (tag == "feBlend") out = Blend(*p, *a, *b);
       else if (tag == "feComposite") out = Composite(*p, *a, *b);
       else if (tag == "feColorMatrix") out = ColorMatrix(*p, *a);
@@ -558,7 +582,7 @@ std::optional<TResult> TFilterRun::Run(const std::vector<TSVGFilterPrimitive*>& 
       out = std::make_shared<TFilterImage>(*out);
     ClipTo(*out, sub);
     // Clipping to the filter region is the image's own edge.
-    TResult r{out, sub, linear ? spLinear : spSRGB};
+    TResult r{out, sub, alphaOnly ? spAny : linear ? spLinear : spSRGB};
     FLast = r;
     if (const std::string name = p->Attr("result"); !name.empty()) FNamed[name] = r;
   }
@@ -590,6 +614,15 @@ TImagePtr TFilterRun::Offset(TSVGFilterPrimitive& P, const TFilterImage& In) {
   // Bilinear sampling at (x - dx, y - dy); whole-pixel shifts copy exactly.
   const int ix = int(std::floor(dx)), iy = int(std::floor(dy));
   const float fx = dx - float(ix), fy = dy - float(iy);
+  if (fx < 1e-3f && fy < 1e-3f) {
+    for (int y = 0; y < FH; ++y) {
+      const int sy = y - iy;
+      if (sy < 0 || sy >= In.Height) continue;
+      const int x0 = std::max(0, ix), x1 = std::min(FW, In.Width + ix);
+      if (x0 < x1) std::copy_n(In.At(x0 - ix, sy), size_t(x1 - x0) * 4, out->At(x0, y));
+    }
+    return out;
+  }
   auto at = [&](int x, int y, int c) -> float {
     return x < 0 || y < 0 || x >= In.Width || y >= In.Height ? 0.0f : In.At(x, y)[c];
   };
@@ -604,14 +637,14 @@ TImagePtr TFilterRun::Offset(TSVGFilterPrimitive& P, const TFilterImage& In) {
   return out;
 }
 
-TImagePtr TFilterRun::Blur(TSVGFilterPrimitive& P, const TFilterImage& In) {
+TImagePtr TFilterRun::Blur(TSVGFilterPrimitive& P, const TFilterImage& In, bool AlphaOnly) {
   float sx = 0, sy = 0;
   NumberPair(P, "stdDeviation", sx, sy);
   auto out = std::make_shared<TFilterImage>(In);
   // A negative deviation, or zero on both axes, leaves the input as it is (as the common
   // renderers do); zero on one axis blurs along the other only.
   if (sx < 0 || sy < 0 || (sx == 0 && sy == 0)) return out;
-  GaussianBlur(*out, LenX(sx), LenY(sy));
+  GaussianBlur(*out, LenX(sx), LenY(sy), AlphaOnly);
   return out;
 }
 
@@ -690,6 +723,14 @@ TImagePtr TFilterRun::Blend(TSVGFilterPrimitive& P, const TFilterImage& A, const
 
 TImagePtr TFilterRun::Composite(TSVGFilterPrimitive& P, const TFilterImage& A, const TFilterImage& B) {
   const std::string op = P.HasAttr("operator") ? P.Attr("operator") : "over";
+  const bool arithmetic = op == "arithmetic";
+  // The Porter-Duff weights of in (by in2's alpha) and in2 (by in's alpha): w = a + b * alpha.
+  float wa0 = 1, wa1 = 0, wb0 = 1, wb1 = -1;  // over, and anything unknown
+  if (op == "in") wa0 = 0, wa1 = 1, wb0 = 0, wb1 = 0;
+  else if (op == "out") wa0 = 1, wa1 = -1, wb0 = 0, wb1 = 0;
+  else if (op == "atop") wa0 = 0, wa1 = 1, wb0 = 1, wb1 = -1;
+  else if (op == "xor") wa0 = 1, wa1 = -1, wb0 = 1, wb1 = -1;
+  else if (op == "lighter") wa0 = 1, wa1 = 0, wb0 = 1, wb1 = 0;
   auto out = Blank();
   const float k1 = Number(P, "k1", 0), k2 = Number(P, "k2", 0), k3 = Number(P, "k3", 0), k4 = Number(P, "k4", 0);
   for (size_t i = 0, n = out->Px.size(); i < n; i += 4) {
@@ -697,7 +738,7 @@ TImagePtr TFilterRun::Composite(TSVGFilterPrimitive& P, const TFilterImage& A, c
     const float* b = B.Px.data() + i;
     float* d = out->Px.data() + i;
     const float qa = a[3], qb = b[3];
-    if (op == "arithmetic") {
+    if (arithmetic) {
       float r[4];
       for (int c = 0; c < 4; ++c) r[c] = std::clamp(k1 * a[c] * b[c] + k2 * a[c] + k3 * b[c] + k4, 0.0f, 1.0f);
       // Premultiplied colours cannot exceed their alpha.
@@ -705,13 +746,7 @@ TImagePtr TFilterRun::Composite(TSVGFilterPrimitive& P, const TFilterImage& A, c
       d[3] = r[3];
       continue;
     }
-    float fa = 1, fb = 0;
-    if (op == "in") fa = qb, fb = 0;
-    else if (op == "out") fa = 1 - qb, fb = 0;
-    else if (op == "atop") fa = qb, fb = 1 - qa;
-    else if (op == "xor") fa = 1 - qb, fb = 1 - qa;
-    else if (op == "lighter") fa = 1, fb = 1;
-    else fa = 1, fb = 1 - qa;  // over, and anything unknown
+    const float fa = wa0 + wa1 * qb, fb = wb0 + wb1 * qa;
     for (int c = 0; c < 4; ++c) d[c] = std::min(1.0f, a[c] * fa + b[c] * fb);
   }
   return out;

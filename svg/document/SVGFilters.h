@@ -111,9 +111,9 @@ void SVGApplyFilter(TSVGFilter& Filter, TSVGGraphicElement& Element, TCanvas& Ca
 float SRGBToLinear(float C);
 float LinearToSRGB(float C);
 
-// The pixel primitives that need no element (exposed for the tests): Gaussian blur with
-// deviations in pixels (exact kernel below 2, three box blurs above), feColorMatrix's matrix on
-// un-premultiplied colour, and the blend and composite operators.
-void GaussianBlur(TFilterImage& Image, float SigmaX, float SigmaY);
+// Gaussian blur with deviations in pixels (exact kernel below 2, three box blurs above), exposed
+// for the tests.
+// AlphaOnly blurs the alpha channel alone (an image whose colour channels are all zero).
+void GaussianBlur(TFilterImage& Image, float SigmaX, float SigmaY, bool AlphaOnly = false);
 
 }  // namespace ov
