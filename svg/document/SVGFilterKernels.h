@@ -27,9 +27,12 @@ struct TFilterImage {
   const float* At(int x, int y) const { return Px.data() + (size_t(y) * size_t(Width) + size_t(x)) * 4; }
 };
 
-// Erode (minimum) or dilate (maximum) of every channel over a (2·rx+1) × (2·ry+1) box; radii in
-// pixels. A negative radius gives a transparent image; a zero radius on one axis with a positive
-// one on the other filters along that axis only; both zero return the input.
+// Erode (minimum) or dilate (maximum) of every channel over a 2·rx × 2·ry box, as the rule
+// sizes the kernel; radii in pixels, rounded to whole pixels. An even width has no middle pixel:
+// the box of pixel (x, y) spans x - rx .. x + rx - 1 and y - ry .. y + ry - 1. The box is clipped
+// to the image (its edges do not erode). A negative radius gives a transparent image; a zero
+// radius on one axis with a positive one on the other filters along that axis only; both zero
+// return the input.
 enum TMorphologyOperator { moErode, moDilate };
 TFilterImage Morphology(const TFilterImage& In, TMorphologyOperator Op, float RadiusX, float RadiusY);
 
@@ -48,14 +51,17 @@ struct TConvolveParams {
   TConvolveEdgeMode EdgeMode = ceDuplicate;
   bool PreserveAlpha = false;
 };
-// An invalid parameter set (kernel size not OrderX × OrderY, order below 1, target outside the
-// kernel) gives a transparent image.
+// Results are clamped to [0, 1] with colour ≤ alpha. Without PreserveAlpha all four premultiplied
+// channels are convolved and the bias is a straight-colour offset (alpha + Bias, colour +
+// Bias · alpha); with it the colour is convolved un-premultiplied (+ Bias) and the input's alpha
+// kept. An invalid parameter set (kernel size not OrderX × OrderY, order below 1, target outside
+// the kernel) gives a transparent image.
 TFilterImage ConvolveMatrix(const TFilterImage& In, const TConvolveParams& P);
 
 // feTurbulence: Perlin noise as the recommendation defines it (its reference generator, seeded
 // the same way). The noise is a function of user-space points: PixelToUser maps pixel (x + 0.5,
 // y + 0.5) to the point sampled for pixel (x, y). Stitching uses Tile (user space: the primitive
-// subregion). Channels come out premultiplied.
+// subregion). A fractional seed is cut towards zero. Channels come out premultiplied.
 struct TTurbulenceParams {
   float BaseFrequencyX = 0;
   float BaseFrequencyY = 0;
@@ -69,12 +75,16 @@ TFilterImage Turbulence(int Width, int Height, const TMatrix& PixelToUser, const
 
 // feDisplacementMap: every output pixel takes the input pixel displaced by
 // Scale · (C(Map) − 0.5) on each axis, C being the chosen channel of Map un-premultiplied
-// (0 = R, 1 = G, 2 = B, 3 = A). Scale in pixels per axis. Points outside In are transparent.
+// (0 = R, 1 = G, 2 = B, 3 = A; anything else reads A). Scale in pixels per axis. The nearest
+// input pixel is taken; points outside In are transparent, and Map pixels outside Map read as
+// transparent black.
 TFilterImage DisplacementMap(const TFilterImage& In, const TFilterImage& Map, float ScaleX, float ScaleY,
                              int XChannel, int YChannel);
 
 // The light of feDiffuseLighting and feSpecularLighting. Positions in pixels of the image (the
-// caller maps them), Z scaled like the x axis. Angles in degrees.
+// caller maps them), Z scaled like the x axis; the surface point of pixel (x, y) is
+// (x + 0.5, y + 0.5, SurfaceScale · alpha). Angles in degrees. The edge of a spot light's cone
+// is antialiased over about one pixel.
 enum TLightKind { lkDistant, lkPoint, lkSpot };
 struct TLightSource {
   TLightKind Kind = lkDistant;
@@ -94,8 +104,8 @@ struct TLightingParams {
   TLightSource Light;
 };
 // The surface is the alpha channel of In (Sobel normals as the recommendation gives them, one
-// pixel per kernel unit). Diffuse output is opaque; specular output has alpha = max(R, G, B) and
-// is premultiplied.
+// pixel per kernel unit). Diffuse output is opaque; specular output is (Sr, Sg, Sb, max of the
+// three), which already is a valid premultiplied pixel. SpecularExponent is held to 1..128.
 TFilterImage DiffuseLighting(const TFilterImage& In, const TLightingParams& P);
 TFilterImage SpecularLighting(const TFilterImage& In, const TLightingParams& P);
 

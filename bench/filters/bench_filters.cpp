@@ -1,0 +1,106 @@
+// The pixel kernels of the heavier filter primitives on a 1024 × 1024 image, in ms per call:
+// morphology at a small and a large radius (the cost must not grow with the radius),
+// convolution at 3 × 3 and 5 × 5, turbulence at 1 and 4 octaves (with stitching), displacement,
+// and diffuse and specular lighting under each light kind.
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "svg/document/SVGFilterKernels.h"
+
+using namespace ov;
+
+namespace {
+
+constexpr int kSize = 1024;
+
+// Soft noise-like content: valid premultiplied pixels with a varied alpha surface.
+const TFilterImage& Source() {
+  static const TFilterImage img = [] {
+    TFilterImage i(kSize, kSize);
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    for (size_t p = 0; p < i.Px.size(); p += 4) {
+      const float a = u(gen);
+      i.Px[p] = u(gen) * a;
+      i.Px[p + 1] = u(gen) * a;
+      i.Px[p + 2] = u(gen) * a;
+      i.Px[p + 3] = a;
+    }
+    return i;
+  }();
+  return img;
+}
+
+void BM_Morphology(benchmark::State& state) {
+  const float r = float(state.range(0));
+  const TMorphologyOperator op = state.range(1) ? moDilate : moErode;
+  for (auto _ : state) benchmark::DoNotOptimize(Morphology(Source(), op, r, r).Px.data());
+}
+BENCHMARK(BM_Morphology)->ArgNames({"radius", "dilate"})->Args({2, 0})->Args({2, 1})->Args({50, 1})->Args({500, 1})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ConvolveMatrix(benchmark::State& state) {
+  TConvolveParams p;
+  p.OrderX = p.OrderY = int(state.range(0));
+  p.TargetX = p.TargetY = p.OrderX / 2;
+  p.Kernel.assign(size_t(p.OrderX * p.OrderY), 1.0f);
+  p.Kernel[0] = -2;
+  p.PreserveAlpha = state.range(1) != 0;
+  for (auto _ : state) benchmark::DoNotOptimize(ConvolveMatrix(Source(), p).Px.data());
+}
+BENCHMARK(BM_ConvolveMatrix)->ArgNames({"order", "preserveAlpha"})->Args({3, 0})->Args({3, 1})->Args({5, 0})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_Turbulence(benchmark::State& state) {
+  TTurbulenceParams p;
+  p.BaseFrequencyX = p.BaseFrequencyY = 0.02f;
+  p.NumOctaves = int(state.range(0));
+  p.StitchTiles = state.range(1) != 0;
+  p.Tile = TRectF(0, 0, kSize, kSize);
+  p.FractalNoise = true;
+  for (auto _ : state) benchmark::DoNotOptimize(Turbulence(kSize, kSize, TMatrix::Identity(), p).Px.data());
+}
+BENCHMARK(BM_Turbulence)->ArgNames({"octaves", "stitch"})->Args({1, 0})->Args({4, 0})->Args({4, 1})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_DisplacementMap(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(DisplacementMap(Source(), Source(), 30, 30, 0, 3).Px.data());
+}
+BENCHMARK(BM_DisplacementMap)->Unit(benchmark::kMillisecond);
+
+TLightingParams Light(TLightKind Kind) {
+  TLightingParams p;
+  p.SurfaceScale = 5;
+  p.SpecularExponent = 20;
+  p.Light.Kind = Kind;
+  p.Light.Azimuth = 30;
+  p.Light.Elevation = 40;
+  p.Light.X = p.Light.Y = kSize / 2;
+  p.Light.Z = 300;
+  p.Light.PointsAtX = kSize / 3;
+  p.Light.PointsAtY = kSize / 3;
+  p.Light.SpotExponent = 4;
+  p.Light.HasConeAngle = true;
+  p.Light.LimitingConeAngle = 40;
+  return p;
+}
+
+void BM_DiffuseLighting(benchmark::State& state) {
+  const TLightingParams p = Light(TLightKind(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(DiffuseLighting(Source(), p).Px.data());
+}
+BENCHMARK(BM_DiffuseLighting)->ArgName("light")->Arg(lkDistant)->Arg(lkPoint)->Arg(lkSpot)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SpecularLighting(benchmark::State& state) {
+  const TLightingParams p = Light(TLightKind(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(SpecularLighting(Source(), p).Px.data());
+}
+BENCHMARK(BM_SpecularLighting)->ArgName("light")->Arg(lkDistant)->Arg(lkPoint)->Arg(lkSpot)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
