@@ -572,7 +572,7 @@ std::optional<TResult> TFilterRun::Run(const std::vector<TSVGFilterPrimitive*>& 
       else if (tag == "feDropShadow") out = DropShadow(*p, *a, linear);
       else if (tag == "feMorphology") out = Morphology(*p, *a);
       else if (tag == "feConvolveMatrix") out = Convolve(*p, *a);
-      else if (tag == "feDisplacementMap") out = Displacement(*p, *a, *InSpace(inputs[1], linear));
+      else if (tag == "feDisplacementMap") out = Displacement(*p, *inputs[0].Image, *b);
       else if (tag == "feDiffuseLighting") out = Lighting(*p, *a, false, linear);
       else if (tag == "feSpecularLighting") out = Lighting(*p, *a, true, linear);
       else return std::nullopt;  // not a primitive: the filter is in error
@@ -582,7 +582,12 @@ std::optional<TResult> TFilterRun::Run(const std::vector<TSVGFilterPrimitive*>& 
       out = std::make_shared<TFilterImage>(*out);
     ClipTo(*out, sub);
     // Clipping to the filter region is the image's own edge.
-    TResult r{out, sub, alphaOnly ? spAny : linear ? spLinear : spSRGB};
+    // A displacement moves its input's pixels and keeps their space; the map alone is read in
+    // the primitive's.
+    const TSpace space = alphaOnly ? spAny
+                         : tag == "feDisplacementMap" && inputs[0].Space != spAny ? inputs[0].Space
+                         : linear ? spLinear : spSRGB;
+    TResult r{out, sub, space};
     FLast = r;
     if (const std::string name = p->Attr("result"); !name.empty()) FNamed[name] = r;
   }
@@ -968,36 +973,136 @@ TImagePtr TFilterRun::Paint(bool Stroke) {
 }
 
 TImagePtr TFilterRun::Morphology(TSVGFilterPrimitive& P, const TFilterImage& In) {
-  (void)P;
-  (void)In;
-  return Blank();
+  float rx = 0, ry = 0;
+  NumberPair(P, "radius", rx, ry);
+  const TMorphologyOperator op = P.Attr("operator") == "dilate" ? moDilate : moErode;
+  // The box never needs to be wider than the image: that also bounds the work.
+  const float cx = std::min(LenX(rx), float(FW)), cy = std::min(LenY(ry), float(FH));
+  return std::make_shared<TFilterImage>(ov::Morphology(In, op, cx, cy));
 }
+
+// An order above this per axis is refused (transparent result): the work grows with the
+// kernel's area on every pixel.
+constexpr int kMaxConvolveOrder = 32;
 
 TImagePtr TFilterRun::Convolve(TSVGFilterPrimitive& P, const TFilterImage& In) {
-  (void)P;
-  (void)In;
-  return Blank();
+  TConvolveParams c;
+  if (P.HasAttr("order")) {
+    const auto list = NumberList(P.Attr("order"));
+    if (!list || list->empty() || list->size() > 2) return Blank();
+    const float ox = (*list)[0], oy = list->size() == 2 ? (*list)[1] : ox;
+    // Orders are positive integers.
+    if (ox != std::floor(ox) || oy != std::floor(oy) || ox < 1 || oy < 1) return Blank();
+    if (ox > kMaxConvolveOrder || oy > kMaxConvolveOrder) return Blank();
+    c.OrderX = int(ox);
+    c.OrderY = int(oy);
+  }
+  const auto kernel = NumberList(P.Attr("kernelMatrix"));
+  if (!kernel || kernel->size() != size_t(c.OrderX) * size_t(c.OrderY)) return Blank();
+  c.Kernel = *kernel;
+  c.Divisor = Number(P, "divisor", 0);
+  c.Bias = Number(P, "bias", 0);
+  c.TargetX = c.OrderX / 2;
+  c.TargetY = c.OrderY / 2;
+  auto target = [&](const char* Name, int& T, int Order) {
+    if (!P.HasAttr(Name)) return true;
+    const float v = Number(P, Name, -1);
+    if (v != std::floor(v) || v < 0 || v >= float(Order)) return false;
+    T = int(v);
+    return true;
+  };
+  if (!target("targetX", c.TargetX, c.OrderX) || !target("targetY", c.TargetY, c.OrderY)) return Blank();
+  const std::string edge = P.Attr("edgeMode");
+  c.EdgeMode = edge == "wrap" ? ceWrap : edge == "none" ? ceNone : ceDuplicate;
+  c.PreserveAlpha = P.Attr("preserveAlpha") == "true";
+  return std::make_shared<TFilterImage>(ov::ConvolveMatrix(In, c));
 }
 
+// Octaves beyond this add detail far below a pixel; more would only cost time.
+constexpr int kMaxOctaves = 16;
+
 TImagePtr TFilterRun::Turbulence(TSVGFilterPrimitive& P, const TRectF& Sub) {
-  (void)P;
-  (void)Sub;
-  return Blank();
+  TTurbulenceParams t;
+  NumberPair(P, "baseFrequency", t.BaseFrequencyX, t.BaseFrequencyY);
+  // A negative frequency is in error.
+  if (t.BaseFrequencyX < 0 || t.BaseFrequencyY < 0) return Blank();
+  const float octaves = Number(P, "numOctaves", 1);
+  t.NumOctaves = octaves < 0 ? 0 : int(std::min(octaves, float(kMaxOctaves)));
+  t.Seed = Number(P, "seed", 0);
+  t.FractalNoise = P.Attr("type") == "fractalNoise";
+  t.StitchTiles = P.Attr("stitchTiles") == "stitch";
+  // The noise is sampled in user space, or in the box's fractions under bounding-box units.
+  TMatrix toUser = UserToPixel().Inverse();
+  TRectF tile = Sub;
+  if (FBoxPrimitives) {
+    toUser = toUser * TMatrix::CreateTranslation(-FBox.Left, -FBox.Top) *
+             TMatrix::CreateScaling(1 / FBox.Width(), 1 / FBox.Height());
+    tile = TRectF::FromSize((Sub.Left - FBox.Left) / FBox.Width(), (Sub.Top - FBox.Top) / FBox.Height(),
+                            Sub.Width() / FBox.Width(), Sub.Height() / FBox.Height());
+  }
+  t.Tile = tile;
+  return std::make_shared<TFilterImage>(ov::Turbulence(FW, FH, toUser, t));
+}
+
+int ChannelSelector(const std::string& Text) {
+  if (Text == "R") return 0;
+  if (Text == "G") return 1;
+  if (Text == "B") return 2;
+  return 3;
 }
 
 TImagePtr TFilterRun::Displacement(TSVGFilterPrimitive& P, const TFilterImage& In, const TFilterImage& Map) {
-  (void)P;
-  (void)In;
-  (void)Map;
-  return Blank();
+  const float scale = Number(P, "scale", 0);
+  return std::make_shared<TFilterImage>(ov::DisplacementMap(In, Map, LenX(scale), LenY(scale),
+                                                            ChannelSelector(P.Attr("xChannelSelector")),
+                                                            ChannelSelector(P.Attr("yChannelSelector"))));
 }
 
 TImagePtr TFilterRun::Lighting(TSVGFilterPrimitive& P, const TFilterImage& In, bool Specular, bool Linear) {
-  (void)P;
-  (void)In;
-  (void)Specular;
-  (void)Linear;
-  return Blank();
+  // The first light source among the children counts; without one the result is transparent.
+  TSVGFilterPrimitive* light = nullptr;
+  for (int i = 0; i < P.GetCount() && !light; ++i) {
+    TSVGElement* e = P.GetItem(i);
+    if (dynamic_cast<TSVGFEDistantLight*>(e) || dynamic_cast<TSVGFEPointLight*>(e) || dynamic_cast<TSVGFESpotLight*>(e))
+      light = static_cast<TSVGFilterPrimitive*>(e);
+  }
+  if (!light) return Blank();
+  TLightingParams l;
+  l.SurfaceScale = Number(P, "surfaceScale", 1);
+  l.Constant = Number(P, Specular ? "specularConstant" : "diffuseConstant", 1);
+  // A negative constant is in error.
+  if (l.Constant < 0) return Blank();
+  l.SpecularExponent = Number(P, "specularExponent", 1);
+  const auto c = ColourVector(PrimitiveColour(P, "lighting-color", 0xFFFFFFFF), 1, Linear);
+  l.Red = c[0];
+  l.Green = c[1];
+  l.Blue = c[2];
+  TLightSource& s = l.Light;
+  // Positions in primitive units, then into pixels; z goes with the x axis.
+  auto px = [&](float V) { return (FBoxPrimitives ? FBox.Left + V * FBox.Width() : V) * FSx + FOx; };
+  auto py = [&](float V) { return (FBoxPrimitives ? FBox.Top + V * FBox.Height() : V) * FSy + FOy; };
+  auto pz = [&](float V) {
+    return (FBoxPrimitives ? V * std::sqrt((FBox.Width() * FBox.Width() + FBox.Height() * FBox.Height()) / 2) : V) * FSx;
+  };
+  if (dynamic_cast<TSVGFEDistantLight*>(light)) {
+    s.Kind = lkDistant;
+    s.Azimuth = Number(*light, "azimuth", 0);
+    s.Elevation = Number(*light, "elevation", 0);
+  } else {
+    s.Kind = dynamic_cast<TSVGFESpotLight*>(light) ? lkSpot : lkPoint;
+    s.X = px(Number(*light, "x", 0));
+    s.Y = py(Number(*light, "y", 0));
+    s.Z = pz(Number(*light, "z", 0));
+    if (s.Kind == lkSpot) {
+      s.PointsAtX = px(Number(*light, "pointsAtX", 0));
+      s.PointsAtY = py(Number(*light, "pointsAtY", 0));
+      s.PointsAtZ = pz(Number(*light, "pointsAtZ", 0));
+      s.SpotExponent = Number(*light, "specularExponent", 1);
+      s.HasConeAngle = light->HasAttr("limitingConeAngle");
+      s.LimitingConeAngle = Number(*light, "limitingConeAngle", 90);
+    }
+  }
+  return std::make_shared<TFilterImage>(Specular ? ov::SpecularLighting(In, l) : ov::DiffuseLighting(In, l));
 }
 
 }  // namespace
