@@ -417,6 +417,121 @@ TEST(Filter, AHugeScaleIsWorkedOnAtALowerResolution) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Attributes of the primitives the pixel kernels run
+
+TEST(Filter, MorphologyRadiusInUserUnits) {
+  const struct {
+    const char* Attributes;
+    int InX, OutX;
+  } cases[] = {
+      // Under scale(2) the square covers 20..40 pixels; 5 user units are 10 pixels.
+      {R"~(operator="dilate" radius="5")~", 12, 7},
+      {R"~(operator="erode" radius="2")~", 26, 22},
+      {R"~(radius="2")~", 26, 22},  // erode by default
+      {R"~(radius="0")~", 21, 18},  // no radius: the input
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Attributes);
+    const TBitmap b = Render(std::string(R"~(<filter id="f" filterUnits="userSpaceOnUse" x="0" y="0" width="50" )~"
+                                         R"~(height="50"><feMorphology )~") +
+                             c.Attributes +
+                             R"~(/></filter><g transform="scale(2)"><rect x="10" y="10" width="10" height="10" )~"
+                             R"~(fill="#0000FF" filter="url(#f)"/></g>)~");
+    EXPECT_TRUE(Near(b, c.InX, 30, kBlue));
+    EXPECT_TRUE(Near(b, c.OutX, 30, kClear));
+  }
+}
+
+TEST(Filter, ConvolveMatrixParameters) {
+  const struct {
+    const char* Attributes;
+    bool Drawn;
+  } cases[] = {
+      {R"~(kernelMatrix="0 0 0 0 1 0 0 0 0")~", true},
+      {R"~(order="1" kernelMatrix="1")~", true},
+      {R"~(order="3 1" kernelMatrix="0 1 0" targetX="1")~", true},
+      {R"~(kernelMatrix="0 0 0 0 1 0 0 0")~", false},  // not order × order values
+      {R"~(order="0" kernelMatrix="1")~", false},
+      {R"~(order="1.5" kernelMatrix="1")~", false},
+      {R"~(kernelMatrix="0 0 0 0 1 0 0 0 0" targetX="3")~", false},
+      {R"~(order="40" kernelMatrix="1")~", false},  // far too large: refused
+      {"", false},                                  // no kernel
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Attributes);
+    const TBitmap b = Render(std::string(R"~(<filter id="f"><feConvolveMatrix )~") + c.Attributes +
+                             R"~(/></filter><rect x="20" y="20" width="60" height="60" fill="#0000FF" )~"
+                             R"~(filter="url(#f)"/>)~");
+    EXPECT_TRUE(Near(b, 50, 50, c.Drawn ? kBlue : kClear));
+  }
+}
+
+TEST(Filter, TurbulenceColoursAreInTheWorkingSpace) {
+  // At frequency 0 the noise is 0 everywhere: fractal noise gives 0.5 in every channel, which
+  // is 188 when it stands for linearRGB and 128 in sRGB.
+  const struct {
+    const char* Space;
+    int Red;
+  } cases[] = {{"linearRGB", 188}, {"sRGB", 128}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Space);
+    const TBitmap b = Render(std::string(R"~(<filter id="f" color-interpolation-filters=")~") + c.Space +
+                             R"~("><feTurbulence type="fractalNoise" baseFrequency="0"/></filter>)~"
+                             R"~(<rect x="20" y="20" width="60" height="60" filter="url(#f)"/>)~");
+    EXPECT_NEAR(Channel(b.GetPixel(50, 50), 24), 128, 2);
+    EXPECT_NEAR(Channel(b.GetPixel(50, 50), 16), c.Red, 3);
+  }
+  // A negative frequency is in error: nothing.
+  const TBitmap bad = Render(R"~(<filter id="f"><feTurbulence baseFrequency="-0.1"/></filter>)~"
+                             R"~(<rect x="20" y="20" width="60" height="60" filter="url(#f)"/>)~");
+  EXPECT_TRUE(Near(bad, 50, 50, kClear));
+}
+
+TEST(Filter, DisplacementMapScaleAndChannel) {
+  // The map's red is 1 everywhere: x moves by scale · 0.5 (10 units), y (alpha, also 1) too.
+  const std::string map = R"~(<feFlood flood-color="#FF0000" result="m"/>)~";
+  const struct {
+    const char* Attributes;
+    int InX, InY;
+  } cases[] = {
+      {R"~(scale="0")~", 45, 45},
+      {R"~(scale="20" xChannelSelector="R" yChannelSelector="B")~", 35, 55},
+      {R"~(scale="20" xChannelSelector="R")~", 35, 35},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Attributes);
+    const TBitmap b = Render(R"~(<filter id="f" filterUnits="userSpaceOnUse" x="0" y="0" width="100" height="100">)~" +
+                             map + R"~(<feDisplacementMap in="SourceGraphic" in2="m" )~" + c.Attributes +
+                             R"~(/></filter><rect x="40" y="40" width="20" height="20" fill="#0000FF" )~"
+                             R"~(filter="url(#f)"/>)~");
+    EXPECT_TRUE(Near(b, c.InX, c.InY, kBlue));
+  }
+}
+
+TEST(Filter, LightingOnAFlatSurface) {
+  // Light from straight above a flat opaque surface: N·L = N·H = 1, so the result is the
+  // constant times lighting-color (sRGB here).
+  const struct {
+    const char* Primitive;
+    TAlphaColor Expected;
+  } cases[] = {
+      {R"~(<feDiffuseLighting lighting-color="#FF0000"><feDistantLight elevation="90"/></feDiffuseLighting>)~", kRed},
+      {R"~(<feDiffuseLighting lighting-color="#FF0000" diffuseConstant="0.5"><feDistantLight elevation="90"/>)~"
+       R"~(</feDiffuseLighting>)~",
+       0xFF800000},
+      {R"~(<feSpecularLighting lighting-color="#0000FF"><feDistantLight elevation="90"/></feSpecularLighting>)~", kBlue},
+      {R"~(<feDiffuseLighting lighting-color="#FF0000"/>)~", kClear},  // no light source
+      {R"~(<feDiffuseLighting diffuseConstant="-1"><feDistantLight elevation="90"/></feDiffuseLighting>)~", kClear},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Primitive);
+    const TBitmap b = Render(std::string(R"~(<filter id="f" color-interpolation-filters="sRGB">)~") + c.Primitive +
+                             R"~(</filter><rect x="20" y="20" width="60" height="60" filter="url(#f)"/>)~");
+    EXPECT_TRUE(Near(b, 50, 50, c.Expected));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // The blur kernel
 
 TEST(FilterBlur, KeepsTheTotalAndSpreadsBySigma) {
