@@ -975,6 +975,8 @@ TImagePtr TFilterRun::Paint(bool Stroke) {
 TImagePtr TFilterRun::Morphology(TSVGFilterPrimitive& P, const TFilterImage& In) {
   float rx = 0, ry = 0;
   NumberPair(P, "radius", rx, ry);
+  // A negative radius disables the primitive: the input passes (as the common renderers do).
+  if (rx < 0 || ry < 0) return std::make_shared<TFilterImage>(In);
   const TMorphologyOperator op = P.Attr("operator") == "dilate" ? moDilate : moErode;
   // The box never needs to be wider than the image: that also bounds the work.
   const float cx = std::min(LenX(rx), float(FW)), cy = std::min(LenY(ry), float(FH));
@@ -1000,7 +1002,9 @@ TImagePtr TFilterRun::Convolve(TSVGFilterPrimitive& P, const TFilterImage& In) {
   const auto kernel = NumberList(P.Attr("kernelMatrix"));
   if (!kernel || kernel->size() != size_t(c.OrderX) * size_t(c.OrderY)) return Blank();
   c.Kernel = *kernel;
+  // Not given: the kernel's sum. A divisor of zero given is an error.
   c.Divisor = Number(P, "divisor", 0);
+  if (P.HasAttr("divisor") && c.Divisor == 0) return Blank();
   c.Bias = Number(P, "bias", 0);
   c.TargetX = c.OrderX / 2;
   c.TargetY = c.OrderY / 2;
@@ -1070,9 +1074,9 @@ TImagePtr TFilterRun::Lighting(TSVGFilterPrimitive& P, const TFilterImage& In, b
   TLightingParams l;
   l.SurfaceScale = Number(P, "surfaceScale", 1);
   l.Constant = Number(P, Specular ? "specularConstant" : "diffuseConstant", 1);
-  // A negative constant is in error.
-  if (l.Constant < 0) return Blank();
   l.SpecularExponent = Number(P, "specularExponent", 1);
+  // The specular exponent lies in 1..128; outside it the primitive is in error.
+  if (Specular && !(l.SpecularExponent >= 1 && l.SpecularExponent <= 128)) return Blank();
   const auto c = ColourVector(PrimitiveColour(P, "lighting-color", 0xFFFFFFFF), 1, Linear);
   l.Red = c[0];
   l.Green = c[1];

@@ -428,7 +428,8 @@ TEST(Filter, MorphologyRadiusInUserUnits) {
       {R"~(operator="dilate" radius="5")~", 12, 7},
       {R"~(operator="erode" radius="2")~", 26, 22},
       {R"~(radius="2")~", 26, 22},  // erode by default
-      {R"~(radius="0")~", 21, 18},  // no radius: the input
+      {R"~(radius="0")~", 21, 18},   // no radius: the input
+      {R"~(radius="-5")~", 21, 18},  // a negative one: the input too
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Attributes);
@@ -456,6 +457,8 @@ TEST(Filter, ConvolveMatrixParameters) {
       {R"~(kernelMatrix="0 0 0 0 1 0 0 0 0" targetX="3")~", false},
       {R"~(order="40" kernelMatrix="1")~", false},  // far too large: refused
       {"", false},                                  // no kernel
+      {R"~(kernelMatrix="0 0 0 0 1 0 0 0 0" divisor="0")~", false},
+      {R"~(kernelMatrix="0 0 0 0 2 0 0 0 0" divisor="2")~", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Attributes);
@@ -521,7 +524,14 @@ TEST(Filter, LightingOnAFlatSurface) {
        0xFF800000},
       {R"~(<feSpecularLighting lighting-color="#0000FF"><feDistantLight elevation="90"/></feSpecularLighting>)~", kBlue},
       {R"~(<feDiffuseLighting lighting-color="#FF0000"/>)~", kClear},  // no light source
-      {R"~(<feDiffuseLighting diffuseConstant="-1"><feDistantLight elevation="90"/></feDiffuseLighting>)~", kClear},
+      // A negative constant gives no light: black.
+      {R"~(<feDiffuseLighting diffuseConstant="-1"><feDistantLight elevation="90"/></feDiffuseLighting>)~",
+       0xFF000000},
+      // A specular exponent outside 1..128 is in error.
+      {R"~(<feSpecularLighting specularExponent="0"><feDistantLight elevation="90"/></feSpecularLighting>)~",
+       kClear},
+      {R"~(<feSpecularLighting specularExponent="129"><feDistantLight elevation="90"/></feSpecularLighting>)~",
+       kClear},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Primitive);
