@@ -1149,6 +1149,18 @@ void SVGApplyFilter(TSVGFilter& Filter, TSVGGraphicElement& Element, TCanvas& Ca
     if (!primitives.empty() || foreign) break;
   }
   if (primitives.empty()) return;
+  // An feImage showing the filtered element itself (or what holds it) closes a loop: the filter
+  // is left out and the content drawn as it is.
+  for (TSVGFilterPrimitive* p : primitives)
+    if (dynamic_cast<TSVGFEImage*>(p)) {
+      std::string ref = p->Attr("href");
+      if (ref.empty()) ref = p->Attr("xlink:href");
+      TSVGElement* target = Element.FindReferencedElement(ParseLocalReference(ref));
+      if (target && (target == &Element || target->HasDescendant(&Element))) {
+        DrawContent(Canvas, M);
+        return;
+      }
+    }
 
   // The image: aligned with user space, scaled by the drawing matrix's scale factors.
   const TMatrix ctm = M * Canvas.GetMatrix();

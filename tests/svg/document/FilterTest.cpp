@@ -382,6 +382,19 @@ TEST(Filter, ImageShowsAnElementAtTheSubregionCorner) {
   EXPECT_TRUE(Near(b, 5, 5, kClear));
 }
 
+TEST(Filter, AnImageOfTheFilteredElementLeavesTheFilterOut) {
+  for (const char* body : {R"~(<filter id="f"><feImage xlink:href="#r"/></filter>)~"
+                           R"~(<rect id="r" x="20" y="20" width="60" height="60" fill="#FF0000" filter="url(#f)"/>)~",
+                           R"~(<filter id="f"><feImage xlink:href="#g"/></filter><g id="g">)~"
+                           R"~(<rect x="20" y="20" width="60" height="60" fill="#FF0000" filter="url(#f)"/></g>)~"}) {
+    SCOPED_TRACE(body);
+    const TBitmap b = Render(body);
+    EXPECT_TRUE(Near(b, 21, 21, kRed));
+    EXPECT_TRUE(Near(b, 79, 79, kRed));
+    EXPECT_TRUE(Near(b, 82, 50, kClear));
+  }
+}
+
 TEST(Filter, FloodColourAndOpacity) {
   const TBitmap b = Render(R"~(<filter id="f"><feFlood flood-color="#0000FF" flood-opacity="0.5"/></filter>)~"
                            R"~(<rect x="20" y="20" width="60" height="60" filter="url(#f)"/>)~");
