@@ -42,6 +42,26 @@ bool TSVGFilterPrimitive::HasAttr(const std::string& Name) const {
   return bag && bag->HasValue(Name);
 }
 
+TSVGFEImage::TSVGFEImage(TSVGDocument* aOwner) : TSVGFilterPrimitive(aOwner) {}
+
+TSVGFEImage::~TSVGFEImage() = default;
+
+TSVGImage* TSVGFEImage::Picture(const std::string& Reference, const TSVGDocument& Document) {
+  const TSVGOptions options = Document.GetOptions();
+  const std::string folder = Document.GetBaseFolder();
+  const std::string key = Reference + '\n' + folder + '\n' + std::to_string(options.Bits());
+  if (key != FKey || !FPicture) {
+    FPicture.reset();
+    FScratch = std::make_unique<TSVGDocument>();
+    FScratch->SetOptions(options);
+    FScratch->SetBaseFolder(folder);
+    FPicture = std::make_unique<TSVGImage>(FScratch.get());
+    FPicture->SetReference(Reference);
+    FKey = key;
+  }
+  return FPicture->GetBitmap() ? FPicture.get() : nullptr;
+}
+
 void RegisterFilterElements() {
   RegisterSVGElementTag<TSVGFilter>("filter");
   RegisterSVGElementTag<TSVGFEBlend>("feBlend");
@@ -370,10 +390,9 @@ std::array<float, 4> ColourVector(TAlphaColor C, float Opacity, bool Linear) {
 class TFilterRun {
  public:
   TFilterRun(TSVGGraphicElement& Element, const TRectF& Box, const TRectF& Region, float Sx, float Sy, float Ox,
-             float Oy, int W, int H, bool BoxPrimitives, TCanvas& Canvas, const TMatrix& M,
-             const TSVGFilterDrawElement& DrawElement)
+             float Oy, int W, int H, bool BoxPrimitives, const TSVGFilterDrawElement& DrawElement)
       : FElement(Element), FBox(Box), FRegion(Region), FSx(Sx), FSy(Sy), FOx(Ox), FOy(Oy), FW(W), FH(H),
-        FBoxPrimitives(BoxPrimitives), FCanvas(Canvas), FM(M), FDrawElement(DrawElement) {}
+        FBoxPrimitives(BoxPrimitives), FDrawElement(DrawElement) {}
 
   void SetSource(TImagePtr Source) { FSource = std::move(Source); }
   // Runs the primitives; the last result, or nullopt when there is none.
@@ -417,8 +436,6 @@ class TFilterRun {
   float FSx, FSy, FOx, FOy;
   int FW, FH;
   bool FBoxPrimitives;
-  TCanvas& FCanvas;
-  TMatrix FM;
   const TSVGFilterDrawElement& FDrawElement;
   TImagePtr FSource, FSourceAlpha, FFill, FStroke;
   std::map<std::string, TResult> FNamed;
@@ -896,18 +913,19 @@ TImagePtr TFilterRun::Image(TSVGFilterPrimitive& P, const TRectF& Sub, bool Line
       FDrawElement(*target, canvas, m);
     } else {
       // A picture, loaded by the image element's rules, placed into the subregion.
-      TSVGDocument* doc = FElement.GetOwnerDocument();
+      const TSVGDocument* doc = FElement.GetOwnerDocument();
       if (!doc) doc = dynamic_cast<TSVGDocument*>(&FElement);
-      if (!doc) return out;
-      TSVGImage image(doc);
-      image.SetReference(ref);
-      image.SetX(Sub.Left);
-      image.SetY(Sub.Top);
-      image.SetWidth(Sub.Width());
-      image.SetHeight(Sub.Height());
-      if (P.HasAttr("preserveAspectRatio")) ParsePreserveAspectRatio(P.Attr("preserveAspectRatio"), *image.GetAspectRatio());
-      if (!image.GetBitmap()) return out;
-      image.Draw(UserToPixel(), &canvas, TRectF(0, 0, float(FW), float(FH)));
+      auto* fe = dynamic_cast<TSVGFEImage*>(&P);
+      if (!doc || !fe) return out;
+      TSVGImage* image = fe->Picture(ref, *doc);
+      if (!image) return out;
+      image->SetX(Sub.Left);
+      image->SetY(Sub.Top);
+      image->SetWidth(Sub.Width());
+      image->SetHeight(Sub.Height());
+      image->GetAspectRatio()->Clear();
+      if (P.HasAttr("preserveAspectRatio")) ParsePreserveAspectRatio(P.Attr("preserveAspectRatio"), *image->GetAspectRatio());
+      image->Draw(UserToPixel(), &canvas, TRectF(0, 0, float(FW), float(FH)));
     }
   }
   for (int y = 0; y < FH; ++y)
@@ -1221,7 +1239,7 @@ void SVGApplyFilter(TSVGFilter& Filter, TSVGGraphicElement& Element, TCanvas& Ca
     }
   }
 
-  TFilterRun run(Element, Box, region, sx, sy, ox, oy, W, H, boxPrimitives, Canvas, M, DrawElement);
+  TFilterRun run(Element, Box, region, sx, sy, ox, oy, W, H, boxPrimitives, DrawElement);
   run.SetSource(source);
   std::optional<TResult> result = run.Run(primitives);
   if (!result) return;

@@ -10,6 +10,7 @@
 // transform.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "svg/document/SVGStructure.h"
@@ -74,7 +75,6 @@ OV_FILTER_ELEMENT(TSVGFEDiffuseLighting, "feDiffuseLighting")
 OV_FILTER_ELEMENT(TSVGFEDisplacementMap, "feDisplacementMap")
 OV_FILTER_ELEMENT(TSVGFEFlood, "feFlood")
 OV_FILTER_ELEMENT(TSVGFEGaussianBlur, "feGaussianBlur")
-OV_FILTER_ELEMENT(TSVGFEImage, "feImage")
 OV_FILTER_ELEMENT(TSVGFEMerge, "feMerge")
 OV_FILTER_ELEMENT(TSVGFEMergeNode, "feMergeNode")
 OV_FILTER_ELEMENT(TSVGFEMorphology, "feMorphology")
@@ -88,6 +88,28 @@ OV_FILTER_ELEMENT(TSVGFESpotLight, "feSpotLight")
 OV_FILTER_ELEMENT(TSVGFEDropShadow, "feDropShadow")
 
 #undef OV_FILTER_ELEMENT
+
+class TSVGImage;
+
+// feImage keeps the picture an external reference names, loaded once by the image element's
+// rules (the reference must name a file it may read), owned by a document of its own so that
+// placing it while drawing tells the real document of no change.
+class TSVGFEImage : public TSVGFilterPrimitive {
+  OV_CLASS(TSVGFEImage, TSVGFilterPrimitive)
+
+ public:
+  explicit TSVGFEImage(TSVGDocument* aOwner);
+  ~TSVGFEImage() override;
+  std::string SVGTypeName() const override { return "feImage"; }
+  // The picture element for Reference, linked from Document's folder under its options; nil
+  // when nothing could be loaded.
+  TSVGImage* Picture(const std::string& Reference, const TSVGDocument& Document);
+
+ private:
+  std::unique_ptr<TSVGDocument> FScratch;
+  std::unique_ptr<TSVGImage> FPicture;
+  std::string FKey;
+};
 
 // Registers the classes above by tag (part of RegisterDocumentElementClasses).
 void RegisterFilterElements();

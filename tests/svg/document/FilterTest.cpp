@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/core/Base64.h"
 #include "platform/graphics/Bitmap.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/document/SVGFilterKernels.h"
@@ -382,6 +383,26 @@ TEST(Filter, ImageShowsAnElementAtTheSubregionCorner) {
   EXPECT_TRUE(Near(b, 5, 5, kClear));
 }
 
+TEST(Filter, ImagePlacesAPictureIntoTheSubregion) {
+  // A 2 x 1 picture, green then blue, stretched (none) or fitted (the default, xMidYMid meet).
+  TBitmap picture(2, 1);
+  picture.SetPixel(0, 0, 0xFF00FF00);
+  picture.SetPixel(1, 0, kBlue);
+  const std::string uri = "data:image/png;base64," + Base64Encode(picture.SaveToPNGBytes());
+  const std::string head = R"~(<filter id="f" filterUnits="userSpaceOnUse" x="0" y="0" width="100" height="100">)~"
+                           R"~(<feImage x="20" y="20" width="60" height="60" xlink:href=")~" + uri + "\" ";
+  const std::string tail = R"~(/></filter><rect x="40" y="40" width="20" height="20" filter="url(#f)"/>)~";
+  const TBitmap stretched = Render(head + R"~(preserveAspectRatio="none")~" + tail);
+  EXPECT_TRUE(Near(stretched, 25, 25, 0xFF00FF00, 8));
+  EXPECT_TRUE(Near(stretched, 75, 75, kBlue, 8));
+  EXPECT_TRUE(Near(stretched, 15, 50, kClear));
+  const TBitmap fitted = Render(head + tail);
+  // 60 x 30 in the middle of the 60 x 60 subregion.
+  EXPECT_TRUE(Near(fitted, 25, 50, 0xFF00FF00, 8));
+  EXPECT_TRUE(Near(fitted, 75, 50, kBlue, 8));
+  EXPECT_TRUE(Near(fitted, 50, 30, kClear));
+}
+
 TEST(Filter, AnImageOfTheFilteredElementLeavesTheFilterOut) {
   for (const char* body : {R"~(<filter id="f"><feImage xlink:href="#r"/></filter>)~"
                            R"~(<rect id="r" x="20" y="20" width="60" height="60" fill="#FF0000" filter="url(#f)"/>)~",
@@ -393,6 +414,25 @@ TEST(Filter, AnImageOfTheFilteredElementLeavesTheFilterOut) {
     EXPECT_TRUE(Near(b, 79, 79, kRed));
     EXPECT_TRUE(Near(b, 82, 50, kClear));
   }
+}
+
+TEST(Filter, DrawingTellsTheDocumentOfNoChange) {
+  // Filtering draws the content again under other matrices and may load a picture; none of it
+  // is a change of the document (which would also defeat its render cache).
+  auto doc = Load(R"~(<defs><rect id="r" width="10" height="10" fill="#0000FF"/></defs>)~"
+                  R"~(<linearGradient id="g"><stop offset="0" stop-color="#FF0000"/><stop offset="1"/></linearGradient>)~"
+                  R"~(<filter id="f"><feGaussianBlur stdDeviation="2"/><feImage xlink:href="#r"/>)~"
+                  R"~(<feImage xlink:href="data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="/>)~"
+                  R"~(<feMerge><feMergeNode in="SourceGraphic"/></feMerge></filter>)~"
+                  R"~(<rect x="20" y="20" width="60" height="60" fill="url(#g)" filter="url(#f)"/>)~");
+  int changes = 0;
+  doc->OnChange = [&](TObject*) { ++changes; };
+  TBitmap first = testsupport::RenderAtOwnSize(*doc);
+  TBitmap second = testsupport::RenderAtOwnSize(*doc);
+  EXPECT_EQ(changes, 0);
+  EXPECT_TRUE(doc->HasCachedDrawing());
+  EXPECT_TRUE(first.SamePixels(second));
+  EXPECT_GT(Channel(first.GetPixel(50, 50), 16), 40);
 }
 
 TEST(Filter, FloodColourAndOpacity) {
