@@ -1180,6 +1180,26 @@ void SVGApplyFilter(TSVGFilter& Filter, TSVGGraphicElement& Element, TCanvas& Ca
       }
     }
 
+  // What the chain costs per pixel.
+  double weight = 0;
+  for (TSVGFilterPrimitive* p : primitives) {
+    const std::string tag = p->SVGTypeName();
+    double w = 1;
+    if (tag == "feMerge") {
+      w = std::max(1, p->GetCount());
+    } else if (tag == "feConvolveMatrix") {
+      float ox = 3, oy = 3;
+      NumberPair(*p, "order", ox, oy);
+      w = std::clamp(double(ox), 1.0, double(kMaxConvolveOrder)) * std::clamp(double(oy), 1.0, double(kMaxConvolveOrder));
+    } else if (tag == "feTurbulence") {
+      w = 2 * std::clamp(double(Number(*p, "numOctaves", 1)), 1.0, double(kMaxOctaves));
+    } else if (tag == "feDiffuseLighting" || tag == "feSpecularLighting" || tag == "feDropShadow") {
+      w = 3;
+    }
+    weight += w;
+  }
+  const double pixelBudget = std::min(double(SVGMaxFilterPixels), double(SVGMaxFilterWork) / std::max(1.0, weight));
+
   // The image: aligned with user space, scaled by the drawing matrix's scale factors.
   const TMatrix ctm = M * Canvas.GetMatrix();
   float sx = std::hypot(ctm.m11, ctm.m12), sy = std::hypot(ctm.m21, ctm.m22);
@@ -1200,7 +1220,7 @@ void SVGApplyFilter(TSVGFilter& Filter, TSVGGraphicElement& Element, TCanvas& Ca
     double k = 1;
     if (w > SVGMaxFilterSide) k = std::min(k, SVGMaxFilterSide / w);
     if (h > SVGMaxFilterSide) k = std::min(k, SVGMaxFilterSide / h);
-    if (w * h * k * k > double(SVGMaxFilterPixels)) k = std::min(k, std::sqrt(double(SVGMaxFilterPixels) / (w * h)));
+    if (w * h * k * k > pixelBudget) k = std::min(k, std::sqrt(pixelBudget / (w * h)));
     if (k < 1) {
       sx = float(sx * k);
       sy = float(sy * k);

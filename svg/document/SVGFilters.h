@@ -23,6 +23,10 @@ struct TFilterImage;
 // region is worked on at a lower resolution, so hostile input cannot claim unbounded memory.
 inline constexpr int SVGMaxFilterSide = 4096;
 inline constexpr long long SVGMaxFilterPixels = 4LL * 1024 * 1024;
+// And at most this many pixel steps for the whole filter: the pixels times the primitives'
+// weights (1 each, a merge node each, a convolution's kernel cells, turbulence's octaves), so
+// a long or costly chain is worked on at a lower resolution instead of running for minutes.
+inline constexpr long long SVGMaxFilterWork = 64LL * 1024 * 1024;
 
 // The filter element. Its region (x, y, width, height, default -10 %, -10 %, 120 %, 120 %) is
 // in filterUnits (default objectBoundingBox), primitive lengths in primitiveUnits (default

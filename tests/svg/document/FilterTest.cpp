@@ -461,12 +461,20 @@ TEST(Filter, AppliesBeforeClipPathAndOpacity) {
   EXPECT_TRUE(Near(g, 50, 50, 0x800000FF));
 }
 
-TEST(Filter, AHugeScaleIsWorkedOnAtALowerResolution) {
-  // The region is far beyond the image budget on the device; the filter still runs.
-  const TBitmap b = Render(R"~(<filter id="f"><feFlood flood-color="#0000FF"/></filter>)~"
-                           R"~(<g transform="translate(-50000 -50000) scale(1000)">)~"
-                           R"~(<rect x="50" y="50" width="1" height="1" filter="url(#f)"/></g>)~");
-  EXPECT_TRUE(Near(b, 50, 50, kBlue));
+TEST(Filter, BeyondTheBudgetTheFilterRunsAtALowerResolution) {
+  // A region far beyond the pixel budget on the device, and a chain of primitives far beyond
+  // the work budget: both still give their result.
+  const TBitmap huge = Render(R"~(<filter id="f"><feFlood flood-color="#0000FF"/></filter>)~"
+                              R"~(<g transform="translate(-50000 -50000) scale(1000)">)~"
+                              R"~(<rect x="50" y="50" width="1" height="1" filter="url(#f)"/></g>)~");
+  EXPECT_TRUE(Near(huge, 50, 50, kBlue));
+  std::string chain = R"~(<filter id="f"><feFlood flood-color="#0000FF" result="a"/>)~";
+  for (int i = 0; i < 3000; ++i) chain += R"~(<feOffset in="a" result="a"/>)~";
+  const TBitmap longChain = Render(chain + R"~(</filter><g transform="scale(10)"><rect x="2" y="2" width="6" )~"
+                                           R"~(height="6" filter="url(#f)"/></g>)~");
+  EXPECT_TRUE(Near(longChain, 50, 50, kBlue, 8));
+  EXPECT_TRUE(Near(longChain, 16, 16, kBlue, 8));
+  EXPECT_TRUE(Near(longChain, 5, 50, kClear));
 }
 
 // ---------------------------------------------------------------------------------------------
