@@ -1,6 +1,7 @@
 #include "svg/document/SVGCompositing.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/core/StrUtils.h"
 #include "svg/document/SVGDocument.h"
@@ -266,31 +267,40 @@ TSVGCompositeScope::TSVGCompositeScope(TSVGGraphicElement& Element, TCanvas* Can
   if (!clipContent && !textPart && options.Contains(soMasks))
     if (const std::string id = BagReference(Element, "mask"); !id.empty())
       FMask = dynamic_cast<TSVGMask*>(Find(Element, id));
-  // A filter reference that finds no filter element hides the element; "none" and anything
-  // that is no reference (CSS filter functions) leave it as it is, and so does a reference back
-  // to a filter being run (feImage showing its own element).
+  // A filter reference that finds no filter element hides the element; "none" and a value that
+  // does not parse leave it as it is, and so does a reference back to a filter being run
+  // (feImage showing its own element).
   if (!clipContent && !textPart && options.Contains(soFilters))
-    if (const std::string id = BagReference(Element, "filter"); !id.empty()) {
-      FFilter = dynamic_cast<TSVGFilter*>(Find(Element, id));
-      FReplaced = !FFilter || !IsActive(FFilter);
-      if (!FReplaced) FFilter = nullptr;
-    }
+    if (const TSVGStyle* bag = Element.GetStyle(); bag && bag->HasValue("filter"))
+      if (auto items = SVGParseFilterList(Trim(bag->GetValue("filter")))) {
+        bool missing = false, loop = false;
+        for (TSVGFilterItem& item : *items) {
+          if (item.IsFunction) continue;
+          item.Filter = dynamic_cast<TSVGFilter*>(Find(Element, item.Id));
+          missing = missing || !item.Filter;
+          loop = loop || (item.Filter && IsActive(item.Filter));
+        }
+        if (!loop) {
+          FReplaced = true;
+          if (!missing) FFilters = std::move(*items);
+        }
+      }
   const bool blends = !clipContent && (Element.FMixBlendMode != bmNormal || Element.FIsolated);
   const float opacity = Element.GetOpacity();
   if (!clipContent && options.Contains(soCompositeGroupOpacity) && opacity < 1)
     FOpacityInLayer = FClip || FMask || blends || MayOverlapItself(Element);
   // A filtered element's opacity applies to the filter's result.
-  if (FFilter && opacity < 1) FOpacityInLayer = true;
+  if (!FFilters.empty() && opacity < 1) FOpacityInLayer = true;
   if (FClip && IsActive(FClip)) FClip = nullptr;
   if (FMask && IsActive(FMask)) FMask = nullptr;
-  if (FReplaced && !FFilter) return;
+  if (FReplaced && FFilters.empty()) return;
   FLayer = FClip || FMask || blends || FOpacityInLayer;
   if (FLayer) {
     FLayerCount = Canvas->GetLayerCount();
     Canvas->BeginLayer();
     if (FOpacityInLayer) Element.FOpacityComposited = true;
   }
-  if (!FFilter) return;
+  if (FFilters.empty()) return;
   try {
     ApplyFilter();
   } catch (...) {
@@ -303,7 +313,10 @@ TSVGCompositeScope::TSVGCompositeScope(TSVGGraphicElement& Element, TCanvas* Can
 }
 
 void TSVGCompositeScope::ApplyFilter() {
-  TActiveScope active(FFilter);
+  // The filter elements are being run: a reference back to one of them is left out.
+  std::vector<std::unique_ptr<TActiveScope>> active;
+  for (const TSVGFilterItem& item : FFilters)
+    if (item.Filter && !IsActive(item.Filter)) active.push_back(std::make_unique<TActiveScope>(item.Filter));
   TSVGGraphicElement& e = FElement;
   const TRectF rect = FRect;
   auto content = [&e, rect](TCanvas& Canvas, const TMatrix& M) {
@@ -326,7 +339,7 @@ void TSVGCompositeScope::ApplyFilter() {
     Target.Draw(M, &Canvas, rect);
   };
   const TRectF box = ObjectBox(e);
-  SVGApplyFilter(*FFilter, e, *FCanvas, FMatrix, box, content, element);
+  SVGApplyFilters(FFilters, e, *FCanvas, FMatrix, box, content, element);
 }
 
 TSVGCompositeScope::~TSVGCompositeScope() {

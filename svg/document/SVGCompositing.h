@@ -10,12 +10,12 @@
 
 #include <vector>
 
+#include "svg/document/SVGFilterFunctions.h"
 #include "svg/document/SVGStructure.h"
 
 namespace ov {
 
 class TSVGClipPath;
-class TSVGFilter;
 
 // The mask element: a container reached only through the mask property. Its region (x, y,
 // width, height, default -10 %, -10 %, 120 %, 120 %) is in maskUnits (default
@@ -63,7 +63,8 @@ class TSVGCompositeScope {
   TRectF FRect;
   TSVGClipPath* FClip = nullptr;
   TSVGMask* FMask = nullptr;
-  TSVGFilter* FFilter = nullptr;
+  // The filter property's items with their filter elements resolved; empty when none runs.
+  std::vector<TSVGFilterItem> FFilters;
   bool FReplaced = false;
   int FLayerCount = 0;
   bool FLayer = false;

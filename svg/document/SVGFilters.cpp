@@ -12,6 +12,7 @@
 #include "platform/core/StrUtils.h"
 #include "platform/graphics/Bitmap.h"
 #include "svg/document/SVGDocument.h"
+#include "svg/document/SVGFilterFunctions.h"
 #include "svg/document/SVGFilterKernels.h"
 #include "svg/document/SVGImage.h"
 #include "svg/values/SVGColors.h"
@@ -451,8 +452,9 @@ void TFilterRun::PixelRect(const TRectF& R, int& X0, int& Y0, int& X1, int& Y1) 
 }
 
 void TFilterRun::ClipTo(TFilterImage& Image, const TRectF& Sub) const {
+  // Nothing of a primitive reaches beyond the filter region.
   int x0, y0, x1, y1;
-  PixelRect(Sub, x0, y0, x1, y1);
+  PixelRect(TRectF::Intersect(Sub, FRegion), x0, y0, x1, y1);
   for (int y = 0; y < Image.Height; ++y) {
     float* row = Image.At(0, y);
     if (y < y0 || y >= y1) {
@@ -1131,14 +1133,26 @@ TImagePtr TFilterRun::Lighting(TSVGFilterPrimitive& P, const TFilterImage& In, b
 
 // ---------------------------------------------------------------------------------------------
 
-void SVGApplyFilter(TSVGFilter& Filter, TSVGGraphicElement& Element, TCanvas& Canvas, const TMatrix& M,
-                    const TRectF& Box, const TSVGFilterDrawContent& DrawContent,
-                    const TSVGFilterDrawElement& DrawElement) {
+namespace {
+
+// One filter element ready to run: its chain of references, units, region and primitives.
+struct TPreparedFilter {
+  std::vector<TSVGFilter*> Chain;
+  bool BoxPrimitives = false;
+  TRectF Region;
+  std::vector<TSVGFilterPrimitive*> Primitives;
+};
+
+enum TPrepareResult { prRun, prNothing, prPlain };
+
+TPrepareResult PrepareFilter(TSVGFilter& Filter, TSVGGraphicElement& Element, const TRectF& Box, TPreparedFilter& P) {
   const std::vector<TSVGFilter*> chain = FilterChain(Filter);
+  P.Chain = chain;
   const bool boxUnits = BoxUnits(chain, "filterUnits", true);
   const bool boxPrimitives = BoxUnits(chain, "primitiveUnits", false);
+  P.BoxPrimitives = boxPrimitives;
   const bool hasBox = Box.Width() > 0 && Box.Height() > 0;
-  if ((boxUnits || boxPrimitives) && !hasBox) return;
+  if ((boxUnits || boxPrimitives) && !hasBox) return prNothing;
   // The region: each of x, y, width and height from the nearest filter of the chain that gives
   // it, else the default the first one holds.
   auto part = [&](const char* Name, TSVGLength* (TSVGGraphicElement::*Get)() const) -> TSVGLength& {
@@ -1149,15 +1163,16 @@ void SVGApplyFilter(TSVGFilter& Filter, TSVGGraphicElement& Element, TCanvas& Ca
   TSVGLength& ly = part("y", &TSVGGraphicElement::GetYu);
   TSVGLength& lw = part("width", &TSVGGraphicElement::GetWidthU);
   TSVGLength& lh = part("height", &TSVGGraphicElement::GetHeightU);
-  TRectF region = boxUnits ? TRectF::FromSize(Box.Left + BoxFraction(lx) * Box.Width(),
-                                              Box.Top + BoxFraction(ly) * Box.Height(),
-                                              BoxFraction(lw) * Box.Width(), BoxFraction(lh) * Box.Height())
-                           : TRectF::FromSize(lx.GetValue(), ly.GetValue(), lw.GetValue(), lh.GetValue());
+  const TRectF region = boxUnits ? TRectF::FromSize(Box.Left + BoxFraction(lx) * Box.Width(),
+                                                    Box.Top + BoxFraction(ly) * Box.Height(),
+                                                    BoxFraction(lw) * Box.Width(), BoxFraction(lh) * Box.Height())
+                                 : TRectF::FromSize(lx.GetValue(), ly.GetValue(), lw.GetValue(), lh.GetValue());
   if (!(region.Width() > 0) || !(region.Height() > 0) || !std::isfinite(region.Left) || !std::isfinite(region.Top) ||
       !std::isfinite(region.Width()) || !std::isfinite(region.Height()))
-    return;
+    return prNothing;
+  P.Region = region;
   // The primitives: those of the nearest filter of the chain that has any.
-  std::vector<TSVGFilterPrimitive*> primitives;
+  std::vector<TSVGFilterPrimitive*>& primitives = P.Primitives;
   bool foreign = false;
   for (TSVGFilter* f : chain) {
     for (int i = 0; i < f->GetCount(); ++i) {
@@ -1166,7 +1181,7 @@ void SVGApplyFilter(TSVGFilter& Filter, TSVGGraphicElement& Element, TCanvas& Ca
     }
     if (!primitives.empty() || foreign) break;
   }
-  if (primitives.empty()) return;
+  if (primitives.empty()) return prNothing;
   // An feImage showing the filtered element itself (or what holds it) closes a loop: the filter
   // is left out and the content drawn as it is.
   for (TSVGFilterPrimitive* p : primitives)
@@ -1174,15 +1189,15 @@ void SVGApplyFilter(TSVGFilter& Filter, TSVGGraphicElement& Element, TCanvas& Ca
       std::string ref = p->Attr("href");
       if (ref.empty()) ref = p->Attr("xlink:href");
       TSVGElement* target = Element.FindReferencedElement(ParseLocalReference(ref));
-      if (target && (target == &Element || target->HasDescendant(&Element))) {
-        DrawContent(Canvas, M);
-        return;
-      }
+      if (target && (target == &Element || target->HasDescendant(&Element))) return prPlain;
     }
+  return prRun;
+}
 
-  // What the chain costs per pixel.
+// What a chain of primitives costs per pixel.
+double PrimitiveWeight(const std::vector<TSVGFilterPrimitive*>& Primitives) {
   double weight = 0;
-  for (TSVGFilterPrimitive* p : primitives) {
+  for (TSVGFilterPrimitive* p : Primitives) {
     const std::string tag = p->SVGTypeName();
     double w = 1;
     if (tag == "feMerge") {
@@ -1198,13 +1213,67 @@ void SVGApplyFilter(TSVGFilter& Filter, TSVGGraphicElement& Element, TCanvas& Ca
     }
     weight += w;
   }
+  return weight;
+}
+
+}  // namespace
+
+void SVGApplyFilters(const std::vector<TSVGFilterItem>& Items, TSVGGraphicElement& Element, TCanvas& Canvas,
+                     const TMatrix& M, const TRectF& Box, const TSVGFilterDrawContent& DrawContent,
+                     const TSVGFilterDrawElement& DrawElement) {
+  const TMatrix ctm = M * Canvas.GetMatrix();
+  // Each filter element's own region; the image covers them all.
+  std::vector<TPreparedFilter> prepared(Items.size());
+  TRectF region;
+  bool anyRegion = false, functions = false;
+  float reach = 0;
+  double weight = 0;
+  for (size_t i = 0; i < Items.size(); ++i) {
+    const TSVGFilterItem& item = Items[i];
+    if (item.IsFunction) {
+      functions = true;
+      reach += SVGFilterFunctionReach(item.Function);
+      weight += item.Function.Kind == TSVGFilterFunction::ffDropShadow ? 3 : 1;
+      continue;
+    }
+    if (!item.Filter) return;
+    switch (PrepareFilter(*item.Filter, Element, Box, prepared[i])) {
+      case prNothing: return;
+      case prPlain: DrawContent(Canvas, M); return;
+      case prRun: break;
+    }
+    region = anyRegion ? TRectF::Union(region, prepared[i].Region) : prepared[i].Region;
+    anyRegion = true;
+    weight += PrimitiveWeight(prepared[i].Primitives);
+  }
+  if (functions) {
+    // Functions have no region of their own: the box grown by what they spread (and a tenth,
+    // for strokes and markers), within what the canvas shows.
+    TRectF spread;
+    if (Box.Width() > 0 || Box.Height() > 0) {
+      spread = Box;
+      spread.Inflate(reach + 0.1f * Box.Width() + 1, reach + 0.1f * Box.Height() + 1);
+    }
+    if (Canvas.GetWidth() > 0 && Canvas.GetHeight() > 0 && std::fabs(ctm.Determinant()) > 1e-12f) {
+      const TRectF shown = TransformRect(TRectF(0, 0, float(Canvas.GetWidth()), float(Canvas.GetHeight())), ctm.Inverse());
+      spread = spread.Width() > 0 ? TRectF::Intersect(spread, shown) : shown;
+    }
+    if (!(spread.Width() > 0) || !(spread.Height() > 0)) {
+      if (!anyRegion) DrawContent(Canvas, M);
+      if (!anyRegion) return;
+    } else {
+      region = anyRegion ? TRectF::Union(region, spread) : spread;
+      anyRegion = true;
+    }
+  }
+  if (!anyRegion) return;
   const double pixelBudget = std::min(double(SVGMaxFilterPixels), double(SVGMaxFilterWork) / std::max(1.0, weight));
 
   // The image: aligned with user space, scaled by the drawing matrix's scale factors.
-  const TMatrix ctm = M * Canvas.GetMatrix();
   float sx = std::hypot(ctm.m11, ctm.m12), sy = std::hypot(ctm.m21, ctm.m22);
   bool aligned = std::fabs(ctm.m12) < 1e-6f && std::fabs(ctm.m21) < 1e-6f && ctm.m11 > 0 && ctm.m22 > 0;
-  if (TSVGFilter* f = ChainWith(chain, "filterRes")) {
+  // filterRes counts for a filter element alone.
+  if (TSVGFilter* f = Items.size() == 1 && !Items[0].IsFunction ? ChainWith(prepared[0].Chain, "filterRes") : nullptr) {
     const auto res = NumberList(BagText(*f, "filterRes"));
     if (res && (res->size() == 1 || res->size() == 2)) {
       const float rx = (*res)[0], ry = res->size() == 2 ? (*res)[1] : rx;
@@ -1259,17 +1328,27 @@ void SVGApplyFilter(TSVGFilter& Filter, TSVGGraphicElement& Element, TCanvas& Ca
     }
   }
 
-  TFilterRun run(Element, Box, region, sx, sy, ox, oy, W, H, boxPrimitives, DrawElement);
-  run.SetSource(source);
-  std::optional<TResult> result = run.Run(primitives);
-  if (!result) return;
-  TFilterImage& img = *result->Image;
-  if (result->Space == spLinear) {
-    auto copy = std::make_shared<TFilterImage>(img);
-    ConvertSpace(*copy, false);
-    result->Image = copy;
+  // Each item takes what the one before gave as its source graphic.
+  TImagePtr current = source;
+  for (size_t i = 0; i < Items.size(); ++i) {
+    if (Items[i].IsFunction) {
+      auto next = std::make_shared<TFilterImage>(*current);
+      SVGApplyFilterFunction(*next, Items[i].Function, sx, sy, Element.GetEffectiveCurrentColor());
+      current = next;
+      continue;
+    }
+    TFilterRun run(Element, Box, prepared[i].Region, sx, sy, ox, oy, W, H, prepared[i].BoxPrimitives, DrawElement);
+    run.SetSource(current);
+    std::optional<TResult> result = run.Run(prepared[i].Primitives);
+    if (!result) return;
+    current = result->Image;
+    if (result->Space == spLinear) {
+      auto copy = std::make_shared<TFilterImage>(*current);
+      ConvertSpace(*copy, false);
+      current = copy;
+    }
   }
-  const TFilterImage& final = *result->Image;
+  const TFilterImage& final = *current;
 
   TBitmap out(W, H);
   for (int y = 0; y < H; ++y) {

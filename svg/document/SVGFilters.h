@@ -12,7 +12,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "svg/document/SVGFilterFunctions.h"
 #include "svg/document/SVGStructure.h"
 
 namespace ov {
@@ -124,14 +126,16 @@ void RegisterFilterElements();
 using TSVGFilterDrawContent = std::function<void(TCanvas& Canvas, const TMatrix& M)>;
 using TSVGFilterDrawElement = std::function<void(TSVGGraphicElement& Element, TCanvas& Canvas, const TMatrix& M)>;
 
-// Runs Filter over Element and draws the result onto Canvas. M is the element's drawing
-// matrix (its user space into the canvas's space, under the canvas's own matrix); Box is the
-// element's bounding box in user space (empty when it has none). Draws nothing when the filter
-// gives nothing (no primitives, an empty region, bounding-box units on an element without a
-// box).
-void SVGApplyFilter(TSVGFilter& Filter, TSVGGraphicElement& Element, TCanvas& Canvas, const TMatrix& M,
-                    const TRectF& Box, const TSVGFilterDrawContent& DrawContent,
-                    const TSVGFilterDrawElement& DrawElement);
+// Runs the items of a filter property (filter elements, already resolved, and CSS filter
+// functions) in turn over Element and draws the result onto Canvas: each takes the previous
+// one's result as its source graphic. M is the element's drawing matrix (its user space into
+// the canvas's space, under the canvas's own matrix); Box is the element's bounding box in user
+// space (empty when it has none). Draws nothing when a filter element gives nothing (no
+// primitives, an empty region, bounding-box units on an element without a box), and the
+// content unfiltered when a filter shows the element itself through feImage.
+void SVGApplyFilters(const std::vector<TSVGFilterItem>& Items, TSVGGraphicElement& Element, TCanvas& Canvas,
+                     const TMatrix& M, const TRectF& Box, const TSVGFilterDrawContent& DrawContent,
+                     const TSVGFilterDrawElement& DrawElement);
 
 // The colour conversions of color-interpolation-filters, on one channel in [0, 1].
 float SRGBToLinear(float C);
