@@ -66,7 +66,8 @@ bool ParseAngle(std::string_view Text, float& Degrees) {
   if (unit == "rad") Degrees *= 180 / 3.14159265358979f;
   else if (unit == "grad") Degrees *= 0.9f;
   else if (unit == "turn") Degrees *= 360;
-  else if (!unit.empty() && unit != "deg") return false;
+  else if (unit.empty()) return Degrees == 0;  // only a zero angle may go without its unit
+  else if (unit != "deg") return false;
   return true;
 }
 
@@ -91,17 +92,18 @@ std::vector<std::string> Tokens(std::string_view Text) {
 
 bool ParseDropShadow(std::string_view Args, TSVGFilterFunction& F) {
   std::vector<float> lengths;
-  bool colour = false;
+  bool colour = false, colourAfter = false;
   const std::vector<std::string> tokens = Tokens(Args);
   for (size_t i = 0; i < tokens.size(); ++i) {
     float v = 0;
     if (ParseLength(tokens[i], v)) {
       // The lengths stand together; a colour comes before or after them.
-      if (colour && !lengths.empty()) return false;
+      if (colourAfter) return false;
       lengths.push_back(v);
       continue;
     }
-    if (colour || (!lengths.empty() && i + 1 != tokens.size())) return false;
+    if (colour) return false;
+    colourAfter = !lengths.empty();
     bool none = false, inherited = false;
     try {
       const std::string t = tokens[i];

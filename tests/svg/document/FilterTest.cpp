@@ -13,6 +13,7 @@
 #include "platform/core/Base64.h"
 #include "platform/graphics/Bitmap.h"
 #include "svg/document/SVGDocument.h"
+#include "svg/document/SVGFilterFunctions.h"
 #include "svg/document/SVGFilterKernels.h"
 #include "svg/document/SVGFilters.h"
 #include "tests/support/SVGPixels.h"
@@ -599,6 +600,110 @@ TEST(Filter, LightingOnAFlatSurface) {
     const TBitmap b = Render(std::string(R"~(<filter id="f" color-interpolation-filters="sRGB">)~") + c.Primitive +
                              R"~(</filter><rect x="20" y="20" width="60" height="60" filter="url(#f)"/>)~");
     EXPECT_TRUE(Near(b, 50, 50, c.Expected));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// CSS filter functions and lists
+
+TEST(FilterFunctions, ParsingTheList) {
+  using K = TSVGFilterFunction;
+  const struct {
+    const char* Text;
+    bool Valid;
+    int Items;
+    K::TKind Kind;
+    float Amount;
+  } cases[] = {
+      {"blur(4)", true, 1, K::ffBlur, 4},
+      {"blur()", true, 1, K::ffBlur, 0},
+      {"blur(1in)", true, 1, K::ffBlur, 96},
+      {"blur(-1)", false, 0, K::ffBlur, 0},
+      {"blur(5%)", false, 0, K::ffBlur, 0},
+      {"drop-shadow(blue 4 5 6)", true, 1, K::ffDropShadow, 6},
+      {"drop-shadow(4 5 rgb(0, 0, 255))", true, 1, K::ffDropShadow, 0},
+      {"drop-shadow(4 blue 5)", false, 0, K::ffBlur, 0},
+      {"drop-shadow(4)", false, 0, K::ffBlur, 0},
+      {"drop-shadow(red, 10, 15)", false, 0, K::ffBlur, 0},
+      {"drop-shadow(4 5 6 7)", false, 0, K::ffBlur, 0},
+      {"hue-rotate(45deg)", true, 1, K::ffHueRotate, 45},
+      {"hue-rotate(0.5turn)", true, 1, K::ffHueRotate, 180},
+      {"hue-rotate(0)", true, 1, K::ffHueRotate, 0},
+      {"hue-rotate(45)", false, 0, K::ffBlur, 0},
+      {"grayscale(200%)", true, 1, K::ffGrayscale, 1},
+      {"saturate(200%)", true, 1, K::ffSaturate, 2},
+      {"contrast()", true, 1, K::ffContrast, 1},
+      {"grayscale(-1)", false, 0, K::ffBlur, 0},
+      {"url(#a) grayscale(0.5)", true, 2, K::ffBlur, 0},
+      {"url(other.svg#a)", false, 0, K::ffBlur, 0},
+      {"frobnicate(1)", false, 0, K::ffBlur, 0},
+      {"none", false, 0, K::ffBlur, 0},
+      {"", false, 0, K::ffBlur, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const auto items = SVGParseFilterList(c.Text);
+    ASSERT_EQ(items.has_value(), c.Valid);
+    if (!c.Valid) continue;
+    ASSERT_EQ(int(items->size()), c.Items);
+    if (c.Items == 1) {
+      EXPECT_TRUE((*items)[0].IsFunction);
+      EXPECT_EQ((*items)[0].Function.Kind, c.Kind);
+      EXPECT_NEAR((*items)[0].Function.Amount, c.Amount, 1e-3);
+    } else {
+      EXPECT_EQ((*items)[0].Id, "a");
+      EXPECT_TRUE((*items)[1].IsFunction);
+    }
+  }
+}
+
+TEST(FilterFunctions, ColourFunctionsInSRGB) {
+  const struct {
+    const char* Filter;
+    TAlphaColor Expected;
+  } cases[] = {
+      {"grayscale(1)", 0xFF4B4B4B}, {"sepia(0)", 0xFF804020},      {"invert(1)", 0xFF7FBFDF},
+      {"opacity(0.5)", 0x80804020}, {"brightness(2)", 0xFFFF8040}, {"contrast(0)", 0xFF808080},
+      {"saturate(1)", 0xFF804020},  {"hue-rotate(0deg)", 0xFF804020},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Filter);
+    const TBitmap b = Render(std::string(R"~(<rect x="20" y="20" width="60" height="60" fill="#804020" filter=")~") +
+                             c.Filter + "\"/>");
+    EXPECT_TRUE(Near(b, 50, 50, c.Expected, 3));
+  }
+}
+
+TEST(FilterFunctions, DropShadowHasNoRegionOfItsOwn) {
+  // The shadow lands 30 units away, beyond where a filter element's default region would end.
+  const TBitmap b = Render(R"~(<rect x="20" y="20" width="30" height="30" fill="#FF0000" )~"
+                           R"~(filter="drop-shadow(#0000FF 30 30)"/>)~");
+  EXPECT_TRUE(Near(b, 35, 35, kRed));
+  EXPECT_TRUE(Near(b, 75, 75, kBlue));
+  EXPECT_TRUE(Near(b, 55, 35, kClear));
+  // Without a colour it takes currentColor.
+  const TBitmap current = Render(R"~(<rect x="20" y="20" width="30" height="30" fill="#FF0000" color="#00FF00" )~"
+                                 R"~(filter="drop-shadow(30 30)"/>)~");
+  EXPECT_TRUE(Near(current, 75, 75, 0xFF00FF00));
+}
+
+TEST(FilterFunctions, EachItemFiltersThePreviousResult) {
+  const std::string flood = R"~(<filter id="f"><feFlood flood-color="#0000FF"/></filter>)~";
+  const struct {
+    const char* Filter;
+    TAlphaColor Expected;
+  } cases[] = {
+      {"url(#f) grayscale(1)", 0xFF121212},  // the flood greyed
+      {"grayscale(1) url(#f)", kBlue},       // the flood replaces the greyed source
+      {"url(#f) opacity(0.5)", 0x800000FF},
+      {"url(#missing) opacity(0.5)", kClear},  // a reference to nothing hides the element
+      {"opacity(0.5) blur(-1)", kRed},         // a list that does not parse is no filter
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Filter);
+    const TBitmap b = Render(flood + R"~(<rect x="20" y="20" width="60" height="60" fill="#FF0000" filter=")~" +
+                             c.Filter + "\"/>");
+    EXPECT_TRUE(Near(b, 50, 50, c.Expected, 3));
   }
 }
 
