@@ -168,6 +168,19 @@ TEST(Filter, PrimitiveSubregions) {
 // ---------------------------------------------------------------------------------------------
 // Inputs, results, colour spaces
 
+TEST(Filter, FilterResSetsTheImageResolution) {
+  const std::string tail = R"~(><feOffset/></filter><rect width="50" height="100" fill="#FF0000" filter="url(#f)"/>)~";
+  const std::string head = R"~(<filter id="f" filterUnits="userSpaceOnUse" x="0" y="0" width="100" height="100")~";
+  const TBitmap sharp = Render(head + tail);
+  EXPECT_TRUE(Near(sharp, 48, 50, kRed));
+  EXPECT_TRUE(Near(sharp, 52, 50, kClear));
+  // Two filter pixels across: the edge is spread over the drawing when drawn back.
+  const TBitmap coarse = Render(head + R"~( filterRes="2")~" + tail);
+  EXPECT_GT(Channel(coarse.GetPixel(52, 50), 24), 40);
+  EXPECT_LT(Channel(coarse.GetPixel(48, 50), 24), 230);
+  EXPECT_TRUE(Near(coarse, 5, 50, kRed, 8));
+}
+
 TEST(Filter, OffsetMovesByDxUnderAScaledTransform) {
   const TBitmap b = Render(R"~(<filter id="f" x="0" y="0" width="2" height="1"><feOffset dx="10"/></filter>)~"
                            R"~(<g transform="scale(2)"><rect x="10" y="10" width="10" height="10" fill="#FF0000" )~"
@@ -445,7 +458,7 @@ TEST(Filter, FloodColourAndOpacity) {
   EXPECT_TRUE(Near(current, 50, 50, 0xFF00FF00));
 }
 
-TEST(Filter, AppliesBeforeClipPathAndOpacity) {
+TEST(Filter, AppliesBeforeClipPathMaskAndOpacity) {
   // The flood fills the whole region, then the clip cuts it and the opacity fades it.
   const TBitmap b = Render(R"~(<clipPath id="c"><rect x="40" y="40" width="20" height="20"/></clipPath>)~"
                            R"~(<filter id="f"><feFlood flood-color="#0000FF"/></filter>)~"
@@ -453,6 +466,15 @@ TEST(Filter, AppliesBeforeClipPathAndOpacity) {
                            R"~(clip-path="url(#c)" opacity="0.5"/>)~");
   EXPECT_TRUE(Near(b, 50, 50, 0x800000FF));
   EXPECT_TRUE(Near(b, 30, 30, kClear));
+  // And before the mask.
+  const TBitmap masked = Render(R"~(<mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="100" height="100">)~"
+                                R"~(<rect x="40" y="40" width="20" height="20" fill="#FFFFFF"/></mask>)~"
+                                R"~(<filter id="f"><feFlood flood-color="#0000FF"/></filter>)~"
+                                R"~(<rect x="20" y="20" width="60" height="60" fill="#FF0000" filter="url(#f)" )~"
+                                R"~(mask="url(#m)"/>)~");
+  EXPECT_TRUE(Near(masked, 50, 50, kBlue));
+  EXPECT_TRUE(Near(masked, 30, 30, kClear));
+  EXPECT_TRUE(Near(masked, 17, 50, kClear));
   // The opacity applies once, to the result, also without group compositing.
   auto doc = Load(R"~(<filter id="f"><feOffset/></filter><g opacity="0.5" filter="url(#f)">)~"
                   R"~(<rect x="20" y="20" width="40" height="40" fill="#FF0000"/>)~"
