@@ -967,18 +967,24 @@ TImagePtr TFilterRun::Paint(bool Stroke) {
     TCanvas& canvas = bmp.Canvas();
     TCanvasSceneGuard scene(canvas);
     if (!scene.Active()) return out;
+    // The paint with its opacity over the whole region. Server paint is placed for the drawing
+    // matrix already, so the rectangle goes in transformed (the matrix only scales and moves).
     const TMatrix m = UserToPixel();
     TSVGGraphicElement& e = FElement;
+    float opacity = 1;
     if (Stroke) {
+      TSVGPen* pen = e.GetPen(m, FBox);
       TBrush b;
-      b.Assign(*e.GetPen(m, FBox));
+      b.Assign(*pen);
       canvas.SetFill(b);
+      opacity = pen->GetOpacity();
     } else {
-      canvas.SetFill(*e.GetBrush(m, FBox));
+      TSVGBrush* brush = e.GetBrush(m, FBox);
+      canvas.SetFill(*brush);
+      opacity = brush->GetOpacity();
     }
     if (canvas.GetFill().GetKind() == bkNone) return out;
-    canvas.SetMatrix(m);
-    canvas.FillRect(FRegion, 0, 0, {}, 1);
+    canvas.FillRect(TransformRect(FRegion, m), 0, 0, {}, opacity);
   }
   for (int y = 0; y < FH; ++y)
     for (int x = 0; x < FW; ++x) {

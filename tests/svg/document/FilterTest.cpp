@@ -199,6 +199,34 @@ TEST(Filter, SourceAlphaIsTheShapeInBlack) {
   EXPECT_TRUE(Near(b, 50, 50, 0x80000000));
 }
 
+TEST(Filter, FillAndStrokePaintCoverTheRegion) {
+  // Under scale(2): the region is the whole drawing, the gradient runs across it.
+  const std::string region = R"~(<filter id="f" filterUnits="userSpaceOnUse" x="0" y="0" width="50" height="50">)~";
+  const struct {
+    const char* Name;
+    const char* Input;
+    const char* Paint;
+    int X;
+    TAlphaColor Expected;
+  } cases[] = {
+      {"fill with its opacity", "FillPaint", R"~(fill="#0000FF" fill-opacity="0.5")~", 5, 0x800000FF},
+      {"stroke", "StrokePaint", R"~(stroke="#00FF00")~", 95, 0xFF00FF00},
+      {"no stroke", "StrokePaint", R"~(fill="#0000FF")~", 5, kClear},
+      {"user-space gradient, start", "FillPaint", R"~(fill="url(#g)")~", 2, kRed},
+      {"user-space gradient, end", "FillPaint", R"~(fill="url(#g)")~", 97, kBlue},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TBitmap b = Render(std::string(R"~(<linearGradient id="g" gradientUnits="userSpaceOnUse" x1="0" x2="50">)~"
+                                         R"~(<stop offset="0" stop-color="#FF0000"/><stop offset="1" stop-color="#0000FF"/>)~"
+                                         R"~(</linearGradient>)~") +
+                             region + "<feOffset in=\"" + c.Input +
+                             R"~("/></filter><g transform="scale(2)"><rect x="20" y="20" width="10" )~" +
+                             "height=\"10\" " + c.Paint + R"~( filter="url(#f)"/></g>)~");
+    EXPECT_TRUE(Near(b, c.X, 50, c.Expected, 8));
+  }
+}
+
 TEST(Filter, TheBackgroundIsTransparent) {
   const TBitmap b = Render(R"~(<rect width="100" height="100" fill="#00FF00"/>)~"
                            R"~(<filter id="f"><feMerge><feMergeNode in="BackgroundImage"/></feMerge></filter>)~"
