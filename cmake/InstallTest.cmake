@@ -1,10 +1,12 @@
 # The install as an outside project sees it: installs BUILD into a fresh PREFIX; configures,
-# builds and runs the probe beside this file (classes and templates found by name, CLASSES
-# among them) and the example SOURCE, the latter with --screenshot. The build folders under
+# builds and runs the probes beside this file (classes and templates found by name: CLASSES and
+# TEMPLATES with every family; ONE_FAMILY, its TEMPLATES_OF_ONE and none of the other classes
+# with one) and the example SOURCE, the latter with --screenshot. The build folders under
 # WORK are kept between runs, so Ninja and ccache make a rerun cheap. Any step failing fails.
 #
 #   cmake -DBUILD=<build> -DPREFIX=<dir> -DSOURCE=<example> -DWORK=<dir> -DPROGRAM=<name>
-#         [-DCLASSES=<name,...>] [-DGENERATOR=Ninja] [-DCXX=<compiler>] [-DLAUNCHER=ccache]
+#         [-DCLASSES=<name,...>] [-DTEMPLATES=<name,...>] [-DONE_FAMILY=<class,...>]
+#         [-DTEMPLATES_OF_ONE=<name,...>] [-DGENERATOR=Ninja] [-DCXX=<compiler>] [-DLAUNCHER=ccache]
 #         [-DFLAGS=<cxx and link flags>] -P InstallTest.cmake
 
 foreach(var BUILD PREFIX SOURCE WORK PROGRAM)
@@ -40,8 +42,16 @@ endif()
 
 run("Configuring the probe" ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/InstallProbe -B ${WORK}/probe ${common})
 run("Building the probe" ${CMAKE_COMMAND} --build ${WORK}/probe -j 2)
-string(REPLACE "," ";" classes "${CLASSES}")
-run("Running the probe" ${WORK}/probe/probe ${classes})
+foreach(var CLASSES TEMPLATES ONE_FAMILY TEMPLATES_OF_ONE)
+  string(REPLACE "," ";" ${var} "${${var}}")
+endforeach()
+run("Running the probe" ${WORK}/probe/probe ${CLASSES} --templates ${TEMPLATES})
+set(others ${CLASSES})
+if(ONE_FAMILY)
+  list(REMOVE_ITEM others ${ONE_FAMILY})
+endif()
+run("Running the one-family probe" ${WORK}/probe/probe_one_family ${ONE_FAMILY} --templates ${TEMPLATES_OF_ONE}
+    --absent ${others})
 
 run("Configuring the example" ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build ${common})
 run("Building the example" ${CMAKE_COMMAND} --build ${WORK}/build -j 2)

@@ -7,8 +7,8 @@
 #   target_link_libraries(app PRIVATE Nimbar::instruments Nimbar::qt_widget)
 #
 # The targets are named without their ov_ prefix (ov_svg -> Nimbar::svg). A program linking one
-# gets the initialiser sources of every library below it, as in this build; the templates are
-# compiled into the instruments library, so nothing else is shipped.
+# gets the initialiser sources of every library below it, as in this build; each family's
+# templates are compiled into its library, so nothing else is shipped.
 
 include(CMakePackageConfigHelpers)
 

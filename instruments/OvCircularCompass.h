@@ -6,7 +6,7 @@
 // gauge's Value on a 0..360 full-circle scale; Degrees, Minutes and Seconds split it.
 
 #include "instruments/OvCircularGauge.h"
-#include "instruments/OvCompass.h"
+#include "instruments/OvCompassRotation.h"
 
 namespace ov {
 

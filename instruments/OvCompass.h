@@ -4,14 +4,11 @@
 // says; the part that turns is the active element. The needle is drawn north inside a group
 // the template turns 18 degrees clockwise, so the needle itself is given Angle - 18.
 
+#include "instruments/OvCompassRotation.h"
 #include "instruments/OvInstrument.h"
 #include "platform/core/Set.h"
 
 namespace ov {
-
-// What a compass turns to show its heading (the circular compass uses it too).
-enum TCompassMovablePart : uint8_t { cmpNeedle, cmpFace, cmpFaceNRose };
-OV_ENUM_INFO(TCompassMovablePart, "cmpNeedle", "cmpFace", "cmpFaceNRose")
 
 class TOvCompass : public TOvSVGCustomInstrument {
   OV_CLASS(TOvCompass, TOvSVGCustomInstrument)

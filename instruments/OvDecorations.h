@@ -42,8 +42,9 @@ bool HasGaugeDecorationShape(TDecoration Value);
 std::string DecorationResourceName(TDecoration Value);
 std::string GaugeDecorationResourceName(TDecoration Value);
 
-// Makes the compiled-in templates and shapes known as program resources (idempotent; the
-// instrument classes call it themselves). Defined in the generated resource table.
+// Makes the compiled-in decoration shapes known as program resources (idempotent; the instrument
+// base calls it itself). Defined in the generated resource table; each family's templates come
+// with the family's own library.
 void RegisterInstrumentResources();
 
 }  // namespace ov

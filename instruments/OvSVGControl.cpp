@@ -46,7 +46,7 @@ void TOvSVGControl::PublishProperties(TPropertyBuilder<TOvSVGControl>& B) {
 }
 
 TOvSVGControl::TOvSVGControl(TComponent* AOwner) : TControl(AOwner), FSVG(std::make_unique<TSVGDocument>()) {
-  // Programs that never call RegisterInstrumentClasses still find the templates and fonts.
+  // A control made before the initialisers ran still finds the decoration shapes.
   RegisterInstrumentResources();
   InitializeOvPlatform();
 }

@@ -6,12 +6,16 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "demos/swatchgrid/SwatchgridMain.h"
+#include "instruments/InstrumentClasses.h"
 #include "instruments/OvInstrument.h"
+#include "platform/core/FormText.h"
 #include "platform/core/PropertyText.h"
+#include "platform/core/Resources.h"
 #include "platform/core/Streaming.h"
 #include "platform/ui/Platform.h"
 #include "platform/ui/Shapes.h"
@@ -448,6 +452,50 @@ TEST_F(SwatchgridTest, TheFormPlacesOnlyTheEightFamilies) {
     if (auto* Instrument = dynamic_cast<TOvSVGCustomInstrument*>(Form->GetComponents(I)))
       if (Seen.empty() || Seen.back() != Instrument->ClassName()) Seen.push_back(Instrument->ClassName());
   EXPECT_EQ(Seen, TfrmVariations::PlacedClasses()) << "one family per row, in row order";
+}
+
+// Linked as the program is, this test program holds only the gallery's eight families.
+TEST_F(SwatchgridTest, RegistersTheInstrumentClassesOfItsEightFamiliesAndNoOther) {
+  std::set<std::string> Registered;
+  for (TClass C : InstrumentClasses()) Registered.insert(C->ClassName());
+  std::set<std::string> Expected(TfrmVariations::PlacedClasses().begin(), TfrmVariations::PlacedClasses().end());
+  Expected.insert("TOvCustomCircularGauge");  // the base five of the eight stand on
+  EXPECT_EQ(Registered, Expected);
+  for (const std::string& Name : Expected) EXPECT_NE(GetClass(Name), nullptr) << Name;
+  for (const char* Name : {"TOvTrafficLight", "TOvCubeLight", "TOvSpeedometer", "TOvDigitalClock",
+                           "TOvCircularSpeedometer", "TOvCircularFuelGauge", "TOvAnalogCalendar", "TOvRotarySwitch",
+                           "TOvRotaryDial", "TOvBatteryModern"})
+    EXPECT_EQ(GetClass(Name), nullptr) << Name;
+}
+
+TEST_F(SwatchgridTest, CarriesTheTemplatesOfItsFamiliesOnly) {
+  const unsigned char* Data = nullptr;
+  size_t Size = 0;
+  for (const char* Name : {"CircularGaugeSVG", "CompassMetallicSVG", "ClockTavrinSVG", "BatterySVG", "ThermometerSVG"})
+    EXPECT_TRUE(FindResource(Name, Data, Size) && Size > 0) << Name;
+  for (const char* Name : {"TrafficLightSVG", "CubeLightSVG", "SpeedometerSVG", "ClockDigitalSVG", "BatteryModernSVG"})
+    EXPECT_FALSE(FindResource(Name, Data, Size)) << Name;
+}
+
+// A form that names an instrument of a family the program does not link fails on that line,
+// naming the class; nothing of it is left in the root.
+TEST_F(SwatchgridTest, AFormNamingAnUnlinkedFamilyFailsNamingTheClassAndTheLine) {
+  TForm Root(nullptr);
+  const char* const Text =
+      "object Root: TForm\n"
+      "  object OvBattery1: TOvBattery\n"
+      "  end\n"
+      "  object OvTrafficLight1: TOvTrafficLight\n"
+      "  end\n"
+      "end\n";
+  try {
+    ReadFormText(Text, &Root, TFormEvents{}, "Variations.form");
+    FAIL() << "the form was read";
+  } catch (const EFormTextError& E) {
+    EXPECT_EQ(E.GetLine(), 4);
+    EXPECT_EQ(E.GetWhat(), "Class TOvTrafficLight not found");
+  }
+  EXPECT_EQ(Root.FindComponent("OvTrafficLight1"), nullptr);
 }
 
 TEST_F(SwatchgridTest, TheWholeContentRendersInOnePicture) {
