@@ -549,7 +549,8 @@ std::optional<TResult> TFilterRun::Run(const std::vector<TSVGFilterPrimitive*>& 
       inputs.push_back(Input(n, standard));
       anyStandard = anyStandard || standard;
     }
-    const TRectF sub = Subregion(*p, inputs, anyStandard);
+    // feTile's default subregion is the filter region: it exists to fill more than its input.
+    const TRectF sub = Subregion(*p, inputs, anyStandard || tag == "feTile");
     // Inputs without colour (SourceAlpha and what only moves or spreads it) give a result
     // without colour, in either space.
     const bool alphaOnly = !inputs.empty() &&

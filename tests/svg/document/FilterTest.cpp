@@ -413,6 +413,14 @@ TEST(Filter, TileRepeatsTheInputSubregion) {
   // The tile is 20 x 10: clear for 0..5, blue for 5..15, clear for 15..20.
   for (int x : {7, 27, 47, 87}) EXPECT_TRUE(Near(b, x, 55, kBlue)) << x;
   for (int x : {2, 17, 22, 97}) EXPECT_TRUE(Near(b, x, 55, kClear)) << x;
+  // Without a subregion of its own the tile fills the filter region, not its input's.
+  const TBitmap whole = Render(R"~(<filter id="f" filterUnits="userSpaceOnUse" x="0" y="0" width="100" height="100">)~"
+                               R"~(<feFlood flood-color="#0000FF" x="0" y="0" width="10" height="10"/>)~"
+                               R"~(<feOffset dx="5"/><feTile/></filter>)~"
+                               R"~(<rect x="20" y="20" width="60" height="60" filter="url(#f)"/>)~");
+  // The offset keeps to the flood's 10 x 10 (5..10 blue), which the tile repeats.
+  for (int x : {7, 27, 87}) EXPECT_TRUE(Near(whole, x, 55, kBlue)) << x;
+  for (int x : {2, 22, 82}) EXPECT_TRUE(Near(whole, x, 55, kClear)) << x;
 }
 
 TEST(Filter, ImageShowsAnElementAtTheSubregionCorner) {
