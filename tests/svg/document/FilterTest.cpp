@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/core/Base64.h"
@@ -451,6 +452,24 @@ TEST(Filter, ImagePlacesAPictureIntoTheSubregion) {
   EXPECT_TRUE(Near(fitted, 25, 50, 0xFF00FF00, 8));
   EXPECT_TRUE(Near(fitted, 75, 50, kBlue, 8));
   EXPECT_TRUE(Near(fitted, 50, 30, kClear));
+}
+
+TEST(Filter, ImageFilesFollowTheImageElementsRules) {
+  // A file outside the document's folder needs soAllowLocalFiles, as for the image element.
+  const std::string pic = std::filesystem::canonical(std::string(OV_TEST_DATA_DIR) + "/image/pic.png").string();
+  const std::string body = R"~(<filter id="f" filterUnits="userSpaceOnUse" x="0" y="0" width="100" height="100">)~"
+                           R"~(<feImage preserveAspectRatio="none" xlink:href=")~" +
+                           pic + R"~("/></filter><rect x="20" y="20" width="60" height="60" filter="url(#f)"/>)~";
+  for (bool allow : {false, true}) {
+    SCOPED_TRACE(allow);
+    auto doc = std::make_unique<TSVGDocument>();
+    doc->SetOptions(doc->GetOptions() + SVGRecommendationOptions + (allow ? TSVGOptions{soAllowLocalFiles} : TSVGOptions{}));
+    doc->LoadFromText(R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )~"
+                      R"~(width="100" height="100">)~" + body + "</svg>");
+    const TBitmap b = testsupport::RenderAtOwnSize(*doc);
+    EXPECT_TRUE(Near(b, 10, 50, allow ? kRed : kClear, 8));
+    EXPECT_TRUE(Near(b, 90, 50, allow ? kBlue : kClear, 8));
+  }
 }
 
 TEST(Filter, AnImageOfTheFilteredElementLeavesTheFilterOut) {
