@@ -237,7 +237,9 @@ void SVGApplyFilterFunction(TFilterImage& Image, const TSVGFilterFunction& F, fl
       return;
     case K::ffDropShadow: {
       TFilterImage shadow(Image.Width, Image.Height);
-      const int dx = int(std::lround(F.Dx * Sx)), dy = int(std::lround(F.Dy * Sy));
+      // Held far beyond any image, so a huge offset cannot overflow.
+      auto whole = [](double V) { return V == V ? int(std::clamp(std::round(V), -268435456.0, 268435456.0)) : 0; };
+      const int dx = whole(double(F.Dx) * Sx), dy = whole(double(F.Dy) * Sy);
       for (int y = 0; y < Image.Height; ++y)
         for (int x = 0; x < Image.Width; ++x) {
           const int sx = x - dx, sy = y - dy;

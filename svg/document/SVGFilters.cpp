@@ -97,6 +97,13 @@ void RegisterFilterElements() {
 
 namespace {
 
+// A pixel position from a float that may be huge or not a number (hostile lengths): held to
+// a range far beyond any image, so the integer arithmetic after it cannot overflow.
+int ToPixel(double V) {
+  if (!(V == V)) return 0;
+  return int(std::clamp(V, -268435456.0, 268435456.0));
+}
+
 constexpr int kTableSize = 4096;
 
 struct TColourTables {
@@ -234,7 +241,13 @@ void BlurAxis(TFilterImage& Image, float Sigma, bool Horizontal, int C0) {
   // Three successive box blurs of size d (the recommendation's approximation): odd d centres
   // each box on the pixel; even d puts two boxes off centre by half a pixel either way and the
   // third, one larger, on the centre.
-  const int d = std::max(1, int(std::floor(Sigma * 3 * std::sqrt(2 * 3.14159265358979f) / 4 + 0.5f)));
+  const double size = std::floor(double(Sigma) * 3 * std::sqrt(2 * 3.14159265358979) / 4 + 0.5);
+  // A box that wide spreads every pixel to nothing visible.
+  if (size > 1e7) {
+    std::fill(Image.Px.begin(), Image.Px.end(), 0.0f);
+    return;
+  }
+  const int d = std::max(1, int(size));
   if (d % 2 == 1) {
     for (int i = 0; i < 3; ++i) BoxPass(Image, d, d / 2, Horizontal, C0);
   } else {
@@ -445,10 +458,10 @@ class TFilterRun {
 
 void TFilterRun::PixelRect(const TRectF& R, int& X0, int& Y0, int& X1, int& Y1) const {
   const float e = 1e-3f;
-  X0 = std::clamp(int(std::floor(R.Left * FSx + FOx + e)), 0, FW);
-  Y0 = std::clamp(int(std::floor(R.Top * FSy + FOy + e)), 0, FH);
-  X1 = std::clamp(int(std::ceil(R.Right * FSx + FOx - e)), 0, FW);
-  Y1 = std::clamp(int(std::ceil(R.Bottom * FSy + FOy - e)), 0, FH);
+  X0 = std::clamp(ToPixel(std::floor(R.Left * FSx + FOx + e)), 0, FW);
+  Y0 = std::clamp(ToPixel(std::floor(R.Top * FSy + FOy + e)), 0, FH);
+  X1 = std::clamp(ToPixel(std::ceil(R.Right * FSx + FOx - e)), 0, FW);
+  Y1 = std::clamp(ToPixel(std::ceil(R.Bottom * FSy + FOy - e)), 0, FH);
 }
 
 void TFilterRun::ClipTo(TFilterImage& Image, const TRectF& Sub) const {
@@ -637,7 +650,7 @@ TImagePtr TFilterRun::Offset(TSVGFilterPrimitive& P, const TFilterImage& In) {
   const float dx = LenX(Number(P, "dx", 0)), dy = LenY(Number(P, "dy", 0));
   auto out = Blank();
   // Bilinear sampling at (x - dx, y - dy); whole-pixel shifts copy exactly.
-  const int ix = int(std::floor(dx)), iy = int(std::floor(dy));
+  const int ix = ToPixel(std::floor(dx)), iy = ToPixel(std::floor(dy));
   const float fx = dx - float(ix), fy = dy - float(iy);
   if (fx < 1e-3f && fy < 1e-3f) {
     for (int y = 0; y < FH; ++y) {
@@ -687,7 +700,7 @@ TImagePtr TFilterRun::DropShadow(TSVGFilterPrimitive& P, const TFilterImage& In,
   const float dx = Number(P, "dx", 2), dy = Number(P, "dy", 2);
   // Shift like feOffset.
   auto moved = Blank();
-  const int ix = int(std::lround(LenX(dx))), iy = int(std::lround(LenY(dy)));
+  const int ix = ToPixel(std::round(LenX(dx))), iy = ToPixel(std::round(LenY(dy)));
   for (int y = 0; y < FH; ++y)
     for (int x = 0; x < FW; ++x) {
       const int sx0 = x - ix, sy0 = y - iy;
@@ -948,9 +961,10 @@ TImagePtr TFilterRun::Tile(const TResult& In, const TFilterImage& Img, const TRe
   (void)Sub;
   auto out = Blank();
   // The tile's origin is the input subregion's corner, unclipped.
-  const int ox = int(std::floor(In.Sub.Left * FSx + FOx + 1e-3f)), oy = int(std::floor(In.Sub.Top * FSy + FOy + 1e-3f));
-  const int tw = int(std::ceil(In.Sub.Right * FSx + FOx - 1e-3f)) - ox;
-  const int th = int(std::ceil(In.Sub.Bottom * FSy + FOy - 1e-3f)) - oy;
+  const int ox = ToPixel(std::floor(In.Sub.Left * FSx + FOx + 1e-3f));
+  const int oy = ToPixel(std::floor(In.Sub.Top * FSy + FOy + 1e-3f));
+  const int tw = ToPixel(std::ceil(In.Sub.Right * FSx + FOx - 1e-3f)) - ox;
+  const int th = ToPixel(std::ceil(In.Sub.Bottom * FSy + FOy - 1e-3f)) - oy;
   if (tw <= 0 || th <= 0) return out;
   for (int y = 0; y < FH; ++y)
     for (int x = 0; x < FW; ++x) {
@@ -1306,10 +1320,13 @@ void SVGApplyFilters(const std::vector<TSVGFilterItem>& Items, TSVGGraphicElemen
   // On an axis-aligned matrix the image lies on the device's pixel grid.
   const float fx = aligned ? ctm.m31 - std::floor(ctm.m31) : 0, fy = aligned ? ctm.m32 - std::floor(ctm.m32) : 0;
   const float left = region.Left * sx + fx, top = region.Top * sy + fy;
-  const int x0 = int(std::floor(left + 1e-3f)), y0 = int(std::floor(top + 1e-3f));
-  const int W = std::clamp(int(std::ceil(region.Right * sx + fx - 1e-3f)) - x0, 1, SVGMaxFilterSide + 2);
-  const int H = std::clamp(int(std::ceil(region.Bottom * sy + fy - 1e-3f)) - y0, 1, SVGMaxFilterSide + 2);
-  const float ox = fx - float(x0), oy = fy - float(y0);
+  // The region's far edges come from its size, so a region far from the origin keeps its width.
+  const double x0d = std::floor(double(left) + 1e-3), y0d = std::floor(double(top) + 1e-3);
+  const int W = std::clamp(ToPixel(std::ceil(double(left) + double(region.Width()) * sx - 1e-3) - x0d), 1,
+                           SVGMaxFilterSide + 2);
+  const int H = std::clamp(ToPixel(std::ceil(double(top) + double(region.Height()) * sy - 1e-3) - y0d), 1,
+                           SVGMaxFilterSide + 2);
+  const float ox = float(double(fx) - x0d), oy = float(double(fy) - y0d);
   const TMatrix off = TMatrix::CreateScaling(sx, sy) * TMatrix::CreateTranslation(ox, oy);
 
   // The content.

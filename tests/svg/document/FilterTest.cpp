@@ -784,6 +784,28 @@ TEST(FilterFunctions, EachItemFiltersThePreviousResult) {
   }
 }
 
+TEST(Filter, HugeValuesMoveOrSpreadEverythingAway) {
+  // Far beyond any image: nothing is left at the centre, and nothing overflows on the way.
+  const char* primitives[] = {
+      R"~(<feOffset dx="1e30" dy="-1e30"/>)~",
+      R"~(<feGaussianBlur stdDeviation="1e30"/>)~",
+      R"~(<feFlood flood-color="#FF0000" x="1e30" y="1e30" width="10" height="10"/><feTile/>)~",
+      R"~(<feDropShadow dx="1e30" dy="1e30" stdDeviation="0"/><feComposite operator="xor" in2="SourceGraphic"/>)~",
+  };
+  for (const char* p : primitives) {
+    SCOPED_TRACE(p);
+    const TBitmap b = Render(std::string(R"~(<filter id="f">)~") + p +
+                             R"~(</filter><rect x="20" y="20" width="60" height="60" fill="#0000FF" filter="url(#f)"/>)~");
+    EXPECT_TRUE(Near(b, 50, 50, kClear));
+  }
+  for (const char* f : {"drop-shadow(#FF0000 1e30 1e30) opacity(0)", "blur(1e30)"}) {
+    SCOPED_TRACE(f);
+    const TBitmap b = Render(std::string(R"~(<rect x="20" y="20" width="60" height="60" fill="#0000FF" filter=")~") +
+                             f + "\"/>");
+    EXPECT_TRUE(Near(b, 50, 50, kClear));
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The blur kernel
 
