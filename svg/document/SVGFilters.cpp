@@ -1118,7 +1118,9 @@ TImagePtr TFilterRun::Lighting(TSVGFilterPrimitive& P, const TFilterImage& In, b
   l.SpecularExponent = Number(P, "specularExponent", 1);
   // The specular exponent lies in 1..128; outside it the primitive is in error.
   if (Specular && !(l.SpecularExponent >= 1 && l.SpecularExponent <= 128)) return Blank();
-  const auto c = ColourVector(PrimitiveColour(P, "lighting-color", 0xFFFFFFFF), 1, Linear);
+  // The light's colour alone: an alpha in lighting-color does not dim it (as the common
+  // renderers read it).
+  const auto c = ColourVector(PrimitiveColour(P, "lighting-color", 0xFFFFFFFF) | 0xFF000000, 1, Linear);
   l.Red = c[0];
   l.Green = c[1];
   l.Blue = c[2];

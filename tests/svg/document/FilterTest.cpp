@@ -662,6 +662,9 @@ TEST(Filter, LightingOnAFlatSurface) {
        R"~(</feDiffuseLighting>)~",
        0xFF800000},
       {R"~(<feSpecularLighting lighting-color="#0000FF"><feDistantLight elevation="90"/></feSpecularLighting>)~", kBlue},
+      {R"~(<feDiffuseLighting lighting-color="rgba(255, 0, 0, 0.5)"><feDistantLight elevation="90"/>)~"
+       R"~(</feDiffuseLighting>)~",
+       kRed},
       {R"~(<feDiffuseLighting lighting-color="#FF0000"/>)~", kClear},  // no light source
       // A negative constant gives no light: black.
       {R"~(<feDiffuseLighting diffuseConstant="-1"><feDistantLight elevation="90"/></feDiffuseLighting>)~",
