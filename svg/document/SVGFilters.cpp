@@ -714,47 +714,113 @@ TImagePtr TFilterRun::DropShadow(TSVGFilterPrimitive& P, const TFilterImage& In,
   return moved;
 }
 
+// The blend modes of feBlend: SVG 1.1's five and the rest of CSS Compositing's, by keyword.
+enum TFilterBlend {
+  fbNormal, fbMultiply, fbScreen, fbDarken, fbLighten, fbOverlay, fbColorDodge, fbColorBurn, fbHardLight,
+  fbSoftLight, fbDifference, fbExclusion, fbHue, fbSaturation, fbColor, fbLuminosity
+};
+
+TFilterBlend BlendMode(const std::string& Text) {
+  static constexpr std::pair<std::string_view, TFilterBlend> kModes[] = {
+      {"multiply", fbMultiply},     {"screen", fbScreen},         {"darken", fbDarken},
+      {"lighten", fbLighten},       {"overlay", fbOverlay},       {"color-dodge", fbColorDodge},
+      {"color-burn", fbColorBurn},  {"hard-light", fbHardLight},  {"soft-light", fbSoftLight},
+      {"difference", fbDifference}, {"exclusion", fbExclusion},   {"hue", fbHue},
+      {"saturation", fbSaturation}, {"color", fbColor},           {"luminosity", fbLuminosity}};
+  for (const auto& [name, mode] : kModes)
+    if (Text == name) return mode;
+  return fbNormal;  // "normal" and anything unknown
+}
+
+// One channel of a separable mode: Cs the layer (in), Cb the backdrop (in2), both straight.
+float BlendChannel(TFilterBlend M, float Cs, float Cb) {
+  auto hardLight = [](float S, float B) { return S <= 0.5f ? B * 2 * S : B + (2 * S - 1) - B * (2 * S - 1); };
+  switch (M) {
+    case fbMultiply: return Cs * Cb;
+    case fbScreen: return Cs + Cb - Cs * Cb;
+    case fbDarken: return std::min(Cs, Cb);
+    case fbLighten: return std::max(Cs, Cb);
+    case fbOverlay: return hardLight(Cb, Cs);
+    case fbHardLight: return hardLight(Cs, Cb);
+    case fbColorDodge: return Cb <= 0 ? 0 : Cs >= 1 ? 1 : std::min(1.0f, Cb / (1 - Cs));
+    case fbColorBurn: return Cb >= 1 ? 1 : Cs <= 0 ? 0 : 1 - std::min(1.0f, (1 - Cb) / Cs);
+    case fbSoftLight: {
+      if (Cs <= 0.5f) return Cb - (1 - 2 * Cs) * Cb * (1 - Cb);
+      const float d = Cb <= 0.25f ? ((16 * Cb - 12) * Cb + 4) * Cb : std::sqrt(Cb);
+      return Cb + (2 * Cs - 1) * (d - Cb);
+    }
+    case fbDifference: return std::fabs(Cs - Cb);
+    case fbExclusion: return Cs + Cb - 2 * Cs * Cb;
+    default: return Cs;
+  }
+}
+
+float Lum(const float* C) { return 0.3f * C[0] + 0.59f * C[1] + 0.11f * C[2]; }
+
+void SetLum(float* C, float L) {
+  const float d = L - Lum(C);
+  for (int k = 0; k < 3; ++k) C[k] += d;
+  // Clip into range keeping the luminosity.
+  const float l = Lum(C), n = std::min({C[0], C[1], C[2]}), x = std::max({C[0], C[1], C[2]});
+  for (int k = 0; k < 3; ++k) {
+    if (n < 0 && l - n > 0) C[k] = l + (C[k] - l) * l / (l - n);
+    if (x > 1 && x - l > 0) C[k] = l + (C[k] - l) * (1 - l) / (x - l);
+  }
+}
+
+float Sat(const float* C) { return std::max({C[0], C[1], C[2]}) - std::min({C[0], C[1], C[2]}); }
+
+void SetSat(float* C, float S) {
+  int mx = 0, mn = 0;
+  for (int k = 1; k < 3; ++k) {
+    if (C[k] > C[mx]) mx = k;
+    if (C[k] < C[mn]) mn = k;
+  }
+  if (mx == mn) {
+    C[0] = C[1] = C[2] = 0;
+    return;
+  }
+  const int mid = 3 - mx - mn;
+  C[mid] = (C[mid] - C[mn]) * S / (C[mx] - C[mn]);
+  C[mx] = S;
+  C[mn] = 0;
+}
+
 TImagePtr TFilterRun::Blend(TSVGFilterPrimitive& P, const TFilterImage& A, const TFilterImage& B) {
-  const std::string mode = P.HasAttr("mode") ? P.Attr("mode") : "normal";
+  const TFilterBlend m = BlendMode(P.HasAttr("mode") ? P.Attr("mode") : "normal");
   auto out = Blank();
-  enum { kNormal, kMultiply, kScreen, kDarken, kLighten, kDifference, kExclusion, kOverlay, kHardLight } m = kNormal;
-  if (mode == "multiply") m = kMultiply;
-  else if (mode == "screen") m = kScreen;
-  else if (mode == "darken") m = kDarken;
-  else if (mode == "lighten") m = kLighten;
-  else if (mode == "difference") m = kDifference;
-  else if (mode == "exclusion") m = kExclusion;
-  else if (mode == "overlay") m = kOverlay;
-  else if (mode == "hard-light") m = kHardLight;
   for (size_t i = 0, n = out->Px.size(); i < n; i += 4) {
-    const float* a = A.Px.data() + i;  // the top layer (in)
+    const float* a = A.Px.data() + i;  // the layer (in)
     const float* b = B.Px.data() + i;  // the backdrop (in2)
     float* d = out->Px.data() + i;
     const float qa = a[3], qb = b[3];
-    for (int c = 0; c < 3; ++c) {
-      const float ca = a[c], cb = b[c];
-      float r = 0;
-      switch (m) {
-        case kNormal: r = (1 - qa) * cb + ca; break;
-        case kMultiply: r = (1 - qa) * cb + (1 - qb) * ca + ca * cb; break;
-        case kScreen: r = cb + ca - ca * cb; break;
-        case kDarken: r = std::min((1 - qa) * cb + ca, (1 - qb) * ca + cb); break;
-        case kLighten: r = std::max((1 - qa) * cb + ca, (1 - qb) * ca + cb); break;
-        case kDifference: r = ca + cb - 2 * std::min(ca * qb, cb * qa); break;
-        case kExclusion: r = ca + cb - 2 * ca * cb; break;
-        case kOverlay:
-        case kHardLight: {
-          // On premultiplied colours: hard-light's top is the layer, overlay's the backdrop.
-          const float s = m == kHardLight ? ca : cb, sa = m == kHardLight ? qa : qb;
-          const float o = m == kHardLight ? cb : ca, oa = m == kHardLight ? qb : qa;
-          const float mix = 2 * s <= sa ? 2 * s * o : sa * oa - 2 * (oa - o) * (sa - s);
-          r = mix + ca * (1 - qb) + cb * (1 - qa);
-          break;
-        }
-      }
-      d[c] = std::clamp(r, 0.0f, 1.0f);
+    float cs[3] = {0, 0, 0}, cb[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+      if (qa > 0) cs[k] = std::min(1.0f, a[k] / qa);
+      if (qb > 0) cb[k] = std::min(1.0f, b[k] / qb);
     }
-    d[3] = 1 - (1 - qa) * (1 - qb);
+    float mix[3];
+    if (m >= fbHue) {
+      float c[3];
+      if (m == fbHue || m == fbSaturation) {
+        std::copy_n(m == fbHue ? cs : cb, 3, c);
+        SetSat(c, Sat(m == fbHue ? cb : cs));
+        SetLum(c, Lum(cb));
+      } else if (m == fbColor) {
+        std::copy_n(cs, 3, c);
+        SetLum(c, Lum(cb));
+      } else {
+        std::copy_n(cb, 3, c);
+        SetLum(c, Lum(cs));
+      }
+      std::copy_n(c, 3, mix);
+    } else {
+      for (int k = 0; k < 3; ++k) mix[k] = BlendChannel(m, cs[k], cb[k]);
+    }
+    // The layer over the backdrop, their overlap taking the mode's colour.
+    for (int k = 0; k < 3; ++k)
+      d[k] = std::clamp(a[k] * (1 - qb) + b[k] * (1 - qa) + qa * qb * std::clamp(mix[k], 0.0f, 1.0f), 0.0f, 1.0f);
+    d[3] = qa + qb - qa * qb;
   }
   return out;
 }

@@ -315,6 +315,9 @@ TEST(Filter, BlendModes) {
   } cases[] = {
       {"normal", 0xFF808080}, {"multiply", 0xFF402040}, {"screen", 0xFFC0A0C0},
       {"darken", 0xFF804080}, {"lighten", 0xFF808080}, {"unknown", 0xFF808080},
+      // More of CSS Compositing's modes, separable and not.
+      {"difference", 0xFF004000}, {"color-dodge", 0xFFFF80FF}, {"hue", 0xFF5A5A5A},
+      {"luminosity", 0xFFA666A6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Mode);
@@ -324,6 +327,15 @@ TEST(Filter, BlendModes) {
                              c.Mode + R"~("/></filter><rect x="20" y="20" width="60" height="60" filter="url(#f)"/>)~");
     EXPECT_TRUE(Near(b, 50, 50, c.Expected, 3));
   }
+  // A half-transparent layer: where only one of the two is, it shows as it is.
+  const TBitmap half = Render(R"~(<filter id="f" color-interpolation-filters="sRGB" filterUnits="userSpaceOnUse" )~"
+                              R"~(x="0" y="0" width="100" height="100">)~"
+                              R"~(<feFlood flood-color="#0000FF" width="50" result="back"/>)~"
+                              R"~(<feFlood flood-color="#FF0000" flood-opacity="0.5"/>)~"
+                              R"~(<feBlend in2="back" mode="multiply"/></filter>)~"
+                              R"~(<rect x="20" y="20" width="60" height="60" filter="url(#f)"/>)~");
+  EXPECT_TRUE(Near(half, 25, 50, 0xFF000080, 3));  // half blue, plus red × blue = 0
+  EXPECT_TRUE(Near(half, 75, 50, 0x80FF0000, 3));
 }
 
 TEST(Filter, CompositeOperators) {
