@@ -4,7 +4,7 @@
 # A folder is the longest prefix below that names a file's place. Each may include its own
 # files (also from its subfolders) and the folders listed for it; a quoted include without a
 # slash is a file beside the includer. Third-party headers are kept to the folder that wraps
-# them: Qt, FreeType, HarfBuzz, fontconfig and libpng to platform/qt, libxml2 to platform/xml.
+# them: Qt, FreeType, HarfBuzz, ICU, fontconfig and libpng to platform/qt, libxml2 to platform/xml.
 
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT not set")
@@ -114,7 +114,7 @@ foreach(file IN LISTS files)
       if(ok LESS 0)
         string(APPEND errors "  ${file}: includes \"${inc}\" (${from} may not include ${to})\n")
       endif()
-    elseif(line MATCHES "#[ \t]*include[ \t]*<((Q|ft2build|freetype|png|hb|harfbuzz|fontconfig)[^>]*)>")
+    elseif(line MATCHES "#[ \t]*include[ \t]*<((Q|ft2build|freetype|png|hb|harfbuzz|fontconfig|unicode/)[^>]*)>")
       starts_with_any("${file}" QT_ALLOWED ok)
       if(NOT ok)
         string(APPEND errors "  ${file}: includes <${CMAKE_MATCH_1}> (only platform/qt wraps Qt and the font libraries)\n")

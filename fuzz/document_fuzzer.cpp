@@ -35,7 +35,7 @@ std::string BinaryRoundTrip(TSVGDocument& Doc) {
 }
 
 // Draws Doc fitted into a small bitmap and asks what lies under its centre, with the default
-// options and again with group opacity, clip paths and masks composited.
+// options and again with group opacity, clip paths, masks and filters composited.
 void Draw(TSVGDocument& Doc, const std::string& Text) {
   const TSVGOptions Options = Doc.GetOptions();
   for (const bool Compositing : {false, true}) {

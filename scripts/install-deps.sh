@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(qt6-base-dev qt6-qpa-plugins libxml2-dev libgtest-dev libbenchmark-dev ninja-build ccache
           fonts-dejavu-core fonts-liberation2 locales
-          libfreetype-dev libfontconfig-dev libharfbuzz-dev
+          libfreetype-dev libfontconfig-dev libharfbuzz-dev libicu-dev fonts-noto-mono
           qt6-svg-dev librsvg2-bin hyperfine
           zlib1g-dev libpng-dev qt6-image-formats-plugins
           xvfb xdotool x11-apps)

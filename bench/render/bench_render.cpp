@@ -3,6 +3,8 @@
 //   Cold: the first draw after loading (brush, pen, font and shape caches empty).
 //   Warm: drawing the unchanged document again (everything cached; no cascade, no rebuild).
 //   DrawElement: one small path drawn alone inside its ancestors' transforms.
+//   DropShadow: a 512 x 512 drawing whose group carries a blurred drop shadow (offset, blur of
+//   its alpha, flood, composite, merge) with soFilters, time per render (render cache off).
 
 #include <benchmark/benchmark.h>
 
@@ -80,9 +82,33 @@ void BM_DrawElement(benchmark::State& State) {
   }
 }
 
+void BM_DropShadow(benchmark::State& State) {
+  std::string text = R"~(<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" viewBox="0 0 512 512">)~"
+                     R"~(<filter id="shadow" x="-0.1" y="-0.1" width="1.3" height="1.3">)~"
+                     R"~(<feGaussianBlur in="SourceAlpha" stdDeviation="6"/><feOffset dx="8" dy="8" result="b"/>)~"
+                     R"~(<feFlood flood-color="#203040" flood-opacity="0.6"/><feComposite in2="b" operator="in"/>)~"
+                     R"~(<feMerge><feMergeNode/><feMergeNode in="SourceGraphic"/></feMerge></filter>)~"
+                     R"~(<g filter="url(#shadow)">)~";
+  for (int i = 0; i < 40; ++i)
+    text += "<circle cx=\"" + std::to_string(60 + (i % 8) * 52) + "\" cy=\"" + std::to_string(60 + (i / 8) * 90) +
+            "\" r=\"30\" fill=\"#" + (i % 2 ? std::string("d04020") : std::string("2080c0")) + "\"/>";
+  text += "</g></svg>";
+  TSVGDocument doc;
+  doc.SetOptions(doc.GetOptions() + soFilters);
+  // Every iteration renders: the kept drawing of an unchanged document would be a copy.
+  doc.SetRenderCaching(false);
+  doc.LoadFromText(text);
+  TBitmap bitmap(512, 512);
+  for (auto _ : State) {
+    bitmap.Clear(0);
+    DrawInto(doc, bitmap);
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_DrawCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DrawWarm)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_DrawElement)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DropShadow)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -38,6 +38,8 @@ struct TFontMetrics {
   float XHeight = 0, CapHeight = 0;
   float UnderlinePosition = 0, UnderlineThickness = 0;
   float StrikeOutPosition = 0, StrikeOutThickness = 0;
+  // How far subscripts go down and superscripts up from the baseline (both > 0).
+  float SubscriptOffset = 0, SuperscriptOffset = 0;
 };
 
 // One glyph of a shaped run. Glyphs come in logical order, clusters rising (for a right-to-left
@@ -49,6 +51,9 @@ struct TShapedGlyph {
   float Advance = 0;      // pen advance along the line, pixels
   TPointF Offset;         // from the pen, pixels, y down
 };
+
+// How a character joins its neighbours in cursive scripts (the Unicode Joining_Type).
+enum TJoiningType : uint8_t { jtNonJoining, jtRight, jtLeft, jtDual, jtCausing, jtTransparent };
 
 class TGraphicsBackend {
  public:
@@ -73,6 +78,12 @@ class TGraphicsBackend {
     (void)font, (void)left, (void)right;
     return 0;
   }
+  // Families the platform's font configuration puts in the place of family (metric-compatible
+  // stand-ins), in its order; installed or not. None by default.
+  virtual std::vector<std::string> FamilyAliases(const std::string& family) {
+    (void)family;
+    return {};
+  }
   // An installed family with a glyph for ch, for characters that none of a text's fonts has;
   // empty when there is none (or the backend cannot tell).
   virtual std::string FallbackFamily(char32_t ch) {
@@ -82,9 +93,24 @@ class TGraphicsBackend {
   // Shaping of a run in one font (see ShapeText in Glyphs.h); a backend without a shaper
   // answers nothing and the text layout keeps each character's own glyph.
   virtual std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& text, bool rightToLeft,
-                                              bool kerning) {
-    (void)font, (void)text, (void)rightToLeft, (void)kerning;
+                                              bool kerning, const std::vector<uint32_t>& features) {
+    (void)font, (void)text, (void)rightToLeft, (void)kerning, (void)features;
     return {};
+  }
+  // The Unicode joining type of a character (see GetJoiningType in Glyphs.h); none joins by
+  // default.
+  virtual TJoiningType JoiningType(char32_t ch) {
+    (void)ch;
+    return jtNonJoining;
+  }
+  // The mirrored counterpart of a character in right-to-left text; itself by default.
+  virtual char32_t BidiMirror(char32_t ch) { return ch; }
+  // The bidirectional algorithm (see GetBidiOrder in Glyphs.h); a backend without one answers
+  // false and text keeps its logical order.
+  virtual bool BidiOrder(const std::u32string& text, bool rightToLeft, std::vector<uint8_t>& levels,
+                         std::vector<int>& visual) {
+    (void)text, (void)rightToLeft, (void)levels, (void)visual;
+    return false;
   }
   // Outline of a glyph given by its index, placed as GlyphOutline places a character's.
   virtual bool GlyphOutlineByIndex(const TFont& font, uint32_t glyph, TPathData& path);

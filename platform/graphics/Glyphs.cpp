@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <mutex>
 
 #include "platform/graphics/Backend.h"
 
@@ -49,6 +51,7 @@ TFontMetrics TGraphicsBackend::FontMetrics(const TFont& font) {
   m.UnderlineThickness = m.StrikeOutThickness = 0.05f * size;
   m.UnderlinePosition = 0.1f * size;
   m.StrikeOutPosition = 0.3f * size;
+  m.SubscriptOffset = m.SuperscriptOffset = 0.4f * size;
   return m;
 }
 
@@ -66,9 +69,38 @@ float GetGlyphKerning(const TFont& font, char32_t left, char32_t right) {
 
 std::string FindFallbackFamily(char32_t ch) { return GraphicsBackend().FallbackFamily(ch); }
 
-std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& text, bool rightToLeft, bool kerning) {
+std::string FindFamilyAlias(const std::string& family) {
+  static std::mutex lock;
+  static std::map<std::string, std::string> known;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto it = known.find(family); it != known.end()) return it->second;
+  }
+  std::string found;
+  const TFontFamilies& installed = TFontFamilies::Instance();
+  for (const std::string& alias : GraphicsBackend().FamilyAliases(family))
+    if (installed.Contains(alias)) {
+      found = installed[installed.IndexOf(alias)];
+      break;
+    }
+  std::lock_guard<std::mutex> guard(lock);
+  if (known.size() > 4096) known.clear();
+  known.emplace(family, found);
+  return found;
+}
+
+std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& text, bool rightToLeft, bool kerning,
+                                    const std::vector<uint32_t>& features) {
   if (text.empty()) return {};
-  return GraphicsBackend().ShapeText(font, text, rightToLeft, kerning);
+  return GraphicsBackend().ShapeText(font, text, rightToLeft, kerning, features);
+}
+
+TJoiningType GetJoiningType(char32_t ch) { return GraphicsBackend().JoiningType(ch); }
+
+char32_t GetBidiMirror(char32_t ch) { return GraphicsBackend().BidiMirror(ch); }
+
+bool GetBidiOrder(const std::u32string& text, bool rightToLeft, std::vector<uint8_t>& Levels, std::vector<int>& Visual) {
+  return GraphicsBackend().BidiOrder(text, rightToLeft, Levels, Visual);
 }
 
 bool GetGlyphOutlineByIndex(const TFont& font, uint32_t glyph, TPathData& path) {

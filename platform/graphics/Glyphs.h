@@ -25,13 +25,28 @@ TSizeF GetGlyphAdvance(const TFont& font, char32_t ch);
 // Pair kerning from the font's own tables: the change of left's advance when right follows it,
 // in pixels (negative brings them closer); 0 when the font has no pair or no glyph for either.
 float GetGlyphKerning(const TFont& font, char32_t left, char32_t right);
+// The first installed family the platform's font configuration puts in the place of family (a
+// metric-compatible stand-in, as Liberation Sans for Arial); empty when none. Cached.
+std::string FindFamilyAlias(const std::string& family);
 // The first installed family (in the platform's order) with a glyph for ch; empty when none.
 std::string FindFallbackFamily(char32_t ch);
 // Shapes a run of text in one font with the font's own substitution and positioning rules
 // (joining forms, ligatures, marks; see TShapedGlyph); Kerning false leaves out the font's pair
-// kerning. Empty when the backend cannot shape.
+// kerning. Features are OpenType feature tags turned on for the whole run (as 'smcp').
+// Empty when the backend cannot shape.
 std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& text, bool rightToLeft,
-                                    bool kerning = true);
+                                    bool kerning = true, const std::vector<uint32_t>& features = {});
+// How a character joins its neighbours in cursive scripts (the Unicode Joining_Type).
+TJoiningType GetJoiningType(char32_t ch);
+// The character that mirrors ch in right-to-left text (Bidi_Mirroring_Glyph: ')' for '('); ch
+// itself when there is none.
+char32_t GetBidiMirror(char32_t ch);
+// The Unicode bidirectional algorithm over one paragraph of code points (explicit embedding and
+// override controls included), with a right-to-left or left-to-right base direction: Levels
+// gets the resolved embedding level of each code point (odd: right to left) and Visual the
+// logical index of each position from left to right. False (both untouched) when the backend
+// has no bidi support.
+bool GetBidiOrder(const std::u32string& text, bool rightToLeft, std::vector<uint8_t>& Levels, std::vector<int>& Visual);
 // Outline of the glyph with that index in font (as ShapeText gives them), placed as
 // GetGlyphOutline places a character's; false and an empty path when there is none.
 bool GetGlyphOutlineByIndex(const TFont& font, uint32_t glyph, TPathData& path);

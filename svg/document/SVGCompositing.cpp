@@ -1,9 +1,11 @@
 #include "svg/document/SVGCompositing.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/core/StrUtils.h"
 #include "svg/document/SVGDocument.h"
+#include "svg/document/SVGFilters.h"
 #include "svg/document/SVGMarkers.h"
 #include "svg/document/SVGStructure.h"
 #include "svg/values/SVGProperties.h"
@@ -265,17 +267,79 @@ TSVGCompositeScope::TSVGCompositeScope(TSVGGraphicElement& Element, TCanvas* Can
   if (!clipContent && !textPart && options.Contains(soMasks))
     if (const std::string id = BagReference(Element, "mask"); !id.empty())
       FMask = dynamic_cast<TSVGMask*>(Find(Element, id));
+  // A filter reference that finds no filter element hides the element; "none" and a value that
+  // does not parse leave it as it is, and so does a reference back to a filter being run
+  // (feImage showing its own element).
+  if (!clipContent && !textPart && options.Contains(soFilters))
+    if (const TSVGStyle* bag = Element.GetStyle(); bag && bag->HasValue("filter"))
+      if (auto items = SVGParseFilterList(Trim(bag->GetValue("filter")))) {
+        bool missing = false, loop = false;
+        for (TSVGFilterItem& item : *items) {
+          if (item.IsFunction) continue;
+          item.Filter = dynamic_cast<TSVGFilter*>(Find(Element, item.Id));
+          missing = missing || !item.Filter;
+          loop = loop || (item.Filter && IsActive(item.Filter));
+        }
+        if (!loop) {
+          FReplaced = true;
+          if (!missing) FFilters = std::move(*items);
+        }
+      }
   const bool blends = !clipContent && (Element.FMixBlendMode != bmNormal || Element.FIsolated);
   const float opacity = Element.GetOpacity();
   if (!clipContent && options.Contains(soCompositeGroupOpacity) && opacity < 1)
     FOpacityInLayer = FClip || FMask || blends || MayOverlapItself(Element);
+  // A filtered element's opacity applies to the filter's result.
+  if (!FFilters.empty() && opacity < 1) FOpacityInLayer = true;
   if (FClip && IsActive(FClip)) FClip = nullptr;
   if (FMask && IsActive(FMask)) FMask = nullptr;
+  if (FReplaced && FFilters.empty()) return;
   FLayer = FClip || FMask || blends || FOpacityInLayer;
-  if (!FLayer) return;
-  FLayerCount = Canvas->GetLayerCount();
-  Canvas->BeginLayer();
-  if (FOpacityInLayer) Element.FOpacityComposited = true;
+  if (FLayer) {
+    FLayerCount = Canvas->GetLayerCount();
+    Canvas->BeginLayer();
+    if (FOpacityInLayer) Element.FOpacityComposited = true;
+  }
+  if (FFilters.empty()) return;
+  try {
+    ApplyFilter();
+  } catch (...) {
+    // The destructor of a scope whose constructor raised never runs: close what was opened.
+    Element.FOpacityComposited = false;
+    if (FLayer)
+      while (Canvas->GetLayerCount() > FLayerCount) Canvas->EndLayer(bmNormal, 0);
+    throw;
+  }
+}
+
+void TSVGCompositeScope::ApplyFilter() {
+  // The filter elements are being run: a reference back to one of them is left out.
+  std::vector<std::unique_ptr<TActiveScope>> active;
+  for (const TSVGFilterItem& item : FFilters)
+    if (item.Filter && !IsActive(item.Filter)) active.push_back(std::make_unique<TActiveScope>(item.Filter));
+  TSVGGraphicElement& e = FElement;
+  const TRectF rect = FRect;
+  auto content = [&e, rect](TCanvas& Canvas, const TMatrix& M) {
+    // The content at full opacity: the opacity applies to the result.
+    const bool composited = e.FOpacityComposited;
+    e.FOpacityComposited = true;
+    try {
+      TCanvasStateGuard state(Canvas);
+      const bool paint = e.BeginDraw(M, &Canvas, rect);
+      if (paint) e.DrawShape(M, &Canvas, rect);
+      e.DrawChildren(M, &Canvas, rect);
+      e.EndDraw(M, &Canvas, rect);
+    } catch (...) {
+      e.FOpacityComposited = composited;
+      throw;
+    }
+    e.FOpacityComposited = composited;
+  };
+  auto element = [rect](TSVGGraphicElement& Target, TCanvas& Canvas, const TMatrix& M) {
+    Target.Draw(M, &Canvas, rect);
+  };
+  const TRectF box = ObjectBox(e);
+  SVGApplyFilters(FFilters, e, *FCanvas, FMatrix, box, content, element);
 }
 
 TSVGCompositeScope::~TSVGCompositeScope() {

@@ -1,13 +1,16 @@
 #pragma once
 // Compositing beyond the library's default drawing, all in one guard around an element's
-// drawing (TSVGCompositeScope): group opacity in one layer (soCompositeGroupOpacity), the
-// clip-path property (soApplyClipPaths) and the mask property with its mask element (soMasks).
+// drawing (TSVGCompositeScope): the filter property (soFilters), group opacity in one layer
+// (soCompositeGroupOpacity), the clip-path property (soApplyClipPaths) and the mask property
+// with its mask element (soMasks). A filter comes first: its result is what the clip path,
+// the mask and the opacity then apply to.
 // The content goes into a layer; a clip path's shapes and a mask's content are drawn into a
 // second layer that then scales the first (TCanvas::EndMaskLayer); the first is composited with
 // the element's blend mode and opacity.
 
 #include <vector>
 
+#include "svg/document/SVGFilterFunctions.h"
 #include "svg/document/SVGStructure.h"
 
 namespace ov {
@@ -47,14 +50,22 @@ class TSVGCompositeScope {
   ~TSVGCompositeScope();
   TSVGCompositeScope(const TSVGCompositeScope&) = delete;
   TSVGCompositeScope& operator=(const TSVGCompositeScope&) = delete;
+  // Whether the scope has drawn the element already (its filter's result, or nothing for a
+  // filter in error): the caller then draws nothing more.
+  bool Replaced() const { return FReplaced; }
 
  private:
+  void ApplyFilter();
+
   TSVGGraphicElement& FElement;
   TCanvas* FCanvas;
   TMatrix FMatrix;
   TRectF FRect;
   TSVGClipPath* FClip = nullptr;
   TSVGMask* FMask = nullptr;
+  // The filter property's items with their filter elements resolved; empty when none runs.
+  std::vector<TSVGFilterItem> FFilters;
+  bool FReplaced = false;
   int FLayerCount = 0;
   bool FLayer = false;
   bool FOpacityInLayer = false;

@@ -13,6 +13,7 @@
 #include "platform/core/StrUtils.h"
 #include "platform/core/Streaming.h"
 #include "svg/document/SVGCompositing.h"
+#include "svg/document/SVGFilters.h"
 #include "svg/document/SVGImage.h"
 #include "svg/document/SVGMarkers.h"
 #include "svg/document/SVGPaintServers.h"
@@ -42,6 +43,7 @@ void RegisterDocumentElementClasses() {
     RegisterSVGElementClass<TSVGPattern>(etPattern);
     RegisterSVGElementTag<TSVGAnchor>("a");
     RegisterSVGElementTag<TSVGMask>("mask");
+    RegisterFilterElements();
     return true;
   }();
   (void)FDone;

@@ -57,19 +57,22 @@ enum TSVGOption : uint8_t {
   // render`): a paint reference that finds no paint server takes its fallback ("url(#a) red",
   // "url(#a) none", none without one), currentColor without any color is black, and a circle or
   // ellipse with a negative radius is not drawn.
-  soSVGRules
+  soSVGRules,
+  // SVG 1.1 filter effects (off in SVGDefaultOptions, on in `ovsvg render`): the filter
+  // property runs its filter element over the element's drawing.
+  soFilters
 };
 OV_ENUM_INFO(TSVGOption, "soSkipUnknownXML", "soUseLocaleForLanguage", "soEnforceUniqueID", "soApplyClipping",
              "soCompactExport", "soExportUnknownXML", "soExportDisabled", "soExportOptimizedBinaryStyleProperties",
              "soFMXRadialGradientPatch", "soUseFillText", "soApplyFillRule", "soAllowLocalFiles",
-             "soCompositeGroupOpacity", "soApplyClipPaths", "soMasks", "soSVGRules")
-using TSVGOptions = TSet<TSVGOption, 16>;
+             "soCompositeGroupOpacity", "soApplyClipPaths", "soMasks", "soSVGRules", "soFilters")
+using TSVGOptions = TSet<TSVGOption, 32>;
 // Every option marked as a default: 1467.
 inline constexpr TSVGOptions SVGDefaultOptions = TSVGOptions::FromBits(1467);
 // What SVG 1.1 asks beyond the defaults: compositing, clip paths and masks.
 inline constexpr TSVGOptions SVGCompositingOptions{soCompositeGroupOpacity, soApplyClipPaths, soMasks};
 // Everything `ovsvg render` adds to the defaults to draw by the recommendation.
-inline constexpr TSVGOptions SVGRecommendationOptions = SVGCompositingOptions + soSVGRules;
+inline constexpr TSVGOptions SVGRecommendationOptions = SVGCompositingOptions + soSVGRules + soFilters;
 
 enum TSVGElementState : uint8_t { esReading, esWriting, esDestroying };
 using TSVGElementStates = TSet<TSVGElementState>;

@@ -73,9 +73,10 @@ void TSVGGraphicElement::Draw(const TMatrix& aMatrix, TCanvas* Canvas, const TRe
 
 void TSVGGraphicElement::Render(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& aRect) {
   const TMatrix m = FMatrix * aMatrix;
-  // Opacity, blending, clip path and mask are composited in this one place, around everything
-  // the element draws.
+  // Filter, opacity, blending, clip path and mask are composited in this one place, around
+  // everything the element draws; a filter draws the element itself (or nothing).
   TSVGCompositeScope composite(*this, Canvas, m, aRect);
+  if (composite.Replaced()) return;
   // What BeginDraw puts on the canvas is undone when the element is done, however that ends.
   TCanvasStateGuard state(*Canvas);
   const bool paint = BeginDraw(m, Canvas, aRect);

@@ -5,6 +5,7 @@
 #include "svg/values/SVGNumbers.h"
 #include "svg/values/SVGProperties.h"
 #include "svg/values/SVGXmlHelpers.h"
+#include "svg/text/SVGFonts.h"
 
 namespace ov {
 
@@ -20,6 +21,69 @@ void RegisterTextElements() {
 }
 
 namespace {
+
+// The text of an element's link: xlink:href, else a plain href.
+std::string HrefText(const IXMLNode& Node) {
+  const std::string uri = Node.FindNamespaceURI("xlink");
+  const std::string ns = uri.empty() ? std::string(XLinkNamespaceURI) : uri;
+  if (Node.HasAttribute("href", ns)) return Node.GetAttribute("href", ns);
+  if (Node.HasAttribute("xlink:href")) return Node.GetAttribute("xlink:href");
+  return Node.HasAttribute("href") ? Node.GetAttribute("href") : std::string();
+}
+
+// The first element of the subtree (document order) with that id.
+IXMLNode FindElementById(const IXMLNode& Root, const std::string& Id) {
+  std::vector<IXMLNode> stack{Root};
+  while (!stack.empty()) {
+    IXMLNode n = stack.back();
+    stack.pop_back();
+    if (n.GetNodeType() == ntElement && (n.GetAttribute("id") == Id || n.GetAttribute("xml:id") == Id)) return n;
+    std::vector<IXMLNode> children;
+    for (IXMLNode c = n.GetFirstChild(); c; c = c.GetNextSibling())
+      if (c.GetNodeType() == ntElement || c.GetNodeType() == ntDocument) children.push_back(c);
+    stack.insert(stack.end(), children.rbegin(), children.rend());
+  }
+  return IXMLNode();
+}
+
+// Whether SVG 1.1 defines an element of that name.
+bool IsSVGElementName(std::string_view Name) {
+  static const char* const names[] = {
+      "a", "altGlyph", "altGlyphDef", "altGlyphItem", "animate", "animateColor", "animateMotion", "animateTransform",
+      "circle", "clipPath", "color-profile", "cursor", "defs", "desc", "ellipse", "feBlend", "feColorMatrix",
+      "feComponentTransfer", "feComposite", "feConvolveMatrix", "feDiffuseLighting", "feDisplacementMap",
+      "feDistantLight", "feFlood", "feFuncA", "feFuncB", "feFuncG", "feFuncR", "feGaussianBlur", "feImage", "feMerge",
+      "feMergeNode", "feMorphology", "feOffset", "fePointLight", "feSpecularLighting", "feSpotLight", "feTile",
+      "feTurbulence", "filter", "font", "font-face", "font-face-format", "font-face-name", "font-face-src",
+      "font-face-uri", "foreignObject", "g", "glyph", "glyphRef", "hkern", "image", "line", "linearGradient", "marker",
+      "mask", "metadata", "missing-glyph", "mpath", "path", "pattern", "polygon", "polyline", "radialGradient", "rect",
+      "script", "set", "stop", "style", "svg", "switch", "symbol", "text", "textPath", "title", "tref", "tspan", "use",
+      "view", "vkern"};
+  for (const char* n : names)
+    if (Name == n) return true;
+  return false;
+}
+
+// The character data a text reference takes from an element: all its text, its descendants'
+// included. An element of the SVG namespace that SVG does not define is in error and gives
+// none; elements of other namespaces are foreign content whose text may be referenced.
+std::string ReferableCharacterData(const IXMLNode& Element) {
+  if (Element.GetNamespaceURI() == SVGNamespaceURI && !IsSVGElementName(Element.GetLocalName())) return std::string();
+  std::string text;
+  std::vector<IXMLNode> stack{Element};
+  while (!stack.empty()) {
+    IXMLNode n = stack.back();
+    stack.pop_back();
+    if (n.GetNodeType() == ntText || n.GetNodeType() == ntCData) {
+      text += n.GetText();
+      continue;
+    }
+    std::vector<IXMLNode> children;
+    for (IXMLNode c = n.GetFirstChild(); c; c = c.GetNextSibling()) children.push_back(c);
+    stack.insert(stack.end(), children.rbegin(), children.rend());
+  }
+  return text;
+}
 
 // xml:space of a node: its own attribute or the nearest ancestor's.
 bool PreservesSpaces(IXMLNode Node) {
@@ -57,6 +121,8 @@ void TSVGCustomText::PublishProperties(TPropertyBuilder<TSVGCustomText>& B) {
   B.String("DYStr", &T::GetDYStr, &T::SetDYStr, std::string());
   B.String("RotateStr", &T::GetRotateStr, &T::SetRotateStr, std::string());
   B.Bool("PreserveSpaces", &T::GetPreserveSpaces, &T::SetPreserveSpaces, false);
+  B.Bool(
+      "AltGlyph", [](const T& t) { return t.FAltGlyph; }, [](T& t, bool v) { t.FAltGlyph = v; }, false);
   B.Object("TextLength", &T::GetTextLength);
   B.Enum("LengthAdjust", &T::GetLengthAdjust, &T::SetLengthAdjust, laSpacing);
 }
@@ -220,6 +286,9 @@ void TSVGCustomText::AssignProperties(const TPersistent* Source) {
     FPreserveSpaces = src->FPreserveSpaces;
     FTextLength->Assign(src->FTextLength.get());
     FLengthAdjust = src->FLengthAdjust;
+    FSVGFonts = src->FSVGFonts;
+    FAltGlyph = src->FAltGlyph;
+    FAltGlyphs = src->FAltGlyphs;
   }
   TSVGGraphicElement::AssignProperties(Source);
 }
@@ -278,6 +347,9 @@ void TSVGCustomText::ReadAttributes(const IXMLNode& Node) {
   TSVGGraphicElement::ReadAttributes(Node);
   FText.clear();
   FPreserveSpaces = PreservesSpaces(Node);
+  if (dynamic_cast<TSVGText*>(this)) FSVGFonts = TSVGFontSet::OfDocument(Node);
+  FAltGlyph = Node.GetNodeType() == ntElement && Node.GetLocalName() == "altGlyph";
+  FAltGlyphs = FAltGlyph ? TSVGAltGlyphs::Read(Node) : nullptr;
   const TXMLNodeType kind = Node.GetNodeType();
   if (kind == ntText || kind == ntCData) FText = ReadCharacterData(Node, FPreserveSpaces);
   ReadLengthListAttribute(Node, "x", *FXList, 0, 1);
@@ -309,6 +381,11 @@ void TSVGCustomText::WriteAttributes(IXMLNode& Node) {
 
 bool TSVGCustomText::AcceptsChild(TSVGElementType Type) const { return GetChildSVGTypes().Contains(Type); }
 
+std::string TSVGCustomText::ChildNodeName(TSVGElement* Child) const {
+  if (auto* t = dynamic_cast<TSVGCustomText*>(Child); t && t->FAltGlyph) return "altGlyph";
+  return TSVGGraphicElement::ChildNodeName(Child);
+}
+
 int TSVGCustomText::CreateChild(const IXMLNode& Node) {
   const TXMLNodeType kind = Node.GetNodeType();
   if (kind == ntText || kind == ntCData) {
@@ -329,7 +406,8 @@ int TSVGCustomText::CreateChild(const IXMLNode& Node) {
     return index;
   }
   if (kind == ntElement) {
-    const TSVGElementType t = ElementTypeFromName(Node.GetLocalName());
+    // An altGlyph is a span whose characters may take other glyphs (SVG 1.1, 10.14).
+    const TSVGElementType t = Node.GetLocalName() == "altGlyph" ? etTSpan : ElementTypeFromName(Node.GetLocalName());
     // By SVG's rules a link inside text holds text content, laid out as a span is.
     if (Node.GetLocalName() == "a" && GetOptions().Contains(soSVGRules) && AcceptsChild(etTSpan)) {
       std::unique_ptr<TSVGElement> span(new TSVGTextSpan(ChildOwner()));
@@ -408,6 +486,14 @@ void TSVGTextPath::PublishProperties(TPropertyBuilder<TSVGTextPath>& B) {
       "Path", [](const T& t) { return t.FPath->GetData(); },
       [](T& t, const std::string& v) { t.FPath->SetData(v); }, std::string());
   B.String("Reference", &T::GetReference, &T::SetReference, std::string());
+  // After the reference, whose setter takes an id.
+  B.Bool(
+      "ExternalReference", [](const T& t) { return t.FExternalReference; },
+      [](T& t, bool v) {
+        t.FExternalReference = v;
+        t.FUpdatePath = true;
+      },
+      false);
   B.Object("StartOffset", &T::GetStartOffset);
   B.Enum("Spacing", &T::GetSpacing, &T::SetSpacing, tpsExact);
 }
@@ -425,8 +511,9 @@ TSVGTextPath::TSVGTextPath(TSVGDocument* aOwner)
 TSVGTextPath::~TSVGTextPath() { FPath->OnChanged = nullptr; }
 
 void TSVGTextPath::SetReference(const std::string& Value) {
-  if (Value == FReference) return;
+  if (Value == FReference && !FExternalReference) return;
   FReference = Value;
+  FExternalReference = false;
   ListenTo(GetOwnerDocument() ? dynamic_cast<TSVGGraphicElement*>(GetOwnerDocument()->FindElement(FReference))
                               : nullptr);
   FUpdatePath = true;
@@ -455,7 +542,7 @@ void TSVGTextPath::SetPath(const TOvPathData* Value) {
 }
 
 TSVGPath* TSVGTextPath::GetPathElement() const {
-  if (FReference.empty() || !GetOwnerDocument()) return nullptr;
+  if (FReference.empty() || FExternalReference || !GetOwnerDocument()) return nullptr;
   return dynamic_cast<TSVGPath*>(GetOwnerDocument()->FindElement(FReference));
 }
 
@@ -538,6 +625,10 @@ void TSVGTextPath::ReadAttributes(const IXMLNode& Node) {
   FReference = ReadReferenceAttribute(Node, "href", std::string(), "xlink");
   // SVG 2 drops the xlink namespace; documents written for it use a plain href.
   if (FReference.empty()) FReference = ReadReferenceAttribute(Node, "href", std::string());
+  // Only a fragment ("#id") names an element of this document; "id" alone is a relative IRI
+  // of another file.
+  FExternalReference = !FReference.empty() && ParseLocalReference(HrefText(Node)).empty();
+  if (FExternalReference) FReference = std::string(svgdetail::TrimBlank(HrefText(Node)));
   FUpdatePath = true;
   ReadLengthAttribute(Node, "startOffset", *FStartOffset, 0, 1);
   if (Node.HasAttribute("method"))
@@ -548,7 +639,8 @@ void TSVGTextPath::ReadAttributes(const IXMLNode& Node) {
 
 void TSVGTextPath::WriteAttributes(IXMLNode& Node) {
   TSVGCustomTextContentChild::WriteAttributes(Node);
-  if (!FReference.empty()) Node.SetAttribute("xlink:href", XLinkNamespaceURI, "#" + FReference);
+  if (!FReference.empty())
+    Node.SetAttribute("xlink:href", XLinkNamespaceURI, FExternalReference ? FReference : "#" + FReference);
   if (FStartOffset->GetRaw() != 0 || !IsCompactExport())
     Node.SetAttribute("startOffset", FStartOffset->ToString(FormatStr(), 0, 100));
   Node.SetAttribute("method", SVGTextPathMethodNames[FMethod]);
@@ -559,7 +651,11 @@ void TSVGTextPath::WriteAttributes(IXMLNode& Node) {
 // TSVGTextRef
 
 void TSVGTextRef::PublishProperties(TPropertyBuilder<TSVGTextRef>& B) {
-  B.String("Reference", &TSVGTextRef::GetReference, &TSVGTextRef::SetReference, std::string());
+  using T = TSVGTextRef;
+  B.String("Reference", &T::GetReference, &T::SetReference, std::string());
+  B.String(
+      "TargetText", [](const T& t) { return t.FTargetText; }, [](T& t, const std::string& v) { t.FTargetText = v; },
+      std::string());
 }
 
 TSVGTextRef::~TSVGTextRef() = default;
@@ -573,11 +669,24 @@ void TSVGTextRef::SetReference(const std::string& Value) {
 
 std::string TSVGTextRef::GetText() const {
   TSVGDocument* doc = GetOwnerDocument();
-  auto* target = doc && !FReference.empty() ? dynamic_cast<TSVGText*>(doc->FindElement(FReference)) : nullptr;
+  TSVGElement* element = doc && !FReference.empty() ? doc->FindElement(FReference) : nullptr;
+  auto* target = dynamic_cast<TSVGCustomText*>(element);
+  if (!target) return FTargetText;
   // A reference to the text it stands in would show that text inside itself: nothing instead.
-  if (!target || HasAncestor(target)) return std::string();
+  if (target == this || HasAncestor(target)) return std::string();
   if (target != FListenedTo) const_cast<TSVGTextRef*>(this)->ListenTo(target);
-  return target->GetOwnText();
+  // Character data as the elements hold it: a reference inside the target adds its own
+  // content, not the text it refers to.
+  std::string text;
+  std::vector<const TSVGCustomText*> stack{target};
+  while (!stack.empty()) {
+    const TSVGCustomText* e = stack.back();
+    stack.pop_back();
+    text += e->GetOwnText();
+    for (int i = e->GetCount() - 1; i >= 0; --i)
+      if (auto* t = dynamic_cast<const TSVGCustomText*>(e->GetItem(i))) stack.push_back(t);
+  }
+  return text;
 }
 
 void TSVGTextRef::Clear() {
@@ -594,6 +703,13 @@ void TSVGTextRef::ReadAttributes(const IXMLNode& Node) {
   TSVGCustomTextContentChild::ReadAttributes(Node);
   FReference = ReadReferenceAttribute(Node, "href", std::string(), "xlink");
   if (FReference.empty()) FReference = ReadReferenceAttribute(Node, "href", std::string());
+  FTargetText.clear();
+  // Elements the tree keeps no text of are found in the document as read.
+  if (!FReference.empty() && !ParseLocalReference(HrefText(Node)).empty()) {
+    IXMLNode root = Node;
+    for (int depth = 0; root.GetParentNode() && depth < 100000; ++depth) root = root.GetParentNode();
+    if (IXMLNode target = FindElementById(root, FReference)) FTargetText = ReferableCharacterData(target);
+  }
 }
 
 void TSVGTextRef::WriteAttributes(IXMLNode& Node) {

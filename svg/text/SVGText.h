@@ -28,6 +28,8 @@ class TSVGCustomText;
 class TSVGTextPath;
 class TSVGTextLayout;
 class TSVGPath;
+class TSVGFontSet;
+struct TSVGAltGlyphs;
 
 // How a textLength is met: by the space between the glyphs, or by that and the glyphs'
 // widths together.
@@ -181,6 +183,7 @@ class TSVGCustomText : public TSVGGraphicElement {
   void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;
   int CreateChild(const IXMLNode& Node) override;
+  std::string ChildNodeName(TSVGElement* Child) const override;
   bool IsOwnAttribute(std::string_view Name) const override {
     return Name == "x" || Name == "y" || Name == "dx" || Name == "dy" || Name == "rotate" || Name == "textLength" ||
            Name == "lengthAdjust";
@@ -192,8 +195,9 @@ class TSVGCustomText : public TSVGGraphicElement {
   // Gathers this element's characters (and then its children's) into Chunks.
   virtual void BuildChunks(TSVGTextLayout& Layout);
   virtual void BuildChildChunks(TSVGTextLayout& Layout);
-  // The baseline shift of this element and its content-child ancestors, in pixels (up > 0).
-  float GetBaselineShiftPixels();
+  // The baseline shift of this element and its content-child ancestors, in pixels (up > 0):
+  // sub and super at the positions their fonts give for subscripts and superscripts.
+  float GetBaselineShiftPixels(TSVGTextLayout& Layout);
 
   void UpdateShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) override;
   void BuildShape(const TMatrix& M, TCanvas* Canvas) override;
@@ -236,6 +240,12 @@ class TSVGCustomText : public TSVGGraphicElement {
   // The root's: the text paths of the last layout, asked before each use whether the path
   // they follow was edited since.
   std::vector<TSVGTextPath*> FTextPaths;
+  // The root's: the SVG fonts its document defines or links, read with the document.
+  std::shared_ptr<TSVGFontSet> FSVGFonts;
+  // A span read from an altGlyph element (written back as one), and the glyphs it puts in the
+  // place of its characters (none: they are drawn as in a tspan).
+  bool FAltGlyph = false;
+  std::shared_ptr<const TSVGAltGlyphs> FAltGlyphs;
 };
 
 class TSVGText : public TSVGCustomText {
@@ -321,12 +331,12 @@ class TSVGTextPath : public TSVGCustomTextContentChild {
   void AssignProperties(const TPersistent* Source) override;
   bool ShouldDrawTextAllAtOnce() override { return false; }
 
-  // Characters on a path take their places from the path: no positions from the lists of
-  // the text path or of its ancestors. Only the own rotate list turns them further.
+  // Characters on a path take their places from the path: no absolute positions from the
+  // lists of the text path or of its ancestors (the text's x and y place the text before the
+  // path). Relative ones still act: dx along the path, dy across it, from the ancestors' lists
+  // as for any character (SVG 1.1, 10.13.3).
   float GetCharX(int i) override { (void)i; return 0; }
   float GetCharY(int i) override { (void)i; return 0; }
-  float GetCharDX(int i) override { (void)i; return 0; }
-  float GetCharDY(int i) override { (void)i; return 0; }
   float GetCharRotate(int i) override;
   bool IsCharXSpecified(int i) override { (void)i; return false; }
   bool IsCharYSpecified(int i) override { (void)i; return false; }
@@ -355,6 +365,9 @@ class TSVGTextPath : public TSVGCustomTextContentChild {
   bool PointAtPen(TPointF& P, float& Angle);
 
   std::string FReference;
+  // The reference read names no element of this document (an IRI without a fragment, or one
+  // into another file): nothing to follow, and it is written back as read.
+  bool FExternalReference = false;
   float FCharDistance = 0;
   TSVGTextPathMethod FMethod = tpmAlign;
   TSVGTextPathSpacing FSpacing = tpsExact;
@@ -387,8 +400,10 @@ class TSVGTextRef : public TSVGCustomTextContentChild {
 
   const std::string& GetReference() const { return FReference; }
   void SetReference(const std::string& Value);
-  // The referenced text's own character data; empty when the reference is missing, not a
-  // text, or the text this reference stands in.
+  // All the character data of the referenced element, its descendants' included: of a text
+  // element of the tree as it stands now; of any other element (a shape, an element in content
+  // the tree leaves out, an element of another namespace) as the document read it. Empty when
+  // the reference is missing or names the text this reference stands in.
   std::string GetText() const override;
 
   void Clear() override;
@@ -403,6 +418,9 @@ class TSVGTextRef : public TSVGCustomTextContentChild {
   }
 
   std::string FReference;
+  // The character data of the referenced element as read, for elements that are not text
+  // elements of the tree.
+  std::string FTargetText;
 };
 
 }  // namespace ov

@@ -4,6 +4,7 @@
 // either mode and hit-testing.
 
 #include "svg/text/SVGTextLayout.h"
+#include "svg/text/SVGFonts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,6 +163,8 @@ TFont ResolveTextFont(TSVGCustomText* Element, float Scale) {
     if (installed.Contains(name)) family = name;
     // The platform's font configuration knows what the generic names stand for.
     else if (IsGenericFamily(name)) family = Lower(name);
+    // and which installed family stands in for a well-known one it lacks (metric-compatible).
+    else family = FindFamilyAlias(name);
   }
   if (family.empty() && families->GetCount() == 0 && installed.Contains(Font.GetFamily())) family = Font.GetFamily();
   // A list naming only families that are not installed falls back as in browsers, to their
@@ -291,11 +294,38 @@ TSVGTextLayout::TFontInfo& TSVGTextLayout::FontFor(TSVGCustomText* Element, bool
     if (unit != 1) {
       TFontMetrics& m = slot->Metrics;
       for (float* v : {&m.Ascent, &m.Descent, &m.XHeight, &m.CapHeight, &m.UnderlinePosition, &m.UnderlineThickness,
-                       &m.StrikeOutPosition, &m.StrikeOutThickness})
+                       &m.StrikeOutPosition, &m.StrikeOutThickness, &m.SubscriptOffset, &m.SuperscriptOffset})
         *v *= unit;
     }
     const float line = GetGlyphAdvance(primary, 'x').Height * unit;
     slot->Descent = line > slot->Ascent ? line - slot->Ascent : slot->Size * 0.25f;
+    // An SVG font named before any installed family takes the family's place.
+    if (TSVGFontSet* fonts = Root->FSVGFonts.get()) {
+      const TSVGDocument* doc = Root->GetOwnerDocument();
+      const std::string base = doc ? doc->GetBaseFolder() : std::string();
+      const bool any = Root->GetOptions().Contains(soAllowLocalFiles);
+      const TFontFamilies& installed = TFontFamilies::Instance();
+      TStringList* families = Element->GetFont()->GetFamilies();
+      const bool italic = Element->GetFont()->GetStyle().Contains(fsItalic);
+      const bool smallCaps = Element->GetFont()->GetFontVariant() == fvSmallCaps;
+      const int weight = ResolveFontWeight(Element);
+      // Small caps look for a face made for them first, then for one to make them from.
+      for (int pass = smallCaps ? 0 : 1; pass < 2 && !slot->SVGFace; ++pass)
+        for (int i = 0; i < families->GetCount() && !slot->SVGFace; ++i) {
+          const std::string& name = (*families)[i];
+          if (fonts->Names(name)) {
+            const TSVGFontFace* face = fonts->Find(name, base, any, italic, smallCaps, weight);
+            if (face && (pass == 1 || face->Descriptors.SmallCaps)) slot->SVGFace = face;
+          } else if (installed.Contains(name) || IsGenericFamily(name) || !FindFamilyAlias(name).empty()) {
+            break;
+          }
+        }
+      if (const TSVGFontFace* face = slot->SVGFace) {
+        const float s = slot->Size / face->UnitsPerEm;
+        slot->Ascent = face->Ascent * s;
+        slot->Descent = face->Descent * s;
+      }
+    }
   }
   return *slot;
 }
@@ -343,6 +373,27 @@ const TSVGTextLayout::TGlyph& TSVGTextLayout::Glyph(TFontInfo& Font, char32_t Ch
   auto it = Font.Glyphs.find(Ch);
   if (it != Font.Glyphs.end()) return it->second;
   TGlyph g;
+  if (Font.SVGFace) {
+    // The SVG font's glyph in font units, y up: scaled to the size and turned y down.
+    const TSVGFontGlyph* own = Font.SVGFace->Find(Ch);
+    // A character no installed font has either takes the font's missing glyph.
+    if (!own && Font.SVGFace->HasMissing && !IsTextSpace(Ch) && !GetGlyphAdvance(Font.Fonts.front(), Ch).Width)
+      own = &Font.SVGFace->Missing;
+    if (own) {
+      const float s = Font.Size / Font.SVGFace->UnitsPerEm;
+      g.Outline = own->Outline;
+      g.Outline.ApplyMatrix(TMatrix::CreateScaling(s, -s));
+      g.Advance = own->Advance * s;
+      g.Found = true;
+      g.FromSVGFont = true;
+      return Font.Glyphs.emplace(Ch, std::move(g)).first->second;
+    }
+  }
+  return Font.Glyphs.emplace(Ch, PlatformGlyph(Font, Ch)).first->second;
+}
+
+TSVGTextLayout::TGlyph TSVGTextLayout::PlatformGlyph(TFontInfo& Font, char32_t Ch) {
+  TGlyph g;
   if (!GlyphCache().Find(Font.Fonts.front(), Ch, g)) {
     auto take = [&](const TFont& f) {
       const TSizeF advance = GetGlyphAdvance(f, Ch);
@@ -368,14 +419,42 @@ const TSVGTextLayout::TGlyph& TSVGTextLayout::Glyph(TFontInfo& Font, char32_t Ch
       }
     }
     // A space with no advance of its own gets the advance of a hyphen.
-    if (IsTextSpace(Ch) && g.Advance == 0 && Ch != '-') g.Advance = Glyph(Font, '-').Advance / Font.Unit;
+    if (IsTextSpace(Ch) && g.Advance == 0 && Ch != '-') g.Advance = PlatformGlyph(Font, '-').Advance / Font.Unit;
     GlyphCache().Add(Font.Fonts.front(), Ch, g);
   }
   if (Font.Unit != 1) {
     g.Advance *= Font.Unit;
     g.Outline.Scale(Font.Unit, Font.Unit);
   }
-  return Font.Glyphs.emplace(Ch, std::move(g)).first->second;
+  return g;
+}
+
+const TSVGTextLayout::TGlyph* TSVGTextLayout::SmallCapGlyph(TFontInfo& Font, char32_t Ch) {
+  if (Font.SVGFace) return nullptr;  // SVG fonts have no substitutions
+  auto it = Font.SmallCaps.find(Ch);
+  if (it == Font.SmallCaps.end()) {
+    TGlyph g;
+    g.Found = false;
+    const TFont& f = Font.Fonts.front();
+    const std::u32string text(1, Ch);
+    constexpr uint32_t kSmallCapitals = uint32_t('s') << 24 | uint32_t('m') << 16 | uint32_t('c') << 8 | uint32_t('p');
+    const std::vector<TShapedGlyph> plain = ShapeText(f, text, false, false);
+    const std::vector<TShapedGlyph> caps = ShapeText(f, text, false, false, {kSmallCapitals});
+    // The feature is there when it substitutes another glyph for the letter.
+    if (plain.size() == 1 && caps.size() == 1 && plain[0].Glyph != 0 && caps[0].Glyph != 0 &&
+        caps[0].Glyph != plain[0].Glyph) {
+      GetGlyphOutlineByIndex(f, caps[0].Glyph, g.Outline);
+      if (!g.Outline.IsEmpty()) g.Outline.Translate(0, -GetFontAscent(f));
+      g.Advance = caps[0].Advance;
+      g.Found = true;
+      if (Font.Unit != 1) {
+        g.Advance *= Font.Unit;
+        g.Outline.Scale(Font.Unit, Font.Unit);
+      }
+    }
+    it = Font.SmallCaps.emplace(Ch, std::move(g)).first;
+  }
+  return it->second.Found ? &it->second : nullptr;
 }
 
 TSVGTextLayout::TMetrics TSVGTextLayout::Measure(const TSVGCharChunk& Char, bool& WordStart) {
@@ -384,17 +463,40 @@ TSVGTextLayout::TMetrics TSVGTextLayout::Measure(const TSVGCharChunk& Char, bool
   bool smallCap = false;
   m.Shown = ApplyFontVariant(Char.Char, e->GetFont()->GetFontVariant(), WordStart, smallCap);
   WordStart = IsTextSpace(Char.Char);
-  m.Font = &FontFor(e, smallCap);
-  m.Scale = smallCap ? 0.66f : 1;
-  m.Glyph = &Glyph(*m.Font, m.Shown);
+  const TGlyph* own = smallCap ? SmallCapGlyph(FontFor(e, false), Char.Char) : nullptr;
+  // A font with small capitals sets the whole run with its feature, capitals and all, so
+  // that its pairs kern as the font means them.
+  m.SmallCaps = e->GetFont()->GetFontVariant() == fvSmallCaps && !IsTextSpace(Char.Char) &&
+                (smallCap ? own != nullptr : SmallCapGlyph(FontFor(e, false), 'a') != nullptr);
+  // An SVG font made for small caps draws the letter itself.
+  if (smallCap && FontFor(e, false).SVGFace && FontFor(e, false).SVGFace->Descriptors.SmallCaps) {
+    m.Shown = Char.Char;
+    m.Font = &FontFor(e, false);
+    m.Glyph = &Glyph(*m.Font, m.Shown);
+  } else if (own) {
+    // The font's small capital, at the font's size; it kerns by its own rules, not as the
+    // letter it stands for.
+    m.Shown = Char.Char;
+    m.Font = &FontFor(e, false);
+    m.Glyph = own;
+    m.Shaped = true;
+  } else {
+    m.Font = &FontFor(e, smallCap);
+    m.Scale = smallCap ? 0.66f : 1;
+    m.Glyph = &Glyph(*m.Font, m.Shown);
+  }
   m.Advance = m.Glyph->Advance;
   m.Height = m.Font->Ascent + m.Font->Descent;
   // Upright glyphs in a vertical line advance by the em, as ideographs are set.
   if (Vertical && IsUprightTurn(e->GetGlyphOrientation(Char.Char))) m.Height = m.Font->Size;
-  const bool space = Char.Char == ' ';
-  TSVGStylePropertyAutoLength* spacing = space ? e->GetWordSpacing() : e->GetLetterSpacing();
-  const bool automatic = spacing->GetAutomatic();
-  const float pixels = automatic ? 0 : SpacingPixels(e, spacing, !Vertical);
+  // letter-spacing goes after every character, spaces included; word-spacing adds to a
+  // space's advance on top of it (CSS 2, 16.4).
+  TSVGStylePropertyAutoLength* letter = e->GetLetterSpacing();
+  TSVGStylePropertyAutoLength* word = Char.Char == ' ' ? e->GetWordSpacing() : nullptr;
+  const bool letterAuto = letter->GetAutomatic(), wordAuto = !word || word->GetAutomatic();
+  const bool automatic = letterAuto && wordAuto;
+  m.LetterSpacing = letterAuto ? 0 : SpacingPixels(e, letter, !Vertical);
+  const float pixels = m.LetterSpacing + (wordAuto ? 0 : SpacingPixels(e, word, !Vertical));
   const TPointF next = e->NextTextPosition(TPointF(0, 0), TSizeF(m.Advance, m.Height), Char.Char, automatic, pixels);
   m.Step = Vertical ? next.Y : next.X;
   return m;
@@ -404,6 +506,14 @@ float TSVGTextLayout::PairKerning(const TSVGCharChunk& Left, const TMetrics& Lef
   TSVGCustomText* e = Left.Element;
   if (!LeftMetrics.Font || !RightMetrics.Font || UsesKerningLength(e) || !LeftMetrics.Font->PairKerning)
     return 0;
+  // An SVG font kerns its own glyphs by its hkern pairs.
+  if (LeftMetrics.Glyph && RightMetrics.Glyph && (LeftMetrics.Glyph->FromSVGFont || RightMetrics.Glyph->FromSVGFont)) {
+    const TSVGFontFace* face = LeftMetrics.Font->SVGFace;
+    if (!face || face != RightMetrics.Font->SVGFace || !LeftMetrics.Glyph->FromSVGFont || !RightMetrics.Glyph->FromSVGFont ||
+        Vertical)
+      return 0;
+    return -face->Kerning(LeftMetrics.Shown, RightMetrics.Shown) * LeftMetrics.Font->Size / face->UnitsPerEm;
+  }
   // Glyphs turned sideways in a vertical line kern as they would on a horizontal one.
   if (Vertical ? e->GetGlyphOrientation(Left.Char) != oh90Deg || e->GetGlyphOrientation(RightMetrics.Shown) != oh90Deg
                : HorizontalOrientation90(e->GetGlyphOrientationHorizontal()) ||
@@ -462,7 +572,8 @@ void TSVGTextLayout::ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>
   const size_t n = Chunk.Chars.size();
   // Complex scripts, and letters with combining marks (a letter and its marks are one cluster).
   auto shapes = [&](size_t k) {
-    return NeedsShaping(Metrics[k].Shown) || IsCombiningMark(Metrics[k].Shown) ||
+    if (Metrics[k].Glyph && Metrics[k].Glyph->FromSVGFont) return false;
+    return Metrics[k].SmallCaps || NeedsShaping(Metrics[k].Shown) || IsCombiningMark(Metrics[k].Shown) ||
            (k + 1 < n && IsCombiningMark(Metrics[k + 1].Shown));
   };
   for (size_t first = 0; first < n;) {
@@ -473,7 +584,7 @@ void TSVGTextLayout::ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>
     // The run: following characters of those scripts in the same font (across elements).
     const TFont& font = Metrics[first].Font->Fonts.front();
     size_t last = first + 1;
-    while (last < n && shapes(last) && Metrics[last].Font &&
+    while (last < n && shapes(last) && Metrics[last].Font && Metrics[last].SmallCaps == Metrics[first].SmallCaps &&
            Metrics[last].Scale == Metrics[first].Scale && Metrics[last].Font->Fonts.front() == font)
       ++last;
     std::u32string text;
@@ -491,7 +602,8 @@ void TSVGTextLayout::ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>
     std::vector<TShapedGlyph> shaped;
     const TFont* used = nullptr;
     for (const TFont& f : candidates) {
-      shaped = ShapeText(f, text, rtl, kerning);
+      constexpr uint32_t kSmallCapitals = uint32_t('s') << 24 | uint32_t('m') << 16 | uint32_t('c') << 8 | uint32_t('p');
+      shaped = Metrics[first].SmallCaps ? ShapeText(f, text, rtl, kerning, {kSmallCapitals}) : ShapeText(f, text, rtl, kerning);
       if (!shaped.empty() && std::none_of(shaped.begin(), shaped.end(), [](const TShapedGlyph& g) { return g.Glyph == 0; })) {
         used = &f;
         break;
@@ -529,7 +641,10 @@ void TSVGTextLayout::ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>
           const float advance = k == head ? FShapedGlyphs.back().Advance : 0;
           // Letters of cursive scripts stay joined: no letter spacing between them (CSS Text,
           // cursive tracking).
-          if (IsCursiveChar(m.Shown)) m.Step = m.Advance;
+          if (IsCursiveChar(m.Shown)) {
+            m.Step = m.Advance;
+            m.LetterSpacing = 0;
+          }
           m.Step += advance - m.Advance;
           m.Advance = advance;
           m.Glyph = k == head ? &FShapedGlyphs.back() : &FNoGlyph;
@@ -541,19 +656,212 @@ void TSVGTextLayout::ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>
   }
 }
 
-std::vector<float> TSVGTextLayout::RightToLeftOffsets(const TSVGTextChunk& Chunk, const std::vector<TMetrics>& Metrics,
+namespace {
+
+// unicode-bidi of an element (not inherited): 0 normal, 1 embed, 2 bidi-override; from its
+// style declarations or presentation attribute.
+int UnicodeBidi(const TSVGCustomText* Element) {
+  const TSVGStyle* bag = Element->GetStyle();
+  if (!bag || !bag->HasValue("unicode-bidi")) return 0;
+  const std::string v = Lower(Trim(bag->GetValue("unicode-bidi")));
+  return v == "embed" ? 1 : v == "bidi-override" ? 2 : 0;
+}
+
+}  // namespace
+
+void TSVGTextLayout::BidiOffsets(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics,
+                                 const std::vector<TFit>& Fit, size_t First, size_t End, std::vector<float>& Offsets) {
+  // The characters with the controls their elements' unicode-bidi asks for around them (CSS 2,
+  // 9.10): embed opens an embedding in the element's direction, bidi-override an override.
+  std::u32string text;
+  std::vector<int> source;  // character of each code point of text; -1 for a control
+  std::vector<const TSVGCustomText*> open;
+  auto close = [&] {
+    text.push_back(0x202C);  // pop directional formatting
+    source.push_back(-1);
+    open.pop_back();
+  };
+  for (size_t k = First; k < End; ++k) {
+    std::vector<const TSVGCustomText*> chain;
+    for (const TSVGCustomText* e = Chunk.Chars[k].Element; e; e = e->GetTextParent())
+      if (UnicodeBidi(e) != 0) chain.insert(chain.begin(), e);
+    size_t same = 0;
+    while (same < open.size() && same < chain.size() && open[same] == chain[same]) ++same;
+    while (open.size() > same) close();
+    for (size_t i = same; i < chain.size(); ++i) {
+      const bool rtl = chain[i]->GetDirection() == dirRightToLeft;
+      text.push_back(UnicodeBidi(chain[i]) == 2 ? (rtl ? 0x202E : 0x202D) : (rtl ? 0x202B : 0x202A));
+      source.push_back(-1);
+      open.push_back(chain[i]);
+    }
+    text.push_back(Chunk.Chars[k].Char);
+    source.push_back(int(k));
+  }
+  while (!open.empty()) close();
+  // Left-to-right text with nothing that reads from the right keeps its order.
+  const bool rtl = Root->GetDirection() == dirRightToLeft;
+  auto readsFromRight = [](char32_t c) {
+    return IsRightToLeftChar(c) || (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+  };
+  if (!rtl && text.size() == End - First && std::none_of(text.begin(), text.end(), readsFromRight)) return;
+  std::vector<uint8_t> levels;
+  std::vector<int> visual;
+  if (!GetBidiOrder(text, rtl, levels, visual) || visual.size() != text.size()) return;
+  // Shaped runs have their mirrored forms from the shaper.
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (source[i] < 0 || levels[i] % 2 == 0) continue;
+    TMetrics& m = Metrics[size_t(source[i])];
+    const char32_t mirror = m.Shaped || !m.Font ? m.Shown : GetBidiMirror(m.Shown);
+    if (mirror == m.Shown) continue;
+    const TGlyph& g = Glyph(*m.Font, mirror);
+    if (!g.Found) continue;
+    m.Shown = mirror;
+    m.Step += g.Advance - m.Advance;
+    m.Advance = g.Advance;
+    m.Glyph = &g;
+  }
+  // The glyphs from left to right in visual order; a right-to-left glyph has the spacing that
+  // follows it in reading order on its left.
+  float logical = 0;
+  std::vector<float> pen(End - First);
+  for (size_t k = First; k < End; ++k) {
+    pen[k - First] = logical;
+    logical += Metrics[k].Step * Fit[k].Stretch + Fit[k].Extra;
+  }
+  float x = 0;
+  for (int i : visual) {
+    if (i < 0 || size_t(i) >= source.size() || source[size_t(i)] < 0) continue;
+    const size_t k = size_t(source[size_t(i)]);
+    const float step = Metrics[k].Step * Fit[k].Stretch + Fit[k].Extra;
+    const float glyph = levels[size_t(i)] % 2 ? x + step - Metrics[k].Advance * Fit[k].Stretch : x;
+    Offsets[k] = glyph - pen[k - First];
+    x += step;
+  }
+}
+
+void TSVGTextLayout::SVGFontRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics) {
+  const size_t n = Chunk.Chars.size();
+  auto face = [&](size_t k) { return Metrics[k].Font ? Metrics[k].Font->SVGFace : nullptr; };
+  std::u32string text;
+  for (const TMetrics& m : Metrics) text.push_back(m.Shown);
+  size_t end = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const TSVGFontFace* f = face(k);
+    if (!f) continue;
+    // A ligature stays inside one font and does not reach an absolutely placed character.
+    if (end <= k) {
+      end = k + 1;
+      while (end < n && Metrics[end].Font == Metrics[k].Font && !Chunk.Chars[end].XIsSpecified &&
+             !Chunk.Chars[end].YIsSpecified)
+        ++end;
+    }
+    // How the letter joins its neighbours in the same font (marks between them let it through).
+    std::string_view form;
+    const TJoiningType type = f->HasForms() ? GetJoiningType(text[k]) : jtNonJoining;
+    if (type != jtNonJoining && type != jtTransparent) {
+      auto neighbour = [&](long Step) {
+        for (long j = long(k) + Step; j >= 0 && j < long(n) && face(size_t(j)) == f; j += Step)
+          if (const TJoiningType t = GetJoiningType(text[size_t(j)]); t != jtTransparent) return t;
+        return jtNonJoining;
+      };
+      const TJoiningType before = neighbour(-1), after = neighbour(1);
+      const bool joinsBefore = (type == jtDual || type == jtRight || type == jtCausing) &&
+                               (before == jtDual || before == jtLeft || before == jtCausing);
+      const bool joinsAfter = (type == jtDual || type == jtLeft || type == jtCausing) &&
+                              (after == jtDual || after == jtRight || after == jtCausing);
+      form = joinsBefore && joinsAfter ? "medial" : joinsBefore ? "terminal" : joinsAfter ? "initial" : "isolated";
+    }
+    std::string lang;
+    for (TSVGElement* e = Chunk.Chars[k].Element; e && lang.empty(); e = e->GetParent()) lang = e->GetLanguage();
+    size_t length = 0;
+    const TSVGFontGlyph* g = f->Match(std::u32string_view(text).substr(k, end - k), 0, form, lang, length);
+    TGlyph glyph;
+    if (g && length > 0) {
+      const float s = Metrics[k].Font->Size / f->UnitsPerEm;
+      glyph.Outline = g->Outline;
+      glyph.Outline.ApplyMatrix(TMatrix::CreateScaling(s, -s));
+      glyph.Advance = g->Advance * s;
+      glyph.Found = glyph.FromSVGFont = true;
+    } else if (Metrics[k].Glyph && Metrics[k].Glyph->FromSVGFont && f->Find(text[k])) {
+      // None of the font's glyphs for the character is for this language or form: the
+      // installed fonts draw it.
+      glyph = PlatformGlyph(*Metrics[k].Font, text[k]);
+      length = 1;
+    } else {
+      continue;
+    }
+    FShapedGlyphs.push_back(std::move(glyph));
+    TMetrics& head = Metrics[k];
+    head.Step += FShapedGlyphs.back().Advance - head.Advance;
+    head.Advance = FShapedGlyphs.back().Advance;
+    head.Glyph = &FShapedGlyphs.back();
+    for (size_t j = k + 1; j < k + length; ++j) {
+      Metrics[j].Step -= Metrics[j].Advance;
+      Metrics[j].Advance = 0;
+      Metrics[j].Glyph = &FNoGlyph;
+      Metrics[j].Shaped = true;
+    }
+    if (length > 1) head.Shaped = true;
+    k += length - 1;
+  }
+}
+
+void TSVGTextLayout::AltGlyphRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics) {
+  const size_t n = Chunk.Chars.size();
+  for (size_t k = 0; k < n; ++k) {
+    TSVGCustomText* e = Chunk.Chars[k].Element;
+    if (!e->FAltGlyphs || !Metrics[k].Font || (k > 0 && Chunk.Chars[k - 1].Element == e)) continue;
+    const TSVGAltGlyphs& alt = *e->FAltGlyphs;
+    const float s = Metrics[k].Font->Size / alt.UnitsPerEm;
+    TGlyph glyph;
+    float x = 0;
+    for (const TSVGFontGlyph& g : alt.Glyphs) {
+      TPathData outline(g.Outline);
+      outline.ApplyMatrix(TMatrix::CreateScaling(s, -s) * TMatrix::CreateTranslation(x, 0));
+      glyph.Outline.AddPath(outline);
+      x += g.Advance * s;
+    }
+    glyph.Advance = x;
+    glyph.Found = glyph.FromSVGFont = true;
+    FShapedGlyphs.push_back(std::move(glyph));
+    TMetrics& head = Metrics[k];
+    head.Step += FShapedGlyphs.back().Advance - head.Advance;
+    head.Advance = FShapedGlyphs.back().Advance;
+    head.Glyph = &FShapedGlyphs.back();
+    head.Shaped = true;
+    for (size_t j = k + 1; j < n && Chunk.Chars[j].Element == e; ++j) {
+      Metrics[j].Step -= Metrics[j].Advance;
+      Metrics[j].Advance = 0;
+      Metrics[j].Glyph = &FNoGlyph;
+      Metrics[j].Shaped = true;
+    }
+  }
+}
+
+std::vector<float> TSVGTextLayout::RightToLeftOffsets(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics,
                                                       const std::vector<TFit>& Fit) {
   const size_t n = Chunk.Chars.size();
   std::vector<float> offsets(n, 0);
+  auto jumps = [&](size_t k) {
+    const TSVGCharChunk& c = Chunk.Chars[k];
+    return Vertical ? c.YIsSpecified || c.DY != 0 : c.XIsSpecified || c.DX != 0;
+  };
+  if (!Vertical) {
+    // Each stretch that the pen runs through without a jump is reordered as one paragraph of
+    // the text's direction.
+    for (size_t first = 0; first < n;) {
+      size_t end = first + 1;
+      while (end < n && !jumps(end)) ++end;
+      BidiOffsets(Chunk, Metrics, Fit, first, end, offsets);
+      first = end;
+    }
+    return offsets;
+  }
   // In a vertical line only the glyphs turned sideways read as on a horizontal one; upright
   // ones go down in character order.
   auto rightToLeft = [&](size_t k) {
     return IsRightToLeftChar(Metrics[k].Shown) &&
            !(Vertical && IsUprightTurn(Chunk.Chars[k].Element->GetGlyphOrientation(Chunk.Chars[k].Char)));
-  };
-  auto jumps = [&](size_t k) {
-    const TSVGCharChunk& c = Chunk.Chars[k];
-    return Vertical ? c.YIsSpecified || c.DY != 0 : c.XIsSpecified || c.DX != 0;
   };
   auto neutral = [&](size_t k) {
     const char32_t c = Metrics[k].Shown;
@@ -618,6 +926,12 @@ void TSVGTextLayout::Run() {
   }
 }
 
+float TSVGTextLayout::AnchoredAdvance(float Run, const std::vector<TMetrics>& Metrics, const std::vector<TFit>& Fit) {
+  // A run fitted to a textLength is as long as asked, its last spacing included.
+  if (Metrics.empty() || Fit.back().Extra != 0 || Fit.back().Stretch != 1) return Run;
+  return Run - Metrics.back().LetterSpacing;
+}
+
 std::vector<TSVGTextLayout::TFit> TSVGTextLayout::FitLengths(const TSVGTextChunk& Chunk,
                                                              const std::vector<TMetrics>& Metrics) {
   std::vector<TFit> fit(Chunk.Chars.size());
@@ -670,7 +984,7 @@ std::vector<TSVGTextLayout::TFit> TSVGTextLayout::FitLengths(const TSVGTextChunk
 }
 
 float TSVGTextLayout::BaselineShift(TSVGCustomText* Element) {
-  float shift = Element->GetBaselineShiftPixels();
+  float shift = Element->GetBaselineShiftPixels(*this);
   // Vertical lines keep their central baseline.
   if (Vertical) return shift;
   // The element's own alignment-baseline, else the nearest dominant-baseline up the text that
@@ -751,6 +1065,8 @@ void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
   bool wordStart = true;
   for (size_t k = 0; k < Chunk.Chars.size(); ++k) metrics.push_back(Measure(Chunk.Chars[k], wordStart));
   ShapeRuns(Chunk, metrics);
+  SVGFontRuns(Chunk, metrics);
+  AltGlyphRuns(Chunk, metrics);
   // Pair kerning belongs to the advance of the left character; none across an absolute x or y
   // (each starts a text chunk in SVG 1.1, and pairs are not kerned across chunks). Shaped runs
   // have their font's positioning already.
@@ -802,7 +1118,7 @@ void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
   }
   if (placed.empty()) return;
   // Anchoring: the chunk moves back by none, half or all of its advance.
-  const float advance = (Vertical ? Pen.Y : Pen.X) - start;
+  const float advance = AnchoredAdvance((Vertical ? Pen.Y : Pen.X) - start, metrics, fit);
   TSVGCustomText* first = Chunk.Chars.front().Element;
   TSVGTextAlign anchor = first->GetTextAlign();
   if (Root->GetDirection() == dirRightToLeft && anchor != staCenter)
@@ -1048,15 +1364,15 @@ bool TSVGCustomText::IsCharClipped(int i) {
   return false;
 }
 
-float TSVGCustomText::GetBaselineShiftPixels() {
+float TSVGCustomText::GetBaselineShiftPixels(TSVGTextLayout& Layout) {
   // Shifts add up through nested spans; the text element itself stays on its baseline.
   float total = 0;
   for (TSVGCustomText* e = this; e && e->GetTextParent(); e = e->GetTextParent()) {
     TSVGBaselineShiftLength* bs = e->GetBaselineShift();
     const float size = e->GetFont()->GetSize();
     switch (bs->GetShift()) {
-      case bsSubscript: total -= 0.4f * size; break;
-      case bsSuperscript: total += 0.4f * size; break;
+      case bsSubscript: total -= Layout.FontFor(e, false).Metrics.SubscriptOffset; break;
+      case bsSuperscript: total += Layout.FontFor(e, false).Metrics.SuperscriptOffset; break;
       case bsPercentage: total += bs->GetRaw() * size; break;
       case bsLength: total += bs->GetValue(); break;
       default: break;
@@ -1313,6 +1629,7 @@ void TSVGTextPath::PlaceCharsOnPath(TSVGTextLayout& Layout, TSVGTextChunk& Chunk
   const std::vector<TSVGTextLayout::TFit> fit = Layout.FitLengths(Chunk, metrics);
   float total = 0;
   for (size_t k = 0; k < metrics.size(); ++k) total += metrics[k].Step * fit[k].Stretch + fit[k].Extra;
+  total = Layout.AnchoredAdvance(total, metrics, fit);
   FCharDistance = FStartOffset->GetValue();
   const TSVGTextAlign anchor = GetTextAlign();
   if (anchor == staCenter) FCharDistance -= total / 2;

@@ -52,20 +52,27 @@ bool IsTextSpace(char32_t Ch);
 // (ideographs, kana, Hangul, fullwidth forms, most symbols) rather than turning with the line.
 bool IsUprightInVerticalLine(char32_t Ch);
 
+class TSVGFontFace;
+
 class TSVGTextLayout {
  public:
   struct TGlyph {
     TPathData Outline;  // baseline at y = 0, origin at the pen
     float Advance = 0;  // along the line
     bool Found = false;
+    bool FromSVGFont = false;  // a glyph of the document's SVG font (drawn as it is, not shaped)
   };
   struct TFontInfo {
     std::vector<TFont> Fonts;  // the resolved font, then the fallbacks asked for missing glyphs
     float Ascent = 0, Descent = 0, Size = 0;
     TFontMetrics Metrics;  // baselines and decorations
     std::unordered_map<char32_t, TGlyph> Glyphs;
+    std::unordered_map<char32_t, TGlyph> SmallCaps;  // the font's own small capitals; Found false: none
     std::unordered_map<uint64_t, float> Kerning;  // pair (left << 32 | right) -> pixels
     bool PairKerning = true;  // false under `font-kerning: none`
+    // The SVG font of the family list, when it names one before any installed family; its
+    // glyphs go first, the platform fonts stand in for characters it lacks.
+    const TSVGFontFace* SVGFace = nullptr;
     // Layout pixels per pixel of Fonts: a tiny font is measured at a larger size (the glyph
     // services work in 1/64 pixel steps) and its glyphs, advances and metrics scaled down.
     float Unit = 1;
@@ -78,8 +85,10 @@ class TSVGTextLayout {
     float Advance = 0;         // glyph advance along the line
     float Height = 0;          // line height of the font
     float Step = 0;            // pen advance: glyph (or kerning) plus spacing
+    float LetterSpacing = 0;   // the part of Step that letter-spacing adds
     float Scale = 1;           // 0.66 for small capitals
     bool Shaped = false;       // glyph and advance come from shaping its run (ShapeRuns)
+    bool SmallCaps = false;    // set in small caps by the font's own feature: shaped with it
   };
 
   explicit TSVGTextLayout(TSVGCustomText* Root);
@@ -99,6 +108,11 @@ class TSVGTextLayout {
   // --- glyph services
   TFontInfo& FontFor(TSVGCustomText* Element, bool SmallCaps);
   const TGlyph& Glyph(TFontInfo& Font, char32_t Ch);
+  // The glyph of the installed fonts (a text's font, then its fallbacks), leaving SVG fonts out.
+  TGlyph PlatformGlyph(TFontInfo& Font, char32_t Ch);
+  // The font's own small capital of a lower-case letter (its 'smcp' substitution), or nullptr
+  // when the font has none: small caps are then capitals drawn smaller.
+  const TGlyph* SmallCapGlyph(TFontInfo& Font, char32_t Ch);
   // Measures one character of a chunk; WordStart is updated for titlecase.
   TMetrics Measure(const TSVGCharChunk& Char, bool& WordStart);
   // What textLength asks of each character of a chunk: space added after it and a stretch of
@@ -108,6 +122,9 @@ class TSVGTextLayout {
     float Stretch = 1;
   };
   std::vector<TFit> FitLengths(const TSVGTextChunk& Chunk, const std::vector<TMetrics>& Metrics);
+  // The advance of a chunk that its anchor moves by: the pens' run without the letter spacing
+  // after its last character (CSS Text: none at the end of a line).
+  static float AnchoredAdvance(float Run, const std::vector<TMetrics>& Metrics, const std::vector<TFit>& Fit);
   // How far an element's glyphs move up (> 0) for its baseline shift and for the baseline its
   // alignment-baseline or dominant-baseline puts on the line.
   float BaselineShift(TSVGCustomText* Element);
@@ -116,12 +133,26 @@ class TSVGTextLayout {
   // go to its first character; the others of the cluster keep no glyph and no advance, so x, y
   // and rotate lists still address single characters.
   void ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics);
+  // Characters in SVG fonts take the glyph the font's selection rules give them in their
+  // place: a ligature over several characters (carried by the first, as a shaped cluster), the
+  // arabic-form for how the letter joins its neighbours, the glyph for the text's language.
+  void SVGFontRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics);
+  // The characters of an altGlyph with glyphs to show take them: all on its first character,
+  // as one cluster.
+  void AltGlyphRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics);
   // Where the glyphs of right-to-left runs go: the pens advance in character order, and each
   // glyph of such a run (a stretch of right-to-left letters with the spaces and punctuation
   // between them) moves by its offset to its mirrored place in the run, so the run reads from
   // its right end. Zero elsewhere and in vertical lines.
-  std::vector<float> RightToLeftOffsets(const TSVGTextChunk& Chunk, const std::vector<TMetrics>& Metrics,
+  std::vector<float> RightToLeftOffsets(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics,
                                         const std::vector<TFit>& Fit);
+  // The offsets of characters First to End of a horizontal chunk to their places in visual
+  // order, by the Unicode bidirectional algorithm with the text's direction and the
+  // embeddings and overrides of unicode-bidi.
+  // Characters read from the right that have a mirrored counterpart ('(' and ')') take its
+  // glyph.
+  void BidiOffsets(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics, const std::vector<TFit>& Fit,
+                   size_t First, size_t End, std::vector<float>& Offsets);
   // The font's pair kerning between two characters measured one after the other in a chunk,
   // added to the pen between them: horizontal upright glyphs of the same font, with `kerning`
   // auto on the first (an explicit kerning length is the whole advance).

@@ -107,6 +107,14 @@ TSVGDirection ParseDirection(std::string_view Text, bool& IsInherited, TSVGDirec
   return ParseInheritableKeyword(Text, IsInherited, Current, SVGDirectionNames);
 }
 TSVGWritingMode ParseWritingMode(std::string_view Text, bool& IsInherited, TSVGWritingMode Current) {
+  // The CSS Writing Modes names (SVG 2) stand for their SVG 1.1 equivalents.
+  const std::string_view name = svgdetail::TrimBlank(Text);
+  for (const auto& [css, mode] : {std::pair{"horizontal-tb", wmLeftRight_TopBottom}, std::pair{"vertical-rl", wmTopBottom_RightLeft},
+                                  std::pair{"vertical-lr", wmTopBottom}})
+    if (name == css) {
+      IsInherited = false;
+      return mode;
+    }
   return ParseInheritableKeyword(Text, IsInherited, Current, SVGWritingModeNames);
 }
 TSVGFillRule ParseFillRule(std::string_view Text, bool& IsInherited, TSVGFillRule Current) {

@@ -60,9 +60,9 @@ void RenderOne(const std::string& In, const std::string& Out, const TRenderOptio
   try {
     if (Options.DPI > 0) doc.SetDPI(Options.DPI);
     if (Options.AllowLocalFiles) doc.SetOptions(doc.GetOptions() + soAllowLocalFiles);
-    // A picture of its own is drawn the way SVG asks: group opacity composited, clip paths and
-    // masks applied, paint fallbacks taken (the library leaves them off by default, so forms
-    // read as before).
+    // A picture of its own is drawn the way SVG asks: group opacity composited, clip paths,
+    // masks and filters applied, paint fallbacks taken (the library leaves them off by default,
+    // so forms read as before).
     if (!Options.SpecDefaults) doc.SetOptions(doc.GetOptions() + SVGRecommendationOptions);
     doc.LoadFromFile(In);
   } catch (const std::exception& e) {

@@ -166,11 +166,19 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
     return true;
   }
 
-  std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& text, bool rightToLeft,
-                                      bool kerning) override {
+  std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& text, bool rightToLeft, bool kerning,
+                                      const std::vector<uint32_t>& features) override {
     EnsureGuiApplication();
     std::lock_guard<std::recursive_mutex> lock(FontMutex());
-    return ShapeRun(font, RawFontFor(font), text, rightToLeft, kerning);
+    return ShapeRun(font, RawFontFor(font), text, rightToLeft, kerning, features);
+  }
+
+  TJoiningType JoiningType(char32_t ch) override { return UnicodeJoiningType(ch); }
+  char32_t BidiMirror(char32_t ch) override { return UnicodeBidiMirror(ch); }
+
+  bool BidiOrder(const std::u32string& text, bool rightToLeft, std::vector<uint8_t>& levels,
+                 std::vector<int>& visual) override {
+    return ResolveBidi(text, rightToLeft, levels, visual);
   }
 
   float FontAscent(const TFont& font) override {
@@ -225,6 +233,9 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
       m.UnderlinePosition = float(-field(post, 8) * scale);
     }
     const QByteArray os2 = raw.fontTable("OS/2");
+    // ySubscriptYOffset (down) and ySuperscriptYOffset (up), where the font sets them.
+    if (os2.size() >= 26 && field(os2, 16) > 0) m.SubscriptOffset = float(field(os2, 16) * scale);
+    if (os2.size() >= 26 && field(os2, 24) > 0) m.SuperscriptOffset = float(field(os2, 24) * scale);
     if (os2.size() >= 30 && field(os2, 26) > 0) {
       m.StrikeOutThickness = float(field(os2, 26) * scale);
       // yStrikeoutPosition is taken as the centre of the line, as renderers draw it (fonts put
@@ -247,6 +258,8 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
     const int units = KerningFor(raw).Lookup(uint16_t(a), uint16_t(b));
     return units == 0 ? 0.0f : float(units * raw.pixelSize() / raw.unitsPerEm());
   }
+
+  std::vector<std::string> FamilyAliases(const std::string& family) override { return FontConfigAliases(family); }
 
   std::string FallbackFamily(char32_t ch) override {
     EnsureGuiApplication();

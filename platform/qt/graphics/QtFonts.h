@@ -23,7 +23,15 @@ const QRawFont& RawFontFor(const TFont& font);
 // Shapes text in font (raw is its face) with HarfBuzz over the face's own tables; see ShapeText
 // in Glyphs.h. Call with FontMutex held.
 std::vector<TShapedGlyph> ShapeRun(const TFont& font, const QRawFont& raw, const std::u32string& text, bool rightToLeft,
-                                   bool kerning);
+                                   bool kerning, const std::vector<uint32_t>& features = {});
+
+// The Unicode joining type of ch, from ICU's character properties.
+TJoiningType UnicodeJoiningType(char32_t ch);
+// The Bidi_Mirroring_Glyph of ch from ICU; ch when it has none.
+char32_t UnicodeBidiMirror(char32_t ch);
+// The bidirectional algorithm of ICU (which Qt is built on) over one paragraph; see
+// GetBidiOrder in Glyphs.h. Thread-safe.
+bool ResolveBidi(const std::u32string& text, bool rightToLeft, std::vector<uint8_t>& levels, std::vector<int>& visual);
 
 // A variable face (one with variation axes) opened outside Qt, which cannot set the axes.
 struct TVariableFace;
@@ -39,5 +47,9 @@ float VariableGlyphAdvance(TVariableFace& face, const TFont& font, quint32 g);
 // The family names fontconfig lists for the installed fonts, in its order: the first (default
 // language) family name of each listed pattern, as reported.
 std::vector<std::string> FontConfigFamilies();
+// The families fontconfig's configuration binds strongly to family (the metric-compatible
+// stand-ins it declares, as Liberation Sans for Arial), in its order; not the weak defaults it
+// appends for any name. Empty for a family it knows nothing about.
+std::vector<std::string> FontConfigAliases(const std::string& family);
 
 }  // namespace ov

@@ -62,7 +62,7 @@ THbFace* HbFaceFor(const QRawFont& raw) {
 }  // namespace
 
 std::vector<TShapedGlyph> ShapeRun(const TFont& font, const QRawFont& raw, const std::u32string& text, bool rightToLeft,
-                                   bool kerning) {
+                                   bool kerning, const std::vector<uint32_t>& features) {
   std::vector<TShapedGlyph> out;
   if (!raw.isValid() || text.empty()) return out;
   THbFace* face = HbFaceFor(raw);
@@ -81,8 +81,10 @@ std::vector<TShapedGlyph> ShapeRun(const TFont& font, const QRawFont& raw, const
   hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), int(text.size()), 0, int(text.size()));
   hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
   hb_buffer_guess_segment_properties(buffer);
-  const hb_feature_t noKerning{HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
-  hb_shape(face->Font, buffer, kerning ? nullptr : &noKerning, kerning ? 0 : 1);
+  std::vector<hb_feature_t> settings;
+  if (!kerning) settings.push_back({HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END});
+  for (uint32_t tag : features) settings.push_back({hb_tag_t(tag), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END});
+  hb_shape(face->Font, buffer, settings.empty() ? nullptr : settings.data(), unsigned(settings.size()));
   unsigned count = 0;
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);

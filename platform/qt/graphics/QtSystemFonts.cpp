@@ -24,4 +24,20 @@ std::vector<std::string> FontConfigFamilies() {
   return Families;
 }
 
+std::vector<std::string> FontConfigAliases(const std::string& family) {
+  std::vector<std::string> aliases;
+  if (family.empty() || !FcInit()) return aliases;
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return aliases;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcValue value;
+  FcValueBinding binding;
+  for (int i = 1; i < 64 && FcPatternGetWithBinding(pattern, FC_FAMILY, i, &value, &binding) == FcResultMatch; ++i)
+    if (binding != FcValueBindingWeak && value.type == FcTypeString && value.u.s)
+      aliases.emplace_back(reinterpret_cast<const char*>(value.u.s));
+  FcPatternDestroy(pattern);
+  return aliases;
+}
+
 }  // namespace ov

@@ -124,9 +124,10 @@ TEST(SVGDocumentLoad, UnknownElementsAreSkippedOrReported) {
   EXPECT_EQ(doc.FindElement("g")->GetCount(), 1);
   doc.SetOptions(doc.GetOptions() - soSkipUnknownXML);
   EXPECT_EQ(MessageOf([&] { doc.LoadFromText(text); }), "Unknown SVG element <ntElement> in document: foo");
-  // Editor markup is skipped even then.
+  // Editor markup is skipped even then; a filter is an element of its own.
   doc.LoadFromText(R"svg(<svg><namedview/><filter/></svg>)svg");
-  EXPECT_EQ(doc.GetCount(), 0);
+  ASSERT_EQ(doc.GetCount(), 1);
+  EXPECT_EQ(doc.GetItem(0)->SVGTypeName(), "filter");
 }
 
 TEST(SVGDocumentLoad, MarkupOfOtherNamespacesIsNoSVG) {

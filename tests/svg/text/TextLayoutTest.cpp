@@ -50,16 +50,25 @@ TRectF BoundsOf(const TCanvasRecord& R) {
 
 TEST(SVGTextLayout, AnchorMovesTheChunkByPartOfItsAdvance) {
   const float advance = Advance('a') + Advance('b');
+  // Letter spacing goes between the characters: none counts after the last one, so a spaced
+  // text still ends (or centres) on its x.
   struct Case {
     const char* Anchor;
+    const char* Spacing;
     float Shift;
-  } cases[] = {{"start", 0}, {"middle", -advance / 2}, {"end", -advance}};
+    float Gap;  // between the two pens beyond the first glyph's advance
+  } cases[] = {{"start", "normal", 0, 0},
+               {"middle", "normal", -advance / 2, 0},
+               {"end", "normal", -advance, 0},
+               {"middle", "30", -(advance + 30) / 2, 30},
+               {"end", "30", -(advance + 30), 30}};
   for (const Case& c : cases) {
-    auto doc = Load(std::string(R"(<text id="t" x="100" y="50" text-anchor=")") + c.Anchor + R"(">ab</text>)");
+    auto doc = Load(std::string(R"(<text id="t" x="100" y="50" text-anchor=")") + c.Anchor + "\" letter-spacing=\"" +
+                    c.Spacing + R"(">ab</text>)");
     const auto& placed = Text(*doc, "t")->GetPlacedChars();
     ASSERT_EQ(placed.size(), 2u) << c.Anchor;
-    EXPECT_NEAR(PenOf(placed[0]).X, 100 + c.Shift, 0.01) << c.Anchor;
-    EXPECT_NEAR(PenOf(placed[1]).X, 100 + c.Shift + Advance('a'), 0.01) << c.Anchor;
+    EXPECT_NEAR(PenOf(placed[0]).X, 100 + c.Shift, 0.01) << c.Anchor << c.Spacing;
+    EXPECT_NEAR(PenOf(placed[1]).X, 100 + c.Shift + Advance('a') + c.Gap, 0.01) << c.Anchor << c.Spacing;
     EXPECT_NEAR(PenOf(placed[0]).Y, 50, 0.01);
   }
   // Each absolute x starts a chunk of its own, anchored on its own; rtl turns start into end.
@@ -197,12 +206,14 @@ TEST(SVGTextLayout, SpacingAddsToTheAdvances) {
     const char* Style;
     float Second, Third;  // pens of "a", " " and "a"
   } cases[] = {
-      {R"(letter-spacing="2")", 10 + a + 2, 10 + a + 2 + space},
+      // Letter spacing follows every character, the space too; word spacing adds to it.
+      {R"(letter-spacing="2")", 10 + a + 2, 10 + a + 2 + space + 2},
       {R"(word-spacing="5")", 10 + a, 10 + a + space + 5},
+      {R"(letter-spacing="2" word-spacing="5")", 10 + a + 2, 10 + a + 2 + space + 2 + 5},
       {R"(kerning="10")", 10 + a + 10, 10 + a + 10 + space + 10},
       // Percentages of spacing are of the view box width (200); kerning takes no percentage.
       {R"(word-spacing="5%")", 10 + a, 10 + a + space + 10},
-      {R"(letter-spacing="1%")", 10 + a + 2, 10 + a + 2 + space},
+      {R"(letter-spacing="1%")", 10 + a + 2, 10 + a + 2 + space + 2},
       {R"(kerning="10%")", 10 + a, 10 + a + space},
   };
   for (const Case& c : cases) {
@@ -249,13 +260,29 @@ TEST(SVGTextLayout, WhiteSpaceCollapsesUnlessPreserved) {
 }
 
 TEST(SVGTextLayout, BaselineShiftRaisesAndLowersSpans) {
+  // sub and super go where the font puts subscripts and superscripts (DejaVu Sans: 286 and 983
+  // of its 2048 units); shifts of nested spans add up, each in its own font size.
+  TFont font;
+  font.SetFamily(kFamily);
+  font.SetSize(20);
+  const TFontMetrics m = GetFontMetrics(font);
+  EXPECT_NEAR(m.SubscriptOffset, 20 * 286 / 2048.0f, 0.05);
+  EXPECT_NEAR(m.SuperscriptOffset, 20 * 983 / 2048.0f, 0.05);
   struct Case {
-    const char* Shift;
-    float Y;
-  } cases[] = {{"super", 50 - 8}, {"sub", 50 + 8}, {"50%", 40}, {"-3", 53}};
+    const char* Outer;
+    const char* Inner;
+    float Y;  // of the inner span's pen
+  } cases[] = {{"0", "super", 50 - m.SuperscriptOffset},
+               {"0", "sub", 50 + m.SubscriptOffset},
+               {"0", "50%", 40},
+               {"0", "-3", 53},
+               {"super", "super", 50 - 2 * m.SuperscriptOffset},
+               {"-3", "50%", 50 + 3 - 10},
+               {"sub", "-25%", 50 + m.SubscriptOffset + 5}};
   for (const Case& c : cases) {
-    auto doc = Load(std::string(R"(<text x="10" y="50">a<tspan id="s" baseline-shift=")") + c.Shift + R"(">b</tspan></text>)");
-    EXPECT_NEAR(PenOf(Text(*doc, "s")->GetPlacedChars()[0]).Y, c.Y, 0.01) << c.Shift;
+    auto doc = Load(std::string(R"(<text x="10" y="50">a<tspan baseline-shift=")") + c.Outer + R"(">b<tspan id="s" baseline-shift=")" +
+                    c.Inner + R"(">c</tspan></tspan></text>)");
+    EXPECT_NEAR(PenOf(Text(*doc, "s")->GetPlacedChars()[0]).Y, c.Y, 0.01) << c.Outer << " " << c.Inner;
   }
 }
 
@@ -364,6 +391,28 @@ TEST(SVGTextLayout, SmallCapsDrawsCapitalsAtTwoThirds) {
   EXPECT_NEAR(placed[0].FontScale, 0.66f, 1e-6);
   EXPECT_NEAR(placed[1].FontScale, 1, 1e-6);
   EXPECT_NEAR(PenOf(placed[1]).X, 10 + Advance('A', 20 * 0.66f), 0.01);
+}
+
+TEST(SVGTextLayout, SmallCapsTakeTheFontsOwnSmallCapitalsWhenItHasThem) {
+  // Noto Sans Mono has small capitals ('smcp'): a lower-case letter takes that glyph at the
+  // font's size, lower than the capital but taller than a capital at two thirds. DejaVu Sans
+  // has none: the capital is drawn at two thirds.
+  struct Case {
+    const char* Family;
+    float Scale;
+    float MinRatio, MaxRatio;  // ink height of the small capital over the capital's
+  } cases[] = {{"Noto Sans Mono", 1, 0.7f, 0.9f}, {"DejaVu Sans", 0.66f, 0.65f, 0.67f}};
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"(<text id="t" x="10" y="50" font-size="40" font-variant="small-caps" font-family=")") +
+                    c.Family + R"("><tspan id="s">e</tspan><tspan id="c">E</tspan></text>)");
+    Text(*doc, "t");
+    TSVGCustomText* small = Text(*doc, "s");
+    ASSERT_EQ(small->GetPlacedChars().size(), 1u) << c.Family;
+    EXPECT_NEAR(small->GetPlacedChars()[0].FontScale, c.Scale, 1e-6) << c.Family;
+    const float ratio = small->GetShapeCache()->GetBounds().Height() / Text(*doc, "c")->GetShapeCache()->GetBounds().Height();
+    EXPECT_GT(ratio, c.MinRatio) << c.Family;
+    EXPECT_LT(ratio, c.MaxRatio) << c.Family;
+  }
 }
 
 TEST(SVGTextLayout, BoundsMatchTheDrawnGlyphs) {
@@ -479,6 +528,12 @@ TEST(SVGTextLayout, UnknownFamiliesFallBackToTheSerifFace) {
   EXPECT_EQ(advances("'No Such Font', 'Another Missing'"), serif);
   // A missing family before an installed one gives way to it.
   EXPECT_EQ(advances("'No Such Font', sans-serif"), sans);
+  // A family the font configuration gives an installed stand-in for takes that one (Arial:
+  // the metric-compatible Liberation Sans), before the families after it.
+  ASSERT_EQ(FindFamilyAlias("Arial"), "Liberation Sans");
+  EXPECT_EQ(FindFamilyAlias("No Such Font"), "");
+  EXPECT_EQ(advances("Arial, serif"), advances("'Liberation Sans'"));
+  EXPECT_NE(advances("Arial"), serif);
 }
 
 TEST(SVGTextLayout, ExtremeValuesDrawOnlyFiniteGeometry) {

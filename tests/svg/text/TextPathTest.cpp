@@ -76,6 +76,55 @@ TEST(SVGTextPath, StartOffsetAndAnchorMoveAlongThePath) {
   }
 }
 
+TEST(SVGTextPath, CharactersOffThePathsEndsAreNotDrawnAndACloseIsPartOfIt) {
+  // A glyph is drawn when the middle of its advance lies on the path. The closing segment of a
+  // closed path counts: the distance runs on along it, the glyph turned with it.
+  const float a = Advance('a');
+  struct Case {
+    const char* Path;
+    const char* Offset;
+    size_t Drawn;
+    TPointF Middle;  // of the first drawn glyph
+    float Angle;
+  } cases[] = {
+      {"M0,50 L200,50", "-10", 1, TPointF(-10 + a + a / 2, 50), 0},
+      {"M0,50 L200,50", "195", 0, TPointF(), 0},
+      {"M0,50 L100,50 L100,150 Z", "250", 2,
+       TPointF(100 - (50 + a / 2) / std::sqrt(2.0f), 150 - (50 + a / 2) / std::sqrt(2.0f)), -135},
+  };
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"(<defs><path id="p" d=")") + c.Path + R"("/></defs><text><textPath id="tp" xlink:href="#p" startOffset=")" +
+                    c.Offset + R"(">aa</textPath></text>)");
+    const auto& placed = Text(*doc, "tp")->GetPlacedChars();
+    ASSERT_EQ(placed.size(), c.Drawn) << c.Path << " " << c.Offset;
+    if (placed.empty()) continue;
+    EXPECT_NEAR(MiddleOf(placed[0]).X, c.Middle.X, 0.05) << c.Path << " " << c.Offset;
+    EXPECT_NEAR(MiddleOf(placed[0]).Y, c.Middle.Y, 0.05) << c.Path << " " << c.Offset;
+    EXPECT_NEAR(AngleOf(placed[0]), c.Angle, 0.5) << c.Path << " " << c.Offset;
+  }
+}
+
+TEST(SVGTextPath, TextLengthFitsTheRunAlongThePath) {
+  // The run from its first pen to the end of its last advance is the length asked for:
+  // spacing spreads the difference between the glyphs, spacingAndGlyphs stretches them too.
+  const float natural = Advance('a') + Advance('b') + Advance('c');
+  struct Case {
+    const char* Adjust;
+    float Stretch;
+  } cases[] = {{"spacing", 1}, {"spacingAndGlyphs", 120 / natural}};
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"(<defs><path id="p" d="M10,50 L200,50"/></defs><text><textPath id="tp" xlink:href="#p" textLength="120" lengthAdjust=")") +
+                    c.Adjust + R"(">abc</textPath></text>)");
+    const auto& placed = Text(*doc, "tp")->GetPlacedChars();
+    ASSERT_EQ(placed.size(), 3u) << c.Adjust;
+    const TSVGPlacedChar& last = placed[2];
+    const float end = last.Matrix.Transform(TPointF(last.Advance, 0)).X;
+    EXPECT_NEAR(placed[0].Matrix.Transform(TPointF(0, 0)).X, 10, 0.01) << c.Adjust;
+    EXPECT_NEAR(end, 130, 0.01) << c.Adjust;
+    EXPECT_NEAR(last.Matrix.m11, c.Stretch, 1e-3) << c.Adjust;
+  }
+}
+
 TEST(SVGTextPath, CharactersFollowACircleAndStopAtItsEnd) {
   // A circle of radius 40 about (100, 100), about 251 long: a long text runs off its end.
   auto doc = Load(R"(<defs><path id="c" d="M140,100 A40,40 0 1 1 60,100 A40,40 0 1 1 140,100"/></defs>
@@ -107,6 +156,37 @@ TEST(SVGTextPath, DescendantsContinueAlongThePath) {
   EXPECT_NEAR(MiddleOf(span[0]).Y, 55, 0.01);
   EXPECT_NEAR(MiddleOf(span[1]).Y, 55, 0.01);
   EXPECT_NEAR(MiddleOf(Text(*doc, "x")->GetPlacedChars()[0]).X, 150 + Advance('d') / 2, 0.01);
+}
+
+TEST(SVGTextPath, TheTextsRelativeShiftsActOnThePathsCharacters) {
+  // dx and dy of the text address the characters inside its text path like any others: dx
+  // moves along the path, dy across it, and both carry on to the following characters. The
+  // text's x and y place nothing on the path.
+  struct Case {
+    const char* Attributes;
+    float Along, Across;  // of the middle of the second glyph
+  } cases[] = {
+      {R"(dy="15")", Advance('a') + Advance('b') / 2, 65},
+      {R"(dx="0 20")", 20 + Advance('a') + Advance('b') / 2, 50},
+      {R"(x="150" y="10" dx="5 5" dy="-3")", 10 + Advance('a') + Advance('b') / 2, 47},
+  };
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"(<defs><path id="p" d="M0,50 L200,50"/></defs><text )") + c.Attributes +
+                    R"(><textPath id="tp" xlink:href="#p">abc</textPath></text>)");
+    const auto& placed = Text(*doc, "tp")->GetPlacedChars();
+    ASSERT_EQ(placed.size(), 3u) << c.Attributes;
+    EXPECT_NEAR(MiddleOf(placed[1]).X, c.Along, 0.01) << c.Attributes;
+    EXPECT_NEAR(MiddleOf(placed[1]).Y, c.Across, 0.01) << c.Attributes;
+    EXPECT_NEAR(MiddleOf(placed[2]).Y, c.Across, 0.01) << c.Attributes;
+  }
+}
+
+TEST(SVGTextPath, LetterSpacingSpacesEveryCharacterOnThePath) {
+  auto doc = Load(R"(<defs><path id="p" d="M0,50 L200,50"/></defs>
+      <text letter-spacing="10"><textPath id="tp" xlink:href="#p">a b</textPath></text>)");
+  const auto& placed = Text(*doc, "tp")->GetPlacedChars();
+  ASSERT_EQ(placed.size(), 3u);
+  EXPECT_NEAR(MiddleOf(placed[2]).X, Advance('a') + 10 + Advance(' ') + 10 + Advance('b') / 2, 0.01);
 }
 
 TEST(SVGTextPath, RotateOfTheTextTurnsGlyphsAboutTheirOrigin) {
@@ -217,6 +297,8 @@ TEST(SVGTextPath, BadReferencesDrawNothingOfThatPart) {
       R"(<rect id="r" width="100" height="100"/><text id="t" x="10" y="50">ok<textPath xlink:href="#r">lost</textPath></text>)",
       R"(<text id="t" x="10" y="50">ok<textPath id="tp" xlink:href="#tp">lost</textPath></text>)",
       R"(<text id="t" x="10" y="50">ok<textPath xlink:href="#t">lost</textPath></text>)",
+      // Without '#' the link is a relative IRI of another file, not an element here.
+      R"(<path id="p" d="M0,50 L200,50"/><text id="t" x="10" y="50">ok<textPath xlink:href="p">lost</textPath></text>)",
       R"(<text id="t" x="10" y="50">ok<tref xlink:href="#missing"/></text>)",
       R"(<text id="t" x="10" y="50">ok<tref xlink:href="#t"/></text>)",
       R"(<text id="t" x="10" y="50">ok<tspan id="s"><tref xlink:href="#s"/></tspan></text>)",
@@ -228,12 +310,12 @@ TEST(SVGTextPath, BadReferencesDrawNothingOfThatPart) {
 }
 
 TEST(SVGTextRef, DrawsItsTargetsTextInItsOwnStyle) {
-  auto doc = Load(R"(<defs><text id="src" fill="blue">abc<tspan>not this</tspan></text></defs>
+  auto doc = Load(R"(<defs><text id="src" fill="blue">abc<tspan fill="green">de</tspan></text></defs>
       <text x="10" y="50" fill="black">x<tref id="r" fill="#ff0000" xlink:href="#src">own</tref></text>)");
   TSVGCustomText* r = Text(*doc, "r");
-  EXPECT_EQ(r->GetText(), "abc");
+  EXPECT_EQ(r->GetText(), "abcde");
   const auto& placed = r->GetPlacedChars();
-  ASSERT_EQ(placed.size(), 3u);
+  ASSERT_EQ(placed.size(), 5u);
   EXPECT_NEAR(placed[0].Matrix.Transform(TPointF(0, 0)).X, 10 + Advance('x'), 0.01);
   TRecordingCanvas canvas;
   doc->Draw(&canvas, TRectF(0, 0, 200, 200));
@@ -242,9 +324,39 @@ TEST(SVGTextRef, DrawsItsTargetsTextInItsOwnStyle) {
     if (rec.Kind == crkFillPath && rec.Fill.GetColor() == 0xFFFF0000u) ++red;
   EXPECT_EQ(red, 1);
   // A later change of the target reaches the reference.
-  dynamic_cast<TSVGCustomText*>(doc->FindElement("src"))->SetText("de");
+  dynamic_cast<TSVGCustomText*>(doc->FindElement("src"))->SetText("f");
   r->UpdateLayout();
-  EXPECT_EQ(r->GetPlacedChars().size(), 2u);
+  EXPECT_EQ(r->GetPlacedChars().size(), 3u);
+}
+
+TEST(SVGTextRef, TakesTheCharacterDataOfAnyReferencedElement) {
+  // All the character data inside the referenced element, whatever element it is; an element of
+  // the SVG namespace that SVG does not define gives none, one of another namespace is foreign
+  // content whose text counts. A reference inside the target adds its own content only.
+  struct Case {
+    const char* Target;
+    const char* Text;
+  } cases[] = {
+      {R"(<rect id="src">Rect</rect>)", "Rect"},
+      {R"(<text id="src">F<tspan fill="red">la</tspan><tspan dx="5">t<tspan>ten</tspan></tspan></text>)", "Flatten"},
+      {R"(<foreignObject><svg><text id="src">Inside</text></svg></foreignObject>)", "Inside"},
+      {R"(<foo xmlns="http://example.org/foo"><bar id="src">Foreign</bar></foo>)", "Foreign"},
+      {R"(<not-an-element id="src">Unknown</not-an-element>)", ""},
+      {R"(<text id="other">far</text><text id="src">a<tref xlink:href="#other">b</tref></text>)", "ab"},
+  };
+  for (const Case& c : cases) {
+    auto doc = Load(std::string("<defs>") + c.Target + R"(</defs><text x="10" y="50"><tref id="r" xlink:href="#src"/></text>)");
+    TSVGCustomText* r = Text(*doc, "r");
+    EXPECT_EQ(r->GetText(), c.Text) << c.Target;
+    EXPECT_EQ(r->GetPlacedChars().size(), std::string(c.Text).size()) << c.Target;
+    // The binary form keeps what was read.
+    TMemoryStream stream;
+    doc->SaveToBinaryStream(stream);
+    stream.SetPosition(0);
+    TSVGDocument binary;
+    binary.LoadFromBinaryStream(stream);
+    EXPECT_EQ(Text(binary, "r")->GetText(), c.Text) << c.Target;
+  }
 }
 
 TEST(SVGTextPath, EditsOfThePathMoveTheText) {
@@ -264,11 +376,12 @@ TEST(SVGTextWriting, TextElementsWriteBackWhatTheyRead) {
       R"(<defs><path id="p" d="M0,50 L200,50"/><text id="src">abc</text></defs>)"
       R"(<text id="t" x="10 20" y="50" dx="1" rotate="5 10">a<tspan id="s" dy="2" textLength="5%" lengthAdjust="spacingAndGlyphs">b</tspan>c)"
       R"(<textPath id="tp" xlink:href="#p" startOffset="5%" method="stretch" spacing="auto">d</textPath>)"
+      R"(<textPath id="ext" xlink:href="paths.svg#p">e</textPath>)"
       R"(<tref id="r" xlink:href="#src"/></text>)";
   auto doc = Load(body);
   const std::string saved = doc->SaveToText();
   for (const char* piece : {R"(x="10 20")", R"(rotate="5 10")", R"(startOffset="5%")", R"(method="stretch")",
-                            R"(spacing="auto")", R"(xlink:href="#p")", R"(xlink:href="#src")", R"(dy="2")",
+                            R"(spacing="auto")", R"(xlink:href="#p")", R"(xlink:href="#src")", R"(xlink:href="paths.svg#p")", R"(dy="2")",
                             R"(textLength="5%")", R"(lengthAdjust="spacingAndGlyphs")"})
     EXPECT_NE(saved.find(piece), std::string::npos) << piece << "\n" << saved;
   auto again = std::make_unique<TSVGDocument>();
@@ -278,7 +391,7 @@ TEST(SVGTextWriting, TextElementsWriteBackWhatTheyRead) {
   ASSERT_NE(tp, nullptr);
   EXPECT_EQ(tp->GetMethod(), tpmStretch);
   EXPECT_EQ(tp->GetSpacing(), tpsAuto);
-  EXPECT_EQ(Text(*again, "t")->GetLineText(), "abcdabc");
+  EXPECT_EQ(Text(*again, "t")->GetLineText(), "abcdeabc");
   // Drawing changes nothing that is written.
   TRecordingCanvas canvas;
   again->Draw(&canvas, TRectF(0, 0, 200, 200));

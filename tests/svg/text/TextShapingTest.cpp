@@ -2,6 +2,7 @@
 // positions) and the font-variation-settings property.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,58 @@ TEST(SVGTextShaping, ArabicCharactersTakeTheShapedGlyphsAndAdvances) {
   const float initial = Text(*spans, "s")->GetBoundsRect().Width();
   EXPECT_GT(initial, 1);
   EXPECT_LT(initial, isolated.GetBounds().Width() * 0.8f);
+}
+
+// The characters of a text and its spans in logical order, as placed.
+void CollectPlaced(TSVGCustomText* T, std::vector<TSVGPlacedChar>& Out) {
+  Out.insert(Out.end(), T->GetPlacedChars().begin(), T->GetPlacedChars().end());
+  for (int i = 0; i < T->GetCount(); ++i)
+    if (auto* c = dynamic_cast<TSVGCustomText*>(T->GetItem(i))) CollectPlaced(c, Out);
+}
+
+TEST(SVGTextShaping, BidiReordersByTheTextsDirectionAndUnicodeBidi) {
+  // The Unicode bidirectional algorithm with the text's direction as the paragraph's, and the
+  // embeddings and overrides of unicode-bidi. Hebrew alef (U+05D0) and bet (U+05D1).
+  struct Case {
+    const char* Attributes;
+    const char* Content;
+    std::vector<size_t> Visual;  // logical indices from left to right
+  } cases[] = {
+      {"", "ab \u05D0\u05D1", {0, 1, 2, 4, 3}},
+      {R"(direction="rtl")", "ab \u05D0\u05D1", {4, 3, 2, 0, 1}},
+      {R"(direction="rtl")", "\u05D0\u05D1 12", {3, 4, 2, 1, 0}},
+      {R"(unicode-bidi="bidi-override" direction="ltr")", "\u05D0\u05D1", {0, 1}},
+      {R"(unicode-bidi="bidi-override" direction="rtl")", "ab", {1, 0}},
+      {"", R"(a<tspan unicode-bidi="bidi-override" direction="rtl">bc</tspan>d)", {0, 2, 1, 3}},
+      {"", "a<tspan style=\"unicode-bidi: embed\" direction=\"rtl\">\u05D0 b</tspan>", {0, 3, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    auto doc = Load(std::string(R"(<text id="t" x="10" y="50" )") + c.Attributes + ">" + c.Content + "</text>");
+    std::vector<TSVGPlacedChar> placed;
+    CollectPlaced(Text(*doc, "t"), placed);
+    ASSERT_EQ(placed.size(), c.Visual.size()) << c.Content;
+    for (size_t i = 1; i < c.Visual.size(); ++i)
+      EXPECT_LT(PenX(placed[c.Visual[i - 1]]), PenX(placed[c.Visual[i]])) << c.Attributes << " " << c.Content << " " << i;
+  }
+  // Right to left, start is the right end: the text ends at its x.
+  auto doc = Load("<text id=\"t\" x=\"200\" y=\"50\" direction=\"rtl\">ab \u05D0\u05D1</text>");
+  float right = 0;
+  for (const TSVGPlacedChar& p : Text(*doc, "t")->GetPlacedChars()) right = std::max(right, PenX(p) + p.Advance);
+  EXPECT_NEAR(right, 200, 0.01f);
+  // Read from the right, a bracket shows its mirror image: the opening one (first, rightmost)
+  // draws as ')'.
+  struct Mirror {
+    const char* Markup;
+    char32_t First, Last;
+  } mirrors[] = {{"<text id=\"t\" direction=\"rtl\">(\u05D0)</text>", U')', U'('},
+                 {"<text id=\"t\">(a)</text>", U'(', U')'}};
+  for (const Mirror& m : mirrors) {
+    auto bracketed = Load(m.Markup);
+    const auto& placed = Text(*bracketed, "t")->GetPlacedChars();
+    ASSERT_EQ(placed.size(), 3u) << m.Markup;
+    EXPECT_EQ(placed[0].Char, m.First) << m.Markup;
+    EXPECT_EQ(placed[2].Char, m.Last) << m.Markup;
+  }
 }
 
 TEST(SVGTextShaping, LigatureKeepsPositionListsPerCharacter) {

@@ -26,6 +26,9 @@ TEST(Keywords, InheritRuleAndLookups) {
   EXPECT_EQ(ParseTextRendering("optimizeLegibility", inh, txrnNone), txrnOptimizeLegibility);
   EXPECT_EQ(ParseDirection("rtl", inh, dirNone), dirRightToLeft);
   EXPECT_EQ(ParseWritingMode("tb-rl", inh, wmNone), wmTopBottom_RightLeft);
+  EXPECT_EQ(ParseWritingMode("vertical-rl", inh, wmNone), wmTopBottom_RightLeft);
+  EXPECT_EQ(ParseWritingMode("vertical-lr", inh, wmNone), wmTopBottom);
+  EXPECT_EQ(ParseWritingMode("horizontal-tb", inh, wmTopBottom), wmLeftRight_TopBottom);
   EXPECT_EQ(ParseFillRule("evenodd", inh, frNone), frEvenOdd);
   EXPECT_EQ(ParseVectorEffect("non-scaling-stroke", inh, veNone), veNonScalingStroke);
   EXPECT_EQ(ParseFontVariant("small-caps", inh, fvNone), fvSmallCaps);
