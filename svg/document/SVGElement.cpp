@@ -499,6 +499,7 @@ void TSVGElement::Clear() {
   TUpdateGuard update(this);
   FTitle.clear();
   FLanguage.clear();
+  FEmptyConditions = 0;
   FEnabled = true;
   for (TStringList* list : {FDescription.get(), FClasses.get(), FSystemLanguages.get(), FRequiredFeatures.get(),
                             FRequiredExtensions.get()})
@@ -517,6 +518,7 @@ void TSVGElement::AssignProperties(const TPersistent* Source) {
   SetTitle(src->FTitle);
   SetLanguage(src->FLanguage);
   FAttributes = src->FAttributes;
+  FEmptyConditions = src->FEmptyConditions;
   auto copy = [this](std::unique_ptr<TStringList>& Field, const std::unique_ptr<TStringList>& From, bool Reports) {
     if (From && !From->IsEmpty())
       List(Field, Reports)->Assign(*From);
@@ -678,6 +680,9 @@ void TSVGElement::WriteAttributes(IXMLNode& Node) {
                                                           {"requiredExtensions", &Strings(FRequiredExtensions)},
                                                           {"systemLanguage", &Strings(FSystemLanguages)}};
   for (const auto& [name, list] : lists) WriteAttribute(Node, name, JoinLines(*list, " "), list->IsEmpty(), true);
+  // A condition read as an empty attribute is written so again (it is false by SVG's rules).
+  for (auto [name, bit] : {std::pair{"requiredFeatures", 1}, std::pair{"requiredExtensions", 2}, std::pair{"systemLanguage", 4}})
+    if ((FEmptyConditions & bit) && !Node.HasAttribute(name)) Node.SetAttribute(name, "");
 }
 
 std::string TSVGElement::ToString() {

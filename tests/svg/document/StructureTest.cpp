@@ -137,6 +137,12 @@ TEST(ConditionalProcessing, LanguageMatchingBySVGRules) {
     doc.LoadFromText(std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" )") + c.Root +
                      "><rect width=\"100\" height=\"100\" " + c.Element + "/></svg>");
     EXPECT_EQ(PixelAt(doc, 50, 50) >> 24 != 0, c.Drawn) << c.User << " / " << c.Root << " / " << c.Element;
+    // Written and read back, the condition holds the same.
+    TSVGDocument again;
+    again.SetOptions(doc.GetOptions());
+    again.SetPreferredLanguage(c.User);
+    again.LoadFromText(doc.SaveToText());
+    EXPECT_EQ(PixelAt(again, 50, 50) >> 24 != 0, c.Drawn) << "saved: " << c.Element;
   }
 }
 
