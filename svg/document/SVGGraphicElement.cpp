@@ -598,6 +598,16 @@ void TSVGGraphicElement::ApplyPaintFallback(TBrush& Paint, const std::string& Fa
   if (!none) Paint.SetColor(color);
 }
 
+TSVGElement* TSVGGraphicElement::FindServer(const std::string& Id, TSVGDocument* Declared) const {
+  if (!FOwner) return nullptr;
+  // By SVG's rules a reference inherited from another document (through a use showing that
+  // document's content) names an element of the document it was written in.
+  if (Declared && Declared != FOwner && GetOptions().Contains(soSVGRules) &&
+      Declared->SheetDocument() != FOwner->SheetDocument())
+    return Declared->FindElement(Id);
+  return FOwner->FindElement(Id);
+}
+
 TAlphaColor TSVGGraphicElement::GetEffectiveCurrentColor() const {
   if (!GetOptions().Contains(soSVGRules)) return GetColor();
   // No element up the tree names a color: the initial value, black.
@@ -630,6 +640,7 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
       FBrush->SetURI(pb->GetURI());
       FFillFallback = parent->FFillFallback;
       FFillIsURL = parent->FFillIsURL;
+      FFillServerDocument = parent->FFillServerDocument ? parent->FFillServerDocument : parent->FOwner;
       id = pb->GetURI();
     }
     if (FInherits->Contains(ipFillOpacity)) FBrush->SetOpacity(parent->GetBrush(aMatrix, aRect)->GetOpacity());
@@ -638,7 +649,7 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
     FBrush->SetColor(GetEffectiveCurrentColor());
   if (!id.empty()) {
     FBrushServerMatrix = aMatrix;
-    TSVGElement* server = FOwner ? FOwner->FindElement(id) : nullptr;
+    TSVGElement* server = FindServer(id, FInherits->Contains(ipFill) ? FFillServerDocument : nullptr);
     if (FFillIsURL && !IsPaintServer(server) && GetOptions().Contains(soSVGRules))
       ApplyPaintFallback(*FBrush, FFillFallback);
     if (FFillIsURL && IsPaintServer(server) && GetOptions().Contains(soSVGRules) && IgnoredForEmptyBox(server, aRect)) {
@@ -682,6 +693,7 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
       FPen->SetURI(parentPen()->GetURI());
       FStrokeFallback = parent->FStrokeFallback;
       FStrokeIsURL = parent->FStrokeIsURL;
+      FStrokeServerDocument = parent->FStrokeServerDocument ? parent->FStrokeServerDocument : parent->FOwner;
     }
     if (FInherits->Contains(ipStrokeWidth)) {
       FPen->SetThickness(parentPen()->GetThickness());
@@ -708,7 +720,7 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
   const std::string id = FPen->GetURI();
   if (!id.empty()) {
     FPenServerMatrix = aMatrix;
-    TSVGElement* server = FOwner ? FOwner->FindElement(id) : nullptr;
+    TSVGElement* server = FindServer(id, FInherits->Contains(ipStroke) ? FStrokeServerDocument : nullptr);
     if (FStrokeIsURL && !IsPaintServer(server) && GetOptions().Contains(soSVGRules))
       ApplyPaintFallback(*FPen, FStrokeFallback);
     if (FStrokeIsURL && IsPaintServer(server) && GetOptions().Contains(soSVGRules) && IgnoredForEmptyBox(server, aRect)) {

@@ -88,6 +88,8 @@ class TSVGGraphicElement : public TSVGElement {
   // The colour currentColor stands for: the effective color, or with soSVGRules black when no
   // element up the tree names one.
   TAlphaColor GetEffectiveCurrentColor() const;
+  // The element Id names for a paint, looked up in the document the reference was declared in.
+  TSVGElement* FindServer(const std::string& Id, TSVGDocument* Declared) const;
   // The clip path named on this element itself ("" when it only inherits one).
   std::string GetOwnClipURI() const { return FInherits->Contains(ipClipPath) ? std::string() : FClipURI; }
   // The element with that id in this element's document, else in the documents that enclose
@@ -445,6 +447,10 @@ class TSVGGraphicElement : public TSVGElement {
   // Whether the element's own fill or stroke is currentColor: with soSVGRules its colour is
   // looked up when the paint is resolved, so content shown by a use takes the use's color.
   bool FFillIsCurrentColor = false, FStrokeIsCurrentColor = false;
+  // The document an inherited paint reference was declared in, when it is another one than the
+  // element's own (content of another document shown by a use): its id is looked up there.
+  TSVGDocument* FFillServerDocument = nullptr;
+  TSVGDocument* FStrokeServerDocument = nullptr;
   int8_t FImageRendering = -1;  // -1 inherited, 0 smooth, 1 nearest pixel
   uint8_t FPaintOrder = 0;
   TSVGContextPaint FFillContext = scpNone, FStrokeContext = scpNone;

@@ -174,7 +174,8 @@ TEST(SVGUse, ElementsOfOtherDocuments) {
                         << Size << ">" << Body << "</svg>";
   };
   put(root / "doc" / "parts.svg", R"(<rect id="own" width="20" height="20" fill="#00FF00"/><g id="bare"><rect )"
-                                  R"(width="20" height="20"/></g><use id="back" xlink:href="d.svg#x"/>)",
+                                  R"(width="20" height="20"/></g><use id="back" xlink:href="d.svg#x"/>)"
+                                  R"(<linearGradient id="paint"><stop stop-color="#FF0000"/></linearGradient>)",
       R"(viewBox="0 0 10 10" width="10" height="10")");
   put(root / "outside.svg", R"(<rect id="own" width="20" height="20" fill="#00FF00"/>)");
   struct Case {
@@ -183,6 +184,10 @@ TEST(SVGUse, ElementsOfOtherDocuments) {
   } cases[] = {
       {R"(<use xlink:href="parts.svg#own"/>)", true},
       {R"(<use xlink:href="parts.svg#bare" fill="#00FF00"/>)", true},
+      // A paint reference inherited from the use names a server of the use's document.
+      {R"~(<linearGradient id="paint"><stop stop-color="#00FF00"/></linearGradient>)~"
+       R"~(<use xlink:href="parts.svg#bare" fill="url(#paint)"/>)~",
+       true},
       {R"(<use xlink:href="parts.svg#top" width="20" height="20" fill="#00FF00"/>)", true},
       {R"(<use xlink:href="parts.svg#missing"/>)", false},
       {R"(<use xlink:href="d.svg#x"/>)", false},
