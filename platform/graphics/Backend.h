@@ -112,6 +112,12 @@ class TGraphicsBackend {
     (void)text, (void)rightToLeft, (void)levels, (void)visual;
     return false;
   }
+  // Whether bytes hold a font file the glyph services can use through a TMemoryFont family; a
+  // backend without that answers false.
+  virtual bool ReadsFontData(const std::string& bytes) {
+    (void)bytes;
+    return false;
+  }
   // Outline of a glyph given by its index, placed as GlyphOutline places a character's.
   virtual bool GlyphOutlineByIndex(const TFont& font, uint32_t glyph, TPathData& path);
   // Advance width and line height of a UTF-8 string.

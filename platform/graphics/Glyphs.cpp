@@ -156,3 +156,51 @@ std::u32string Utf8ToUtf32(const std::string& text) {
 }
 
 }  // namespace ov
+
+namespace ov {
+
+namespace {
+
+// The live memory fonts by their private family. The prefix starts with a control character,
+// which no family name in a document or on the system holds.
+constexpr const char* kMemoryFamilyPrefix = "\x1Fmemory-font:";
+
+std::mutex& MemoryFontLock() {
+  static std::mutex m;
+  return m;
+}
+
+std::map<std::string, std::weak_ptr<const std::string>>& MemoryFonts() {
+  static std::map<std::string, std::weak_ptr<const std::string>> fonts;
+  return fonts;
+}
+
+}  // namespace
+
+std::shared_ptr<const TMemoryFont> TMemoryFont::Load(std::string bytes) {
+  if (bytes.empty() || !GraphicsBackend().ReadsFontData(bytes)) return nullptr;
+  static uint64_t next = 0;
+  std::shared_ptr<TMemoryFont> font(new TMemoryFont());
+  font->FBytes = std::make_shared<const std::string>(std::move(bytes));
+  std::lock_guard<std::mutex> guard(MemoryFontLock());
+  // Names are never reused, so caches keyed by family never serve a freed font's glyphs.
+  font->FFamily = kMemoryFamilyPrefix + std::to_string(++next);
+  MemoryFonts()[font->FFamily] = font->FBytes;
+  return font;
+}
+
+std::shared_ptr<const std::string> TMemoryFont::Find(const std::string& family) {
+  if (!IsMemoryFamily(family)) return nullptr;
+  std::lock_guard<std::mutex> guard(MemoryFontLock());
+  auto it = MemoryFonts().find(family);
+  return it == MemoryFonts().end() ? nullptr : it->second.lock();
+}
+
+bool TMemoryFont::IsMemoryFamily(const std::string& family) { return family.rfind(kMemoryFamilyPrefix, 0) == 0; }
+
+TMemoryFont::~TMemoryFont() {
+  std::lock_guard<std::mutex> guard(MemoryFontLock());
+  MemoryFonts().erase(FFamily);
+}
+
+}  // namespace ov

@@ -1,6 +1,7 @@
 #pragma once
 // Glyph services used by text layout, and the installed font families.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,30 @@ bool GetBidiOrder(const std::u32string& text, bool rightToLeft, std::vector<uint
 // Outline of the glyph with that index in font (as ShapeText gives them), placed as
 // GetGlyphOutline places a character's; false and an empty path when there is none.
 bool GetGlyphOutlineByIndex(const TFont& font, uint32_t glyph, TPathData& path);
+
+// A font file held in memory (TrueType or OpenType bytes) that text names through Family(): a
+// private family name no installed font has, usable in a TFont while the object lives. Nothing
+// is registered with the system, so one document's fonts never reach another's text.
+class TMemoryFont {
+ public:
+  // nullptr when the backend cannot read the bytes as a font.
+  static std::shared_ptr<const TMemoryFont> Load(std::string bytes);
+  // The bytes of the memory font a family names; nullptr when Family names none (or no more).
+  // For backends.
+  static std::shared_ptr<const std::string> Find(const std::string& family);
+  static bool IsMemoryFamily(const std::string& family);
+  ~TMemoryFont();
+  TMemoryFont(const TMemoryFont&) = delete;
+  TMemoryFont& operator=(const TMemoryFont&) = delete;
+
+  const std::string& Family() const { return FFamily; }
+  const std::string& Bytes() const { return *FBytes; }
+
+ private:
+  TMemoryFont() = default;
+  std::string FFamily;
+  std::shared_ptr<const std::string> FBytes;
+};
 
 // Installed font families, built once: the platform's list with adjacent duplicates that differ
 // only in case removed. IndexOf ignores case; -1 when absent.

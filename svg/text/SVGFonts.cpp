@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 
+#include "platform/core/Base64.h"
 #include "platform/graphics/Glyphs.h"
 #include "svg/document/SVGImage.h"
 #include "svg/geometry/OvPathData.h"
+#include "svg/text/SVGWebFonts.h"
 #include "svg/values/SVGNumbers.h"
 
 namespace ov {
@@ -362,6 +365,22 @@ std::shared_ptr<TSVGFontSet> TSVGFontSet::OfDocument(const IXMLNode& Node) {
       if (!face->Family.empty()) set->FFaces.push_back(std::move(face));
       return false;
     }
+    if (IsSVGNamed(n, "style")) {
+      const std::string attr = n.GetAttribute("type");
+      const std::string type(svgdetail::TrimBlank(attr));
+      if (type.empty() || SameFamily(type, "text/css"))
+        for (TWebFontRule& rule : ParseFontFaceRules(n.GetText())) {
+          TWebFace face;
+          face.Family = std::move(rule.Family);
+          face.Descriptors = std::move(rule.Descriptors);
+          for (TWebFontSource& src : rule.Sources) {
+            face.Sources.emplace_back(std::move(src.Url), std::move(src.Local));
+            face.Formats.push_back(std::move(src.Formats));
+          }
+          set->FWebFaces.push_back(std::move(face));
+        }
+      return false;
+    }
     if (IsSVGNamed(n, "font-face")) {
       // A face outside a font element names its glyphs by a link to a font elsewhere.
       const std::string family = FamilyName(n.GetAttribute("font-family"));
@@ -374,7 +393,7 @@ std::shared_ptr<TSVGFontSet> TSVGFontSet::OfDocument(const IXMLNode& Node) {
     return true;
   });
   lastRoot = root;
-  lastSet = set->FFaces.empty() && set->FLinks.empty() ? nullptr : set;
+  lastSet = set->FFaces.empty() && set->FLinks.empty() && set->FWebFaces.empty() ? nullptr : set;
   return lastSet;
 }
 
@@ -383,11 +402,13 @@ bool TSVGFontSet::Names(const std::string& Family) const {
     if (SameFamily(f->Family, Family)) return true;
   for (const TLink& l : FLinks)
     if (SameFamily(l.Family, Family)) return true;
+  for (const TWebFace& w : FWebFaces)
+    if (SameFamily(w.Family, Family)) return true;
   return false;
 }
 
 const TSVGFontFace* TSVGFontSet::Find(const std::string& Family, const std::string& BaseFolder, bool AllowAnyLocalFile,
-                                      bool Italic, bool SmallCaps, int Weight) {
+                                      bool Italic, bool SmallCaps, int Weight, std::string* WebFamily) {
   // The faces of the family with the descriptors they stand for: in the document, and linked.
   std::vector<std::pair<const TSVGFontFace*, const TSVGFontDescriptors*>> faces;
   for (const auto& f : FFaces)
@@ -434,7 +455,114 @@ const TSVGFontFace* TSVGFontSet::Find(const std::string& Family, const std::stri
       bestScore = score;
     }
   }
-  return best;
+  if (best || !WebFamily) return best;
+  // The faces of @font-face rules, matched as CSS Fonts does: the style first (italic, then
+  // oblique, then normal for italic text; normal, then oblique, then italic for upright text),
+  // then the nearest weight; a face that cannot be loaded does not take part.
+  TWebFace* web = nullptr;
+  int webScore = 0;
+  for (TWebFace& w : FWebFaces) {
+    if (!SameFamily(w.Family, Family)) continue;
+    const TSVGFontDescriptors& d = w.Descriptors;
+    int score = 1;
+    if (d.AnyStyle) score = 3;
+    else if (Italic) score = d.Italic ? 3 : d.Oblique ? 2 : 1;
+    else score = d.Normal ? 3 : d.Oblique ? 2 : 1;
+    if (SmallCaps && d.SmallCaps) score += 3;
+    score *= 2000;
+    if (!d.Weights.empty()) {
+      int nearest = 1000;
+      for (int v : d.Weights) nearest = std::min(nearest, std::abs(v - Weight));
+      score -= nearest;
+    }
+    if (score <= webScore) continue;
+    if (!w.Tried) LoadWebFace(w, BaseFolder, AllowAnyLocalFile);
+    if (!w.Memory && !w.SVG && w.Installed.empty()) continue;
+    web = &w;
+    webScore = score;
+  }
+  if (!web) return nullptr;
+  if (web->SVG) return web->SVG.get();
+  *WebFamily = web->Memory ? web->Memory->Family() : web->Installed;
+  return nullptr;
+}
+
+namespace {
+
+// The bytes of a linked file, under the same rules as images (see ResolveLinkedFile), or a
+// data: URI; false when it may not be read, is missing or is larger than Limit.
+bool ReadLinkedFile(const std::string& Reference, const std::string& BaseFolder, bool AllowAnyLocalFile, size_t Limit,
+                    std::string& Bytes, std::string* Path = nullptr) {
+  TDataURI data;
+  if (SplitDataURI(Reference, data)) {
+    try {
+      Bytes = DecodeDataURIPayload(data);
+    } catch (...) {
+      return false;
+    }
+    return Bytes.size() <= Limit;
+  }
+  const std::string path = ResolveLinkedFile(Reference, BaseFolder, AllowAnyLocalFile);
+  if (path.empty()) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0 || uint64_t(size) > Limit) return false;
+  in.seekg(0);
+  Bytes.assign(size_t(size), '\0');
+  if (size > 0 && !in.read(Bytes.data(), size)) return false;
+  if (Path) *Path = path;
+  return true;
+}
+
+bool IsSfnt(std::string_view Bytes) {
+  if (Bytes.size() < 12) return false;
+  const std::string_view tag = Bytes.substr(0, 4);
+  return tag == std::string_view("\0\1\0\0", 4) || tag == "OTTO" || tag == "true" || tag == "ttcf";
+}
+
+}  // namespace
+
+void TSVGFontSet::LoadWebFace(TWebFace& Face, const std::string& BaseFolder, bool AllowAnyLocalFile) {
+  Face.Tried = true;
+  static const char* const kKnownFormats[] = {"truetype", "opentype", "woff", "svg", "truetype-variations",
+                                              "opentype-variations", "woff-variations"};
+  for (size_t i = 0; i < Face.Sources.size(); ++i) {
+    const auto& [url, local] = Face.Sources[i];
+    if (!local.empty()) {
+      // An installed face by name: its family when the system has it.
+      if (TFontFamilies::Instance().Contains(local)) {
+        Face.Installed = local;
+        return;
+      }
+      continue;
+    }
+    const std::vector<std::string>& formats = Face.Formats[i];
+    if (!formats.empty() && std::none_of(formats.begin(), formats.end(), [](const std::string& f) {
+          return std::any_of(std::begin(kKnownFormats), std::end(kKnownFormats), [&](const char* k) { return f == k; });
+        }))
+      continue;  // WOFF2, embedded OpenType and other formats are not read
+    const size_t hash = url.find('#');
+    const bool data = url.size() >= 5 && SameFamily(url.substr(0, 5), "data:");
+    const std::string file = data ? url : url.substr(0, hash);
+    std::string bytes, path;
+    if (file.empty() || !ReadLinkedFile(file, BaseFolder, AllowAnyLocalFile, SVGMaxWebFontBytes, bytes, &path)) continue;
+    if (IsWOFF(bytes)) {
+      std::string sfnt;
+      if (!DecodeWOFF(bytes, sfnt)) continue;
+      bytes = std::move(sfnt);
+    }
+    if (IsSfnt(bytes)) {
+      if ((Face.Memory = TMemoryFont::Load(std::move(bytes)))) return;
+      continue;
+    }
+    // Anything else may be an SVG file holding `font` elements.
+    if (!path.empty()) {
+      const std::string fragment = hash == std::string::npos ? std::string() : url.substr(hash + 1);
+      if ((Face.SVG = LinkedFace(path, fragment, Face.Family))) return;
+    }
+  }
 }
 
 }  // namespace ov

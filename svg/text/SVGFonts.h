@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/graphics/Glyphs.h"
 #include "platform/graphics/PathData.h"
 #include "platform/xml/XmlDom.h"
 
@@ -98,8 +99,12 @@ class TSVGFontSet {
   // images do: inside BaseFolder unless AllowAnyLocalFile); nullptr when none.
   // The face of that family that best matches the style asked for (none when no face of the
   // family matches its style or variant: the next family is tried).
+  // Faces of @font-face rules take part after the SVG fonts of the family: one whose source
+  // is a font file gives no SVG face but WebFamily, the family to draw with (a memory font's
+  // private name, or the installed family a local() source names).
   const TSVGFontFace* Find(const std::string& Family, const std::string& BaseFolder, bool AllowAnyLocalFile,
-                           bool Italic = false, bool SmallCaps = false, int Weight = 400);
+                           bool Italic = false, bool SmallCaps = false, int Weight = 400,
+                           std::string* WebFamily = nullptr);
   bool Names(const std::string& Family) const;
 
  private:
@@ -111,6 +116,19 @@ class TSVGFontSet {
   };
   std::vector<std::shared_ptr<const TSVGFontFace>> FFaces;
   std::vector<TLink> FLinks;
+  // A face of an @font-face rule, loaded from its first usable source when first asked for.
+  struct TWebFace {
+    std::string Family;
+    std::vector<std::pair<std::string, std::string>> Sources;  // (url, local name), one of them set
+    std::vector<std::vector<std::string>> Formats;             // the format hints of each source
+    TSVGFontDescriptors Descriptors;
+    bool Tried = false;
+    std::shared_ptr<const TMemoryFont> Memory;
+    std::shared_ptr<const TSVGFontFace> SVG;
+    std::string Installed;
+  };
+  std::vector<TWebFace> FWebFaces;
+  void LoadWebFace(TWebFace& Face, const std::string& BaseFolder, bool AllowAnyLocalFile);
   std::mutex FLock;
 };
 

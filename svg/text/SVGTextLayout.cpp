@@ -271,6 +271,33 @@ TSVGTextLayout::TFontInfo& TSVGTextLayout::FontFor(TSVGCustomText* Element, bool
   if (!slot) {
     slot = std::make_unique<TFontInfo>();
     TFont primary = ResolveTextFont(Element, SmallCaps ? 0.66f : 1);
+    // An SVG font or an @font-face face named before any installed family takes the family's
+    // place.
+    std::string webFamily;
+    if (TSVGFontSet* fonts = Root->FSVGFonts.get()) {
+      const TSVGDocument* doc = Root->GetOwnerDocument();
+      const std::string base = doc ? doc->GetBaseFolder() : std::string();
+      const bool any = Root->GetOptions().Contains(soAllowLocalFiles);
+      const TFontFamilies& installed = TFontFamilies::Instance();
+      TStringList* families = Element->GetFont()->GetFamilies();
+      const bool italic = Element->GetFont()->GetStyle().Contains(fsItalic);
+      const bool smallCaps = Element->GetFont()->GetFontVariant() == fvSmallCaps;
+      const int weight = ResolveFontWeight(Element);
+      // Small caps look for a face made for them first, then for one to make them from.
+      for (int pass = smallCaps ? 0 : 1; pass < 2 && !slot->SVGFace && webFamily.empty(); ++pass)
+        for (int i = 0; i < families->GetCount() && !slot->SVGFace && webFamily.empty(); ++i) {
+          const std::string& name = (*families)[i];
+          if (fonts->Names(name)) {
+            std::string web;
+            const TSVGFontFace* face = fonts->Find(name, base, any, italic, smallCaps, weight, &web);
+            if (face && (pass == 1 || face->Descriptors.SmallCaps)) slot->SVGFace = face;
+            else if (!web.empty() && pass == 1) webFamily = web;
+          } else if (installed.Contains(name) || IsGenericFamily(name) || !FindFamilyAlias(name).empty()) {
+            break;
+          }
+        }
+    }
+    if (!webFamily.empty()) primary.SetFamily(webFamily);
     slot->Size = primary.GetSize();
     // Below a few pixels the glyph services' 1/64 pixel steps distort outlines and advances.
     constexpr float kSmallestMeasured = 16;
@@ -299,32 +326,10 @@ TSVGTextLayout::TFontInfo& TSVGTextLayout::FontFor(TSVGCustomText* Element, bool
     }
     const float line = GetGlyphAdvance(primary, 'x').Height * unit;
     slot->Descent = line > slot->Ascent ? line - slot->Ascent : slot->Size * 0.25f;
-    // An SVG font named before any installed family takes the family's place.
-    if (TSVGFontSet* fonts = Root->FSVGFonts.get()) {
-      const TSVGDocument* doc = Root->GetOwnerDocument();
-      const std::string base = doc ? doc->GetBaseFolder() : std::string();
-      const bool any = Root->GetOptions().Contains(soAllowLocalFiles);
-      const TFontFamilies& installed = TFontFamilies::Instance();
-      TStringList* families = Element->GetFont()->GetFamilies();
-      const bool italic = Element->GetFont()->GetStyle().Contains(fsItalic);
-      const bool smallCaps = Element->GetFont()->GetFontVariant() == fvSmallCaps;
-      const int weight = ResolveFontWeight(Element);
-      // Small caps look for a face made for them first, then for one to make them from.
-      for (int pass = smallCaps ? 0 : 1; pass < 2 && !slot->SVGFace; ++pass)
-        for (int i = 0; i < families->GetCount() && !slot->SVGFace; ++i) {
-          const std::string& name = (*families)[i];
-          if (fonts->Names(name)) {
-            const TSVGFontFace* face = fonts->Find(name, base, any, italic, smallCaps, weight);
-            if (face && (pass == 1 || face->Descriptors.SmallCaps)) slot->SVGFace = face;
-          } else if (installed.Contains(name) || IsGenericFamily(name) || !FindFamilyAlias(name).empty()) {
-            break;
-          }
-        }
-      if (const TSVGFontFace* face = slot->SVGFace) {
-        const float s = slot->Size / face->UnitsPerEm;
-        slot->Ascent = face->Ascent * s;
-        slot->Descent = face->Descent * s;
-      }
+    if (const TSVGFontFace* face = slot->SVGFace) {
+      const float s = slot->Size / face->UnitsPerEm;
+      slot->Ascent = face->Ascent * s;
+      slot->Descent = face->Descent * s;
     }
   }
   return *slot;

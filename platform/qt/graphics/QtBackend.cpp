@@ -70,7 +70,14 @@ const QRawFont& RawFontFor(const TFont& font) {
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   if (cache.size() > 256) cache.clear();  // bounded: documents rarely use many sizes
-  QRawFont raw = QRawFont::fromFont(ToQFont(font, int(std::lround(font.GetSize()))));
+  QRawFont raw;
+  if (TMemoryFont::IsMemoryFamily(font.GetFamily())) {
+    // A font file in memory is its own one face: its weight and style are what the file holds.
+    if (std::shared_ptr<const std::string> bytes = TMemoryFont::Find(font.GetFamily()))
+      raw.loadFromData(QByteArray(bytes->data(), qsizetype(bytes->size())), font.GetSize(), QFont::PreferDefaultHinting);
+  } else {
+    raw = QRawFont::fromFont(ToQFont(font, int(std::lround(font.GetSize()))));
+  }
   if (raw.isValid()) raw.setPixelSize(font.GetSize());
   return cache.emplace(key, raw).first->second;
 }
@@ -179,6 +186,14 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
   bool BidiOrder(const std::u32string& text, bool rightToLeft, std::vector<uint8_t>& levels,
                  std::vector<int>& visual) override {
     return ResolveBidi(text, rightToLeft, levels, visual);
+  }
+
+  bool ReadsFontData(const std::string& bytes) override {
+    EnsureGuiApplication();
+    std::lock_guard<std::recursive_mutex> lock(FontMutex());
+    QRawFont raw(QByteArray(bytes.data(), qsizetype(bytes.size())), 16);
+    // A face without a character map maps no text to glyphs: of no use to text.
+    return raw.isValid() && !raw.fontTable("cmap").isEmpty();
   }
 
   float FontAscent(const TFont& font) override {
