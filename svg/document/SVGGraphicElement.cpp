@@ -261,6 +261,18 @@ void TSVGGraphicElement::SetOpacity(float Value) {
   SetInheritable(FOpacity, std::clamp(Value, 0.0f, 1.0f), GetOpacity(), ipOpacity);
 }
 
+std::optional<std::string> TSVGGraphicElement::GetFilterText() const {
+  if (FSheetFilter) return FSheetFilter;
+  if (!FStyle->HasValue("filter")) return std::nullopt;
+  return FStyle->GetValue("filter");
+}
+
+std::optional<std::string> TSVGGraphicElement::GetMaskText() const {
+  if (FSheetMask) return FSheetMask;
+  if (!FStyle->HasValue("mask")) return std::nullopt;
+  return FStyle->GetValue("mask");
+}
+
 std::string TSVGGraphicElement::GetClipURI() const {
   if (FInherits->Contains(ipClipPath))
     if (const TSVGGraphicElement* p = GetGraphicParent()) return p->GetClipURI();
@@ -815,6 +827,20 @@ void TSVGGraphicElement::ApplyStyles() {
     std::string origin;
     bool ownOrigin = false;
     TSVGDocument* doc = ChildOwner() ? ChildOwner()->SheetDocument() : nullptr;
+    FSheetFilter.reset();
+    FSheetMask.reset();
+    // filter and mask are read where the element is drawn, not by ApplyStyle: a rule that
+    // names one is remembered here, in the cascade's order, and a later own declaration (the
+    // style attribute's, which the own bag holds) hands the property back to the bag.
+    auto sheetComposite = [&](const TSVGStyle& Bag, bool Own) {
+      for (auto [name, slot] : {std::pair{"filter", &FSheetFilter}, std::pair{"mask", &FSheetMask}})
+        if (Bag.HasValue(name)) {
+          if (Own)
+            slot->reset();
+          else
+            *slot = Bag.GetValue(name);
+        }
+    };
     if (!doc || doc->GetStyles().Empty()) {
       ApplyStyle(*FStyle);
       ApplyTransformStyle(*FStyle, origin, ownOrigin);
@@ -837,6 +863,7 @@ void TSVGGraphicElement::ApplyStyles() {
         const TSVGStyle& bag = *static_cast<TSVGStyle*>(bags.GetItem(i));
         ApplyStyle(bag);
         ApplyTransformStyle(bag, origin, ownOrigin);
+        sheetComposite(bag, false);
       }
       if (bags.GetCount() > 0 && FStyle->HasValue("style")) {
         TSVGStyle declared;
@@ -844,6 +871,7 @@ void TSVGGraphicElement::ApplyStyles() {
         // The text itself too, for the order of its declarations.
         declared.GetStyleValues().AddOrSetValue("style", FStyle->GetValue("style"));
         ApplyStyle(declared);
+        sheetComposite(declared, true);
         if (declared.HasValue("transform")) ParseCSSTransform(declared.GetValue("transform"), OriginTransform());
         if (declared.HasValue("transform-origin")) {
           origin = declared.GetValue("transform-origin");
@@ -862,6 +890,7 @@ void TSVGGraphicElement::ApplyStyles() {
             if (rule.HasValue(name)) important.AddStyle(name + ":" + rule.GetValue(name));
           ApplyStyle(important);
           ApplyTransformStyle(important, origin, ownOrigin);
+          sheetComposite(important, false);
         }
     }
     // The `style` attribute's own !important declarations come last of all.
@@ -871,6 +900,8 @@ void TSVGGraphicElement::ApplyStyles() {
         TSVGStyle important;
         for (const auto& [name, value] : TSVGDocument::ImportantDeclarations(text)) important.AddStyle(name + ":" + value);
         ApplyStyle(important);
+        // The bag may hold a later plain declaration of the same property: the important one wins.
+        sheetComposite(important, false);
         if (important.HasValue("transform")) ParseCSSTransform(important.GetValue("transform"), OriginTransform());
         if (important.HasValue("transform-origin")) {
           origin = important.GetValue("transform-origin");
