@@ -975,13 +975,9 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     if ((shorthand || markerShorthand) && aStyle.HasValue("style") && GetOptions().Contains(soSVGRules)) {
       const std::string raw = aStyle.GetValue("style");
       std::vector<std::string> names;
-      for (size_t start = 0; start < raw.size();) {
-        size_t end = raw.find(';', start);
-        if (end == std::string::npos) end = raw.size();
-        const std::string piece = raw.substr(start, end - start);
-        if (const size_t colon = piece.find(':'); colon != std::string::npos) names.push_back(Trim(piece.substr(0, colon)));
-        start = end + 1;
-      }
+      for (const std::string_view piece : SplitCSSDeclarations(raw))
+        if (const size_t colon = piece.find(':'); colon != std::string_view::npos)
+          names.push_back(std::string(TrimView(piece.substr(0, colon))));
       auto last = [&](std::string_view Name) {
         for (size_t k = names.size(); k-- > 0;)
           if (names[k] == Name) return int(k);
@@ -1415,21 +1411,14 @@ void TSVGGraphicElement::ReadAttributes(const IXMLNode& Node) {
       // CSS names are case-insensitive (CSS 2, 4.1.3), in the style attribute as in a sheet;
       // a custom property ("--x") keeps its case.
       if (GetOptions().Contains(soSVGRules)) {
-        bool inName = true;
-        char quote = 0;
-        int depth = 0;
-        for (size_t i = 0; i < declarations.size(); ++i) {
-          char& c = declarations[i];
-          if (quote) {
-            if (c == quote) quote = 0;
-          } else if (c == '"' || c == '\'') quote = c;
-          else if (c == '(') ++depth;
-          else if (c == ')' && depth > 0) --depth;
-          else if (depth > 0) continue;
-          else if (c == ';') inName = true;
-          else if (c == ':') inName = false;
-          else if (inName && c == '-' && i + 1 < declarations.size() && declarations[i + 1] == '-') inName = false;
-          else if (inName) c = char(std::tolower(static_cast<unsigned char>(c)));
+        for (const std::string_view piece : SplitCSSDeclarations(declarations)) {
+          const size_t at = size_t(piece.data() - declarations.data());
+          const size_t colon = std::min(piece.find(':'), piece.size());
+          for (size_t i = 0; i < colon; ++i) {
+            char& c = declarations[at + i];
+            if (c == '-' && i + 1 < colon && declarations[at + i + 1] == '-') break;
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+          }
         }
         bag.AddOrSetValue("style", declarations);
       }
