@@ -1170,8 +1170,14 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     });
     with(ipWritingMode, [&](const std::string& t, bool& f) { FWritingMode = ParseWritingMode(t, f, FWritingMode); });
     with(ipCursor, [&](const std::string& t, bool& f) { FCursor = ParseCursor(t, FCursor, f); });
-    with(ipClipPath,
-         [&](const std::string& t, bool& f) { FClipURI = ParseInheritableLocalReference(t, FClipURI, f); });
+    // "none" from a later declaration (a rule over the attribute) takes the clip away again.
+    with(ipClipPath, [&](const std::string& t, bool& f) {
+      if (SameText(TrimView(t), "none")) {
+        FClipURI.clear();
+        f = false;
+      } else
+        FClipURI = ParseInheritableLocalReference(t, FClipURI, f);
+    });
     with(ipClipRule, [&](const std::string& t, bool& f) { FClipRule = ParseFillRule(t, f, FClipRule); });
     with(ipClip, [&](const std::string& t, bool& f) {
       // CSS 2.1 separates the four edges by commas (the library's reader by spaces only).

@@ -315,21 +315,35 @@ TEST(CompositingCascade, FilterMaskAndClipPathFromStyleSheets) {
         Text.replace(at, from.size(), to);
     return Text;
   };
+  auto bodyOf = [&](const Case& C, const Kind& K) {
+    return std::string("<style>") + expand(C.Sheet, K) + "</style>" + K.Defs +
+           R"~(<rect width="100" height="100" fill="#008000" )~" + expand(C.Attributes, K) + "/>";
+  };
+  auto render = [](const std::string& Body) {
+    TSVGDocument doc;
+    doc.SetOptions(doc.GetOptions() + SVGRecommendationOptions);
+    doc.LoadFromText(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)~" + Body + "</svg>");
+    return testsupport::RenderAtOwnSize(doc);
+  };
   for (const Kind& k : kinds)
     for (const Case& c : cases) {
-      const std::string sheet = expand(c.Sheet, k);
-      const std::string body = std::string("<style>") + sheet + "</style>" + k.Defs +
-                               R"~(<rect width="100" height="100" fill="#008000" )~" + expand(c.Attributes, k) + "/>";
-      TSVGDocument doc;
-      doc.SetOptions(doc.GetOptions() + SVGRecommendationOptions);
-      doc.LoadFromText(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)~" + body + "</svg>");
-      const TBitmap b = testsupport::RenderAtOwnSize(doc);
+      const std::string body = bodyOf(c, k);
+      const TBitmap b = render(body);
       for (const auto& [at, color] : k.Expected) {
         if (color == 0)
           EXPECT_LT(b.GetPixel(int(at.X), int(at.Y)) >> 24, 25u) << body;
         else
           EXPECT_TRUE(Near(b, int(at.X), int(at.Y), color)) << body;
       }
+    }
+  // "none" as the winner takes the loser's effect away: the rect is drawn as it is.
+  const Case none[] = {{".a { P: none }", R"~(class="a" P="L")~"}, {".a { P: L }", R"~(class="a" style="P: none")~"}};
+  for (const Kind& k : kinds)
+    for (const Case& c : none) {
+      const std::string body = bodyOf(c, k);
+      const TBitmap b = render(body);
+      EXPECT_TRUE(Near(b, 25, 50, 0xFF008000)) << body;
+      EXPECT_TRUE(Near(b, 75, 50, 0xFF008000)) << body;
     }
 }
 
