@@ -16,9 +16,13 @@ size_t ScanCSS(std::string_view Text, char Delimiter, size_t From, bool& Open) {
   int depth = 0;
   for (size_t i = From; i < Text.size(); ++i) {
     const char c = Text[i];
-    if (c == '\\')
-      ++i;
-    else if (quote) {
+    if (c == '\\') {
+      // A backslash at the very end would escape whatever is written after it.
+      if (++i == Text.size()) {
+        Open = true;
+        return std::string_view::npos;
+      }
+    } else if (quote) {
       if (c == quote) quote = 0;
     } else if (c == '"' || c == '\'')
       quote = c;
@@ -43,7 +47,9 @@ size_t FindCSSDelimiter(std::string_view Text, char Delimiter, size_t From) {
 std::vector<std::string_view> SplitCSSDeclarations(std::string_view Text) {
   std::vector<std::string_view> out;
   for (size_t start = 0;;) {
-    const size_t end = FindCSSDelimiter(Text, ';', start);
+    const size_t colon = Text.find_first_of(":;", start);
+    const size_t end = colon == std::string_view::npos || Text[colon] == ';' ? colon
+                                                                           : FindCSSDelimiter(Text, ';', colon + 1);
     if (end == std::string_view::npos) {
       out.push_back(Text.substr(start));
       return out;

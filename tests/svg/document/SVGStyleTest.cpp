@@ -59,6 +59,9 @@ TEST(SVGStyle, DeclarationsEndAtSemicolonsOutsideStringsAndParentheses) {
       // An unterminated string or parenthesis runs to the end.
       {"--x: 'a; fill: red", {{"--x", "'a; fill: red"}}},
       {"--x: f(a; fill: red", {{"--x", "f(a; fill: red"}}},
+      // Quotes and parentheses count in values only: an odd name takes in nothing.
+      {"da'a q: 1; fill: red", {{"da'a q", "1"}, {"fill", "red"}}},
+      {"f(x: 1; nocolon(; fill: red", {{"f(x", "1"}, {"fill", "red"}}},
   };
   for (const Case& c : cases) {
     TSVGStyle s("", c.In);
@@ -85,6 +88,8 @@ TEST(SVGStyle, WrittenDeclarationValuesReadBackWhole) {
       {"a'b", R"("a'b")"},
       {"f(a", R"("f(a")"},
       {R"(x"y;z\)", R"("x\"y;z\\")"},
+      // A backslash at the end would escape the next declaration's ";".
+      {R"(a\)", R"("a\\")"},
   };
   for (const Case& c : cases) {
     const std::string written = CSSDeclarationValue(c.Value);
