@@ -438,7 +438,8 @@ void TSVGImage::ReadAttributes(const IXMLNode& Node) {
   // (written back, an unreadable side would be left out and read as "auto" next time).
   auto given = [&](const char* Name) {
     if (!Node.HasAttribute(Name)) return false;
-    const std::string_view text = svgdetail::TrimBlank(Node.GetAttribute(Name));
+    const std::string value = Node.GetAttribute(Name);
+    const std::string_view text = svgdetail::TrimBlank(value);
     size_t suffix;
     DetectLengthUnit(text, suffix);
     float v;
