@@ -437,7 +437,8 @@ TEST(SVGImageSize, MissingWidthOrHeightComesFromThePicture) {
   };
   for (const Case& c : {Case{"", 20, 10}, Case{"width=\"auto\" height=\"auto\"", 20, 10},
                         Case{"width=\"40\"", 40, 20}, Case{"height=\"5\"", 10, 5},
-                        Case{"width=\"7\" height=\"3\"", 7, 3}}) {
+                        Case{"width=\"7\" height=\"3\"", 7, 3}, Case{"height=\"64abc\"", 20, 10},
+                        Case{"width=\"40\" height=\"x\"", 40, 20}}) {
     SCOPED_TRACE(c.Size);
     auto doc = Load(std::string("<image id=\"img\" x=\"2\" ") + c.Size + " xlink:href=\"" + PngURI(20, 10) + "\"/>");
     const TRectF b = Image(*doc)->GetBoundsRect();
@@ -445,6 +446,12 @@ TEST(SVGImageSize, MissingWidthOrHeightComesFromThePicture) {
     EXPECT_FLOAT_EQ(b.Width(), c.Width);
     EXPECT_FLOAT_EQ(b.Height(), c.Height);
   }
+  // A side in error is written back as the picture gave it, so a second save says the same.
+  auto bad = Load(std::string("<image id=\"img\" height=\"64abc\" xlink:href=\"") + PngURI(20, 10) + "\"/>");
+  const std::string saved = bad->SaveToText();
+  TSVGDocument again;
+  again.LoadFromText(saved);
+  EXPECT_EQ(again.SaveToText(), saved);
   // Nothing to measure: the box stays empty and nothing is painted.
   auto none = Load("<image id=\"img\" xlink:href=\"missing.png\"/>");
   EXPECT_TRUE(Image(*none)->GetBoundsRect().IsEmpty());
