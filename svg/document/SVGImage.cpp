@@ -467,6 +467,12 @@ void TSVGImage::WriteAttributes(IXMLNode& Node) {
     WriteAttribute(Node, "preserveAspectRatio", aspect, aspect.empty(), true);
   }
   WriteXYWH(Node);
+  // A side left out reads back as the picture's own: a zero side of a picture that has a size
+  // must be written to stay zero.
+  if (FIntrinsicSize.Width > 0 && FIntrinsicSize.Height > 0) {
+    if (GetWidth() == 0 && !Node.HasAttribute("width")) Node.SetAttribute("width", "0");
+    if (GetHeight() == 0 && !Node.HasAttribute("height")) Node.SetAttribute("height", "0");
+  }
   if (FReference.empty())
     Node.RemoveAttribute("href", XLinkNamespaceURI);
   else

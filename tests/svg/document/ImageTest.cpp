@@ -446,12 +446,17 @@ TEST(SVGImageSize, MissingWidthOrHeightComesFromThePicture) {
     EXPECT_FLOAT_EQ(b.Width(), c.Width);
     EXPECT_FLOAT_EQ(b.Height(), c.Height);
   }
-  // A side in error is written back as the picture gave it, so a second save says the same.
-  auto bad = Load(std::string("<image id=\"img\" height=\"64abc\" xlink:href=\"") + PngURI(20, 10) + "\"/>");
-  const std::string saved = bad->SaveToText();
-  TSVGDocument again;
-  again.LoadFromText(saved);
-  EXPECT_EQ(again.SaveToText(), saved);
+  // A side in error is written back as the picture gave it, and a zero side stays zero, so a
+  // second save says the same.
+  for (const char* size : {"height=\"64abc\"", "width=\"0\" height=\"1\"", "width=\"0\""}) {
+    SCOPED_TRACE(size);
+    auto doc = Load(std::string("<image id=\"img\" ") + size + " xlink:href=\"" + PngURI(20, 10) + "\"/>");
+    const std::string saved = doc->SaveToText();
+    TSVGDocument again;
+    again.LoadFromText(saved);
+    EXPECT_EQ(again.SaveToText(), saved);
+    EXPECT_FLOAT_EQ(dynamic_cast<TSVGImage*>(again.FindElement("img"))->GetWidth(), Image(*doc)->GetWidth());
+  }
   // Nothing to measure: the box stays empty and nothing is painted.
   auto none = Load("<image id=\"img\" xlink:href=\"missing.png\"/>");
   EXPECT_TRUE(Image(*none)->GetBoundsRect().IsEmpty());
