@@ -196,6 +196,17 @@ std::shared_ptr<const std::string> TMemoryFont::Find(const std::string& family) 
   return it == MemoryFonts().end() ? nullptr : it->second.lock();
 }
 
+std::vector<std::string> TMemoryFont::LiveFamilies() {
+  std::lock_guard<std::mutex> guard(MemoryFontLock());
+  std::vector<std::pair<uint64_t, std::string>> live;
+  for (const auto& [family, bytes] : MemoryFonts())
+    if (!bytes.expired()) live.emplace_back(std::stoull(family.substr(std::string(kMemoryFamilyPrefix).size())), family);
+  std::sort(live.begin(), live.end());
+  std::vector<std::string> out;
+  for (auto& l : live) out.push_back(std::move(l.second));
+  return out;
+}
+
 bool TMemoryFont::IsMemoryFamily(const std::string& family) { return family.rfind(kMemoryFamilyPrefix, 0) == 0; }
 
 TMemoryFont::~TMemoryFont() {

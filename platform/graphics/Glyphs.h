@@ -63,6 +63,8 @@ class TMemoryFont {
   // For backends.
   static std::shared_ptr<const std::string> Find(const std::string& family);
   static bool IsMemoryFamily(const std::string& family);
+  // The private families of the memory fonts alive now, in the order they were made.
+  static std::vector<std::string> LiveFamilies();
   ~TMemoryFont();
   TMemoryFont(const TMemoryFont&) = delete;
   TMemoryFont& operator=(const TMemoryFont&) = delete;

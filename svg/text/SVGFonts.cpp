@@ -354,10 +354,15 @@ std::shared_ptr<TSVGFontSet> TSVGFontSet::OfDocument(const IXMLNode& Node) {
   if (!Node) return nullptr;
   IXMLNode root = Node;
   for (int depth = 0; root.GetParentNode() && depth < 100000; ++depth) root = root.GetParentNode();
-  // The texts of one document share the set: the last document read is remembered.
+  // The texts of one document share the set: the last document read is remembered. Only the
+  // texts own it, so its fonts go with the document.
   thread_local IXMLNode lastRoot;
-  thread_local std::shared_ptr<TSVGFontSet> lastSet;
-  if (lastRoot && lastRoot == root) return lastSet;
+  thread_local std::weak_ptr<TSVGFontSet> lastSet;
+  thread_local bool lastNone = false;
+  if (lastRoot && lastRoot == root) {
+    if (lastNone) return nullptr;
+    if (std::shared_ptr<TSVGFontSet> set = lastSet.lock()) return set;
+  }
   auto set = std::make_shared<TSVGFontSet>();
   ForEachElement(root, [&](const IXMLNode& n) {
     if (IsSVGNamed(n, "font")) {
@@ -393,8 +398,10 @@ std::shared_ptr<TSVGFontSet> TSVGFontSet::OfDocument(const IXMLNode& Node) {
     return true;
   });
   lastRoot = root;
-  lastSet = set->FFaces.empty() && set->FLinks.empty() && set->FWebFaces.empty() ? nullptr : set;
-  return lastSet;
+  lastNone = set->FFaces.empty() && set->FLinks.empty() && set->FWebFaces.empty();
+  if (lastNone) set = nullptr;
+  lastSet = set;
+  return set;
 }
 
 bool TSVGFontSet::Names(const std::string& Family) const {

@@ -254,11 +254,16 @@ TEST_F(WebFonts, FacesLiveWithTheirDocument) {
   font.reset();
   EXPECT_EQ(TMemoryFont::Find(family), nullptr);
   EXPECT_EQ(TMemoryFont::Load("wOFF not an sfnt"), nullptr);
-  // Text in another document does not see a family the first one defined.
-  auto withFont = Load("@font-face { font-family: Probe; src: url(mono.ttf) }");
-  Advances(*withFont);
+  // The document's face is made when its text is laid out and freed with the document; text in
+  // another document does not see the family the first one defined.
+  const size_t before = TMemoryFont::LiveFamilies().size();
+  auto withFont = Load("@font-face { font-family: Probe; src: url(mono.woff) }");
+  EXPECT_NEAR(Advances(*withFont).first, Advance("DejaVu Sans Mono", 'i'), 1e-3);
+  EXPECT_EQ(TMemoryFont::LiveFamilies().size(), before + 1);
   auto without = Load("");
   EXPECT_NEAR(Advances(*without).first, Advance("DejaVu Sans", 'i'), 1e-3);
+  withFont.reset();
+  EXPECT_EQ(TMemoryFont::LiveFamilies().size(), before);
 }
 
 TEST(WOFF, DecodesToTheTablesItWraps) {
