@@ -199,6 +199,15 @@ TEST_F(WebFonts, TheFirstUsableSourceGivesTheFamilysFace) {
   // Outside the document's folder with local files allowed.
   auto doc = Load("@font-face { font-family: Probe; src: url(../outside.ttf) }", {}, true);
   EXPECT_NEAR(Advances(*doc).first, monoI, 1e-3);
+  // An SVG file holding a font element is read as SVG fonts are: 'i' advances 1000 of 1000
+  // units, 20 px at this size; its 'W' is missing and comes from the next family.
+  Write("doc/font.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg"><font id="f" horiz-adv-x="1000"><font-face units-per-em="1000"/>)"
+        R"(<glyph unicode="i" d="M0 0H500V700H0Z"/></font></svg>)");
+  doc = Load("@font-face { font-family: Probe; src: url(font.woff2) format('woff2'), url(font.svg#f) format('svg') }");
+  const auto [i, w] = Advances(*doc);
+  EXPECT_NEAR(i, 20, 1e-3);
+  EXPECT_NEAR(w, sansW, 1e-3);
 }
 
 TEST_F(WebFonts, WOFFDrawsAsTheFontItWraps) {
