@@ -698,6 +698,7 @@ void TSVGDocument::LoadFromXML(const IXMLDocument& XML) {
 
 void TSVGDocument::LoadFromXML(const IXMLNode& Node) {
   if (!Node || Node.GetLocalName() != "svg") return;
+  TSVGDocumentWorkScope work;
   if (FOwner && FOwner->GetElementState().Contains(esReading)) {
     // A nested svg read as part of its enclosing document.
     TSVGElement::LoadFromXML(Node);
@@ -807,6 +808,7 @@ void TSVGDocument::SaveToBinaryStream(TStream& Stream) {
 }
 
 void TSVGDocument::LoadFromBinaryStream(TStream& Stream) {
+  TSVGDocumentWorkScope work;
   TUpdateGuard update(this);
   Clear();
   FElementState.Include(esReading);
