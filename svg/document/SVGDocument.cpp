@@ -698,7 +698,6 @@ void TSVGDocument::LoadFromXML(const IXMLDocument& XML) {
 
 void TSVGDocument::LoadFromXML(const IXMLNode& Node) {
   if (!Node || Node.GetLocalName() != "svg") return;
-  TSVGDocumentWorkScope work;
   if (FOwner && FOwner->GetElementState().Contains(esReading)) {
     // A nested svg read as part of its enclosing document.
     TSVGElement::LoadFromXML(Node);
@@ -808,7 +807,6 @@ void TSVGDocument::SaveToBinaryStream(TStream& Stream) {
 }
 
 void TSVGDocument::LoadFromBinaryStream(TStream& Stream) {
-  TSVGDocumentWorkScope work;
   TUpdateGuard update(this);
   Clear();
   FElementState.Include(esReading);

@@ -1,6 +1,5 @@
 #include "svg/document/SVGRenderCache.h"
 
-#include "platform/graphics/Backend.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "svg/document/SVGDocument.h"
@@ -26,13 +25,7 @@ bool SameClips(const std::vector<TCanvasClipRect>& A, const std::vector<TCanvasC
   return true;
 }
 
-thread_local int tDocumentWork = 0;
-
 }  // namespace
-
-TSVGDocumentWorkScope::TSVGDocumentWorkScope() { ++tDocumentWork; }
-TSVGDocumentWorkScope::~TSVGDocumentWorkScope() { --tDocumentWork; }
-bool TSVGDocumentWorkScope::Idle() { return tDocumentWork == 0; }
 
 bool TSVGRenderCache::TKey::operator==(const TKey& Other) const {
   return Stamp == Other.Stamp && SameBits(Matrix, Other.Matrix) && SameBits(CanvasMatrix, Other.CanvasMatrix) &&
@@ -83,18 +76,7 @@ void TSVGRenderCache::Draw(uint64_t Stamp, const TMatrix& aMatrix, TCanvas* Canv
       layer.SetFill(Canvas->GetFill());
       layer.SetStroke(Canvas->GetStroke());
       layer.SetFont(Canvas->GetFont());
-      // The layer is our own bitmap, so the walk may run where the rasteriser fills each shape
-      // in one piece: Qt otherwise splits every larger fill across its thread pool, and for a
-      // small document waking those threads costs more than the drawing. The pixels are the
-      // same either way. Nested work stays where it is.
-      if (TSVGDocumentWorkScope::Idle()) {
-        GraphicsBackend().RunSerialDrawing([&] {
-          TSVGDocumentWorkScope work;
-          Paint(&layer);
-        });
-      } else {
-        Paint(&layer);
-      }
+      Paint(&layer);
     }
     FBitmap = std::move(bitmap);
     FKey = key;
@@ -116,7 +98,6 @@ void TSVGDocument::Draw(const TMatrix& aMatrix, TCanvas* Canvas, const TRectF& a
   const bool cached = FRenderCaching && !FOwner && Canvas && !OnDrawing && !OnDrawn && !OnShouldDraw &&
                       !OnDisableAppearance && TSVGRenderCache::Accepts(*Canvas);
   if (!cached) {
-    TSVGDocumentWorkScope work;
     TSVGCustomViewBox::Draw(aMatrix, Canvas, aRect);
     return;
   }

@@ -25,19 +25,6 @@ namespace ov {
 
 class TBitmap;
 
-// Marks the calling thread as loading or drawing a document while it lives. Work started in
-// the middle of such work (a linked picture's document, say) stays on the same thread, where
-// the guards of the outer work (against link cycles, for one) can see it.
-class TSVGDocumentWorkScope {
- public:
-  TSVGDocumentWorkScope();
-  ~TSVGDocumentWorkScope();
-  TSVGDocumentWorkScope(const TSVGDocumentWorkScope&) = delete;
-  TSVGDocumentWorkScope& operator=(const TSVGDocumentWorkScope&) = delete;
-  // Whether the calling thread is inside no load or draw of a document.
-  static bool Idle();
-};
-
 class TSVGRenderCache {
  public:
   // Largest target cached: 4096 x 4096 pixels (64 MB).

@@ -115,9 +115,9 @@ TEST(RenderCache, CachedDrawingEqualsDirectDrawing) {
 }
 
 TEST(RenderCache, FirstDrawingOfEachKindOfContentEqualsDirectDrawing) {
-  // The cached drawing is made away from the calling thread; every kind of content (text and
-  // its fonts, pictures that are documents of their own, tiles, filters, clips and masks, large
-  // fills the rasteriser could split) must come out as drawn directly.
+  // The first drawing already goes through the kept bitmap; every kind of content (text and its
+  // fonts, pictures that are documents of their own, tiles, filters, clips and masks, large
+  // fills the rasteriser splits across threads) must come out as drawn directly.
   const char* const bodies[] = {
       R"~(<text x="5" y="40" font-family="sans-serif" font-size="24" fill="navy">Hello</text>)~",
       R"~(<image x="10" y="10" width="60" height="50" xlink:href="data:image/svg+xml,&lt;svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'&gt;&lt;circle cx='5' cy='5' r='4' fill='red'/&gt;&lt;/svg&gt;"/>)~",
