@@ -43,14 +43,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Style.ToString();
   for (int P = ipNone + 1; P <= ipWritingMode; ++P) Style.GetStyleProp(TSVGStyleProperty(P));
 
-  // The same entries as declarations read into the same bag.
+  // The same entries as declarations read into the same bag, each value written as the
+  // writer does (quoted where a ";" in it or a string or parenthesis it leaves open would cut
+  // it or take in the next declaration).
   std::string Declarations;
-  for (const auto& Item : Style.GetStyleValues()) Declarations += Item.Key + ":" + Item.Value + ";";
+  std::vector<std::pair<std::string, std::string>> Written;
+  for (const auto& Item : Style.GetStyleValues()) {
+    Written.emplace_back(Item.Key, CSSDeclarationValue(Item.Value));
+    Declarations += Item.Key + ":" + Written.back().second + ";";
+  }
+  std::sort(Written.begin(), Written.end());
   TSVGStyle Rebuilt;
   Rebuilt.AddStyle(Declarations);
   // An unterminated comment stays in its value and could pair with a later entry's "*/".
   if (Declarations.find("/*") == std::string::npos)
-    FUZZ_CHECK(Entries(Rebuilt) == Entries(Style), "bag:\n" + Text1 + "\nrebuilt:\n" + Rebuilt.StylesToString());
+    FUZZ_CHECK(Entries(Rebuilt) == Written, "bag:\n" + Text1 + "\nrebuilt:\n" + Rebuilt.StylesToString());
 
   TBytesStream Stream;
   WritePersistent(Stream, &Style);

@@ -90,11 +90,10 @@ TSVGElement* Find(TSVGGraphicElement& Element, const std::string& Id) {
 
 bool HasArea(const TRectF& R) { return R.Width() > 0 && R.Height() > 0; }
 
-// The id a bag entry such as "url(#m)" names, or "".
-std::string BagReference(const TSVGGraphicElement& Element, const std::string& Name) {
-  const TSVGStyle* bag = Element.GetStyle();
-  if (!bag || !bag->HasValue(Name)) return std::string();
-  return ParseLocalReference(bag->GetValue(Name));
+// The id the element's mask, such as "url(#m)", names, or "".
+std::string MaskReference(const TSVGGraphicElement& Element) {
+  const std::optional<std::string> text = Element.GetMaskText();
+  return text ? ParseLocalReference(*text) : std::string();
 }
 
 // Whether fading each painted part on its own can differ from fading the whole: more than one
@@ -223,7 +222,7 @@ void DrawMaskContent(TSVGMask& Mask, TCanvas* Canvas, const TMatrix& M, TSVGGrap
     region = TRectF::FromSize(Mask.GetX(), Mask.GetY(), Mask.GetWidth(), Mask.GetHeight());
   if (!HasArea(region)) return;
   TSVGMask* outer = nullptr;
-  if (const std::string id = BagReference(Mask, "mask"); !id.empty())
+  if (const std::string id = MaskReference(Mask); !id.empty())
     outer = dynamic_cast<TSVGMask*>(Mask.FindReferencedElement(id));
   if (outer && IsActive(outer)) outer = nullptr;
   if (outer) Canvas->BeginLayer();
@@ -265,14 +264,14 @@ TSVGCompositeScope::TSVGCompositeScope(TSVGGraphicElement& Element, TCanvas* Can
     if (const std::string id = Element.GetOwnClipURI(); !id.empty())
       FClip = dynamic_cast<TSVGClipPath*>(Find(Element, id));
   if (!clipContent && !textPart && options.Contains(soMasks))
-    if (const std::string id = BagReference(Element, "mask"); !id.empty())
+    if (const std::string id = MaskReference(Element); !id.empty())
       FMask = dynamic_cast<TSVGMask*>(Find(Element, id));
   // A filter reference that finds no filter element hides the element; "none" and a value that
   // does not parse leave it as it is, and so does a reference back to a filter being run
   // (feImage showing its own element).
   if (!clipContent && !textPart && options.Contains(soFilters))
-    if (const TSVGStyle* bag = Element.GetStyle(); bag && bag->HasValue("filter"))
-      if (auto items = SVGParseFilterList(Trim(bag->GetValue("filter")))) {
+    if (const std::optional<std::string> filter = Element.GetFilterText())
+      if (auto items = SVGParseFilterList(Trim(*filter))) {
         bool missing = false, loop = false;
         for (TSVGFilterItem& item : *items) {
           if (item.IsFunction) continue;

@@ -350,12 +350,8 @@ std::string_view ShorthandOf(std::string_view Name) {
 // The declarations of a block, with their importance: (name, value without !important, important).
 std::vector<std::tuple<std::string, std::string, bool>> SplitDeclarations(const std::string& Text) {
   std::vector<std::tuple<std::string, std::string, bool>> out;
-  size_t start = 0;
-  while (start < Text.size()) {
-    size_t end = Text.find(';', start);
-    if (end == std::string::npos) end = Text.size();
-    const std::string piece = Text.substr(start, end - start);
-    start = end + 1;
+  for (const std::string_view view : SplitCSSDeclarations(Text)) {
+    const std::string piece(view);
     const size_t colon = piece.find(':');
     if (colon == std::string::npos) continue;
     const std::string name = Trim(piece.substr(0, colon));
@@ -493,7 +489,7 @@ void TSVGDocument::ParseStyleSheet(const std::string& Text) {
       while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
       const bool charset = StartsText("@charset", text.substr(pos)), import = StartsText("@import", text.substr(pos));
       if (!charset && !import) break;
-      const size_t semicolon = text.find(';', pos);
+      const size_t semicolon = FindCSSDelimiter(text, ';', pos);
       if (semicolon == std::string_view::npos) break;
       if (import) ImportStyleSheet(TrimView(text.substr(pos + 7, semicolon - pos - 7)));
       pos = semicolon + 1;
@@ -506,7 +502,7 @@ void TSVGDocument::ParseStyleSheet(const std::string& Text) {
     prelude = TrimView(prelude);
     // Statement at-rules before the selector.
     while (!prelude.empty() && prelude.front() == '@') {
-      const size_t semicolon = prelude.find(';');
+      const size_t semicolon = FindCSSDelimiter(prelude, ';');
       if (semicolon == std::string_view::npos) break;
       prelude = TrimView(prelude.substr(semicolon + 1));
     }

@@ -261,6 +261,18 @@ void TSVGGraphicElement::SetOpacity(float Value) {
   SetInheritable(FOpacity, std::clamp(Value, 0.0f, 1.0f), GetOpacity(), ipOpacity);
 }
 
+std::optional<std::string> TSVGGraphicElement::GetFilterText() const {
+  if (FSheetFilter) return FSheetFilter;
+  if (!FStyle->HasValue("filter")) return std::nullopt;
+  return FStyle->GetValue("filter");
+}
+
+std::optional<std::string> TSVGGraphicElement::GetMaskText() const {
+  if (FSheetMask) return FSheetMask;
+  if (!FStyle->HasValue("mask")) return std::nullopt;
+  return FStyle->GetValue("mask");
+}
+
 std::string TSVGGraphicElement::GetClipURI() const {
   if (FInherits->Contains(ipClipPath))
     if (const TSVGGraphicElement* p = GetGraphicParent()) return p->GetClipURI();
@@ -815,6 +827,20 @@ void TSVGGraphicElement::ApplyStyles() {
     std::string origin;
     bool ownOrigin = false;
     TSVGDocument* doc = ChildOwner() ? ChildOwner()->SheetDocument() : nullptr;
+    FSheetFilter.reset();
+    FSheetMask.reset();
+    // filter and mask are read where the element is drawn, not by ApplyStyle: a rule that
+    // names one is remembered here, in the cascade's order, and a later own declaration (the
+    // style attribute's, which the own bag holds) hands the property back to the bag.
+    auto sheetComposite = [&](const TSVGStyle& Bag, bool Own) {
+      for (auto [name, slot] : {std::pair{"filter", &FSheetFilter}, std::pair{"mask", &FSheetMask}})
+        if (Bag.HasValue(name)) {
+          if (Own)
+            slot->reset();
+          else
+            *slot = Bag.GetValue(name);
+        }
+    };
     if (!doc || doc->GetStyles().Empty()) {
       ApplyStyle(*FStyle);
       ApplyTransformStyle(*FStyle, origin, ownOrigin);
@@ -837,6 +863,7 @@ void TSVGGraphicElement::ApplyStyles() {
         const TSVGStyle& bag = *static_cast<TSVGStyle*>(bags.GetItem(i));
         ApplyStyle(bag);
         ApplyTransformStyle(bag, origin, ownOrigin);
+        sheetComposite(bag, false);
       }
       if (bags.GetCount() > 0 && FStyle->HasValue("style")) {
         TSVGStyle declared;
@@ -844,6 +871,7 @@ void TSVGGraphicElement::ApplyStyles() {
         // The text itself too, for the order of its declarations.
         declared.GetStyleValues().AddOrSetValue("style", FStyle->GetValue("style"));
         ApplyStyle(declared);
+        sheetComposite(declared, true);
         if (declared.HasValue("transform")) ParseCSSTransform(declared.GetValue("transform"), OriginTransform());
         if (declared.HasValue("transform-origin")) {
           origin = declared.GetValue("transform-origin");
@@ -862,6 +890,7 @@ void TSVGGraphicElement::ApplyStyles() {
             if (rule.HasValue(name)) important.AddStyle(name + ":" + rule.GetValue(name));
           ApplyStyle(important);
           ApplyTransformStyle(important, origin, ownOrigin);
+          sheetComposite(important, false);
         }
     }
     // The `style` attribute's own !important declarations come last of all.
@@ -871,6 +900,8 @@ void TSVGGraphicElement::ApplyStyles() {
         TSVGStyle important;
         for (const auto& [name, value] : TSVGDocument::ImportantDeclarations(text)) important.AddStyle(name + ":" + value);
         ApplyStyle(important);
+        // The bag may hold a later plain declaration of the same property: the important one wins.
+        sheetComposite(important, false);
         if (important.HasValue("transform")) ParseCSSTransform(important.GetValue("transform"), OriginTransform());
         if (important.HasValue("transform-origin")) {
           origin = important.GetValue("transform-origin");
@@ -944,13 +975,9 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     if ((shorthand || markerShorthand) && aStyle.HasValue("style") && GetOptions().Contains(soSVGRules)) {
       const std::string raw = aStyle.GetValue("style");
       std::vector<std::string> names;
-      for (size_t start = 0; start < raw.size();) {
-        size_t end = raw.find(';', start);
-        if (end == std::string::npos) end = raw.size();
-        const std::string piece = raw.substr(start, end - start);
-        if (const size_t colon = piece.find(':'); colon != std::string::npos) names.push_back(Trim(piece.substr(0, colon)));
-        start = end + 1;
-      }
+      for (const std::string_view piece : SplitCSSDeclarations(raw))
+        if (const size_t colon = piece.find(':'); colon != std::string_view::npos)
+          names.push_back(std::string(TrimView(piece.substr(0, colon))));
       auto last = [&](std::string_view Name) {
         for (size_t k = names.size(); k-- > 0;)
           if (names[k] == Name) return int(k);
@@ -1143,8 +1170,14 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     });
     with(ipWritingMode, [&](const std::string& t, bool& f) { FWritingMode = ParseWritingMode(t, f, FWritingMode); });
     with(ipCursor, [&](const std::string& t, bool& f) { FCursor = ParseCursor(t, FCursor, f); });
-    with(ipClipPath,
-         [&](const std::string& t, bool& f) { FClipURI = ParseInheritableLocalReference(t, FClipURI, f); });
+    // "none" from a later declaration (a rule over the attribute) takes the clip away again.
+    with(ipClipPath, [&](const std::string& t, bool& f) {
+      if (SameText(TrimView(t), "none")) {
+        FClipURI.clear();
+        f = false;
+      } else
+        FClipURI = ParseInheritableLocalReference(t, FClipURI, f);
+    });
     with(ipClipRule, [&](const std::string& t, bool& f) { FClipRule = ParseFillRule(t, f, FClipRule); });
     with(ipClip, [&](const std::string& t, bool& f) {
       // CSS 2.1 separates the four edges by commas (the library's reader by spaces only).
@@ -1384,21 +1417,14 @@ void TSVGGraphicElement::ReadAttributes(const IXMLNode& Node) {
       // CSS names are case-insensitive (CSS 2, 4.1.3), in the style attribute as in a sheet;
       // a custom property ("--x") keeps its case.
       if (GetOptions().Contains(soSVGRules)) {
-        bool inName = true;
-        char quote = 0;
-        int depth = 0;
-        for (size_t i = 0; i < declarations.size(); ++i) {
-          char& c = declarations[i];
-          if (quote) {
-            if (c == quote) quote = 0;
-          } else if (c == '"' || c == '\'') quote = c;
-          else if (c == '(') ++depth;
-          else if (c == ')' && depth > 0) --depth;
-          else if (depth > 0) continue;
-          else if (c == ';') inName = true;
-          else if (c == ':') inName = false;
-          else if (inName && c == '-' && i + 1 < declarations.size() && declarations[i + 1] == '-') inName = false;
-          else if (inName) c = char(std::tolower(static_cast<unsigned char>(c)));
+        for (const std::string_view piece : SplitCSSDeclarations(declarations)) {
+          const size_t at = size_t(piece.data() - declarations.data());
+          const size_t colon = std::min(piece.find(':'), piece.size());
+          for (size_t i = 0; i < colon; ++i) {
+            char& c = declarations[at + i];
+            if (c == '-' && i + 1 < colon && declarations[at + i + 1] == '-') break;
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+          }
         }
         bag.AddOrSetValue("style", declarations);
       }

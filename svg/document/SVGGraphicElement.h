@@ -6,6 +6,7 @@
 // parent chain, and keeps the brush, pen, font, clip-path and shape caches.
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -92,6 +93,10 @@ class TSVGGraphicElement : public TSVGElement {
   TSVGElement* FindServer(const std::string& Id, TSVGDocument* Declared) const;
   // The clip path named on this element itself ("" when it only inherits one).
   std::string GetOwnClipURI() const { return FInherits->Contains(ipClipPath) ? std::string() : FClipURI; }
+  // `filter` and `mask` as the cascade leaves them: the winning style-sheet rule's text, else
+  // the element's own entry (attribute or style declaration); nothing when neither names it.
+  std::optional<std::string> GetFilterText() const;
+  std::optional<std::string> GetMaskText() const;
   // The element with that id in this element's document, else in the documents that enclose
   // it (the content of a nested svg may name what stands outside it); nil when none.
   TSVGElement* FindReferencedElement(const std::string& Id) const;
@@ -403,6 +408,8 @@ class TSVGGraphicElement : public TSVGElement {
   TMatrix FBrushServerMatrix, FPenServerMatrix;
   TSVGFillRule FClipRule = frNonZero, FFillRule = frNonZero;
   std::string FClipURI;
+  // Set only while a style-sheet rule outweighs the element's own filter / mask entry.
+  std::optional<std::string> FSheetFilter, FSheetMask;
   bool FClippingChanged = true;
   std::unique_ptr<TOvPathData> FClipPath;
   TRectF FClipRect;

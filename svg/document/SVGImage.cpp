@@ -434,8 +434,16 @@ void TSVGImage::ReadAttributes(const IXMLNode& Node) {
   FReference = ReadReferenceAttribute(Node, "href", std::string(), "xlink");
   // SVG 2 writes the link without the XLink namespace.
   if (FReference.empty()) FReference = ReadReferenceAttribute(Node, "href", std::string());
+  // A side is given by a length that reads: "auto" and a value in error leave it to the picture
+  // (written back, an unreadable side would be left out and read as "auto" next time).
   auto given = [&](const char* Name) {
-    return Node.HasAttribute(Name) && !SameText(svgdetail::TrimBlank(Node.GetAttribute(Name)), "auto");
+    if (!Node.HasAttribute(Name)) return false;
+    const std::string value = Node.GetAttribute(Name);
+    const std::string_view text = svgdetail::TrimBlank(value);
+    size_t suffix;
+    DetectLengthUnit(text, suffix);
+    float v;
+    return !SameText(text, "auto") && TryParseSVGNumber(text.substr(0, text.size() - suffix), v);
   };
   const bool hasWidth = given("width"), hasHeight = given("height");
   // A size that is not given must not shape the rasterising of a linked drawing.
@@ -459,6 +467,12 @@ void TSVGImage::WriteAttributes(IXMLNode& Node) {
     WriteAttribute(Node, "preserveAspectRatio", aspect, aspect.empty(), true);
   }
   WriteXYWH(Node);
+  // A side left out reads back as the picture's own: a zero side of a picture that has a size
+  // must be written to stay zero.
+  if (FIntrinsicSize.Width > 0 && FIntrinsicSize.Height > 0) {
+    if (GetWidth() == 0 && !Node.HasAttribute("width")) Node.SetAttribute("width", "0");
+    if (GetHeight() == 0 && !Node.HasAttribute("height")) Node.SetAttribute("height", "0");
+  }
   if (FReference.empty())
     Node.RemoveAttribute("href", XLinkNamespaceURI);
   else

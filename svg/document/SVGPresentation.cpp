@@ -280,7 +280,7 @@ void TSVGGraphicElement::WriteBagAttributes(IXMLNode& Node) {
     if ((p != ipNone && preferred.Contains(p)) || !IsXMLNCName(name)) {
       std::string style = Node.GetAttribute("style");
       if (!style.empty()) style += "; ";
-      Node.SetAttribute("style", style + name + ":" + value);
+      Node.SetAttribute("style", style + name + ":" + CSSDeclarationValue(value));
     } else if (name == "href") {
       Node.SetAttribute("xlink:href", XLinkNamespaceURI, value);
     } else if (name == "space" || name == "base") {

@@ -8,6 +8,68 @@
 
 namespace ov {
 
+namespace {
+
+// The scan behind FindCSSDelimiter; Open tells whether Text ended inside a string or parentheses.
+size_t ScanCSS(std::string_view Text, char Delimiter, size_t From, bool& Open) {
+  char quote = 0;
+  int depth = 0;
+  for (size_t i = From; i < Text.size(); ++i) {
+    const char c = Text[i];
+    if (c == '\\') {
+      // A backslash at the very end would escape whatever is written after it.
+      if (++i == Text.size()) {
+        Open = true;
+        return std::string_view::npos;
+      }
+    } else if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'')
+      quote = c;
+    else if (c == '(')
+      ++depth;
+    else if (c == ')') {
+      if (depth > 0) --depth;
+    } else if (c == Delimiter && depth == 0)
+      return i;
+  }
+  Open = quote != 0 || depth > 0;
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+size_t FindCSSDelimiter(std::string_view Text, char Delimiter, size_t From) {
+  bool open = false;
+  return ScanCSS(Text, Delimiter, From, open);
+}
+
+std::vector<std::string_view> SplitCSSDeclarations(std::string_view Text) {
+  std::vector<std::string_view> out;
+  for (size_t start = 0;;) {
+    const size_t colon = Text.find_first_of(":;", start);
+    const size_t end = colon == std::string_view::npos || Text[colon] == ';' ? colon
+                                                                           : FindCSSDelimiter(Text, ';', colon + 1);
+    if (end == std::string_view::npos) {
+      out.push_back(Text.substr(start));
+      return out;
+    }
+    out.push_back(Text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+std::string CSSDeclarationValue(std::string_view Value) {
+  bool open = false;
+  if (ScanCSS(Value, ';', 0, open) == std::string_view::npos && !open) return std::string(Value);
+  std::string quoted = "\"";
+  for (char c : Value) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
 std::string StripComments(std::string_view Text) {
   // One pass, so a sheet full of comments costs linear time. A '/' left just before a removed
   // comment and a '*' just after it form a new opening pair, as they would if the comments were
@@ -187,11 +249,7 @@ TSVGStyleProperties TSVGStyle::AddStyle(std::string_view aStyles) {
   const std::string text = StripComments(TrimView(aStyles));
   if (text.empty()) return found;
   TUpdateGuard update(*FStyleValues);
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(';', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string_view piece(text.data() + start, end - start);
+  for (const std::string_view piece : SplitCSSDeclarations(text)) {
     const size_t colon = piece.find(':');
     if (colon != std::string_view::npos) {
       const std::string name = Trim(piece.substr(0, colon));
@@ -201,7 +259,6 @@ TSVGStyleProperties TSVGStyle::AddStyle(std::string_view aStyles) {
         if (prop != ipNone) found.Include(prop);
       }
     }
-    start = end + 1;
   }
   return found;
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "collections/StringHashTables.h"
 #include "platform/core/Events.h"
@@ -19,6 +20,18 @@ class TStrings;
 
 // Removes every complete /* ... */ comment; an unterminated one is left in the text.
 std::string StripComments(std::string_view Text);
+
+// The first Delimiter at or after From that stands outside quoted strings (a backslash escapes
+// the next character) and outside parentheses, npos when none (CSS 2, 4.1.8: a ";" inside
+// url(...) or 'a;b' does not end a declaration).
+size_t FindCSSDelimiter(std::string_view Text, char Delimiter, size_t From = 0);
+// Text cut at each such ";" after a declaration's first ":" (a name is read as it stands, so
+// that an odd one kept from elsewhere cannot take in the declarations after it): the
+// declarations of a block or a style attribute, untrimmed, empty ones included; views into Text.
+std::vector<std::string_view> SplitCSSDeclarations(std::string_view Text);
+// Value as written after "name:" in a declaration so that it reads back whole: as it stands,
+// unless it holds such a ";" or leaves a string or parenthesis open, then as a quoted string.
+std::string CSSDeclarationValue(std::string_view Value);
 
 class TSVGStyle : public TPersistent {
   OV_CLASS(TSVGStyle, TPersistent)

@@ -269,5 +269,83 @@ TEST(Masks, ReadAndWrittenBack) {
   EXPECT_EQ(testsupport::RenderAtOwnSize(*Load(R"~(<mask id="m"><rect width="100" height="100"/></mask>)~")).GetPixel(50, 50), 0u);
 }
 
+// ---------------------------------------------------------------------------------------------
+// filter, mask and clip-path take part in the cascade like any presentation property (CSS 2,
+// 6.4): presentation attribute < sheet rules by specificity, then order < style attribute, and
+// !important declarations above all plain ones. In every case the winner names the "w" effect
+// and the loser the "l" one, which leave different pixels.
+
+TEST(CompositingCascade, FilterMaskAndClipPathFromStyleSheets) {
+  struct Kind {
+    const char* Property;
+    const char* Defs;  // defines w<suffix> and l<suffix>
+    const char* Suffix;
+    std::vector<std::pair<TPointF, TAlphaColor>> Expected;  // 0: nothing drawn there
+  } kinds[] = {
+      {"filter",
+       R"~(<filter id="wf" filterUnits="userSpaceOnUse" x="0" y="0" width="100" height="100"><feFlood flood-color="#0000FF"/></filter>)~"
+       R"~(<filter id="lf" filterUnits="userSpaceOnUse" x="0" y="0" width="100" height="100"><feFlood flood-color="#FF0000"/></filter>)~",
+       "f", {{TPointF(25, 50), 0xFF0000FF}, {TPointF(75, 50), 0xFF0000FF}}},
+      {"mask",
+       R"~(<mask id="wm" maskUnits="userSpaceOnUse" x="0" y="0" width="100" height="100"><rect width="50" height="100" fill="#FFFFFF"/></mask>)~"
+       R"~(<mask id="lm" maskUnits="userSpaceOnUse" x="0" y="0" width="100" height="100"><rect x="50" width="50" height="100" fill="#FFFFFF"/></mask>)~",
+       "m", {{TPointF(25, 50), 0xFF008000}, {TPointF(75, 50), 0}}},
+      {"clip-path",
+       R"~(<clipPath id="wc"><rect width="50" height="100"/></clipPath><clipPath id="lc"><rect x="50" width="50" height="100"/></clipPath>)~",
+       "c", {{TPointF(25, 50), 0xFF008000}, {TPointF(75, 50), 0}}},
+  };
+  struct Case {
+    const char* Sheet;  // W and L stand for the winner's and the loser's url(#...)
+    const char* Attributes;
+  } cases[] = {
+      {".a { P: W }", R"~(class="a")~"},
+      // Specificity, not order: the id rule comes first.
+      {"#e { P: W } .a { P: L }", R"~(id="e" class="a")~"},
+      {".a { P: L } .b { P: W }", R"~(class="a b")~"},
+      {"#e { P: L }", R"~(id="e" style="P: W")~"},
+      {".a { P: W }", R"~(class="a" P="L")~"},
+      {".a { P: W !important }", R"~(class="a" style="P: L")~"},
+      {"#e { P: L !important }", R"~(id="e" style="P: W !important")~"},
+      {".a { P: L }", R"~(class="a" style="P: W !important; P: L")~"},
+  };
+  auto expand = [](std::string Text, const Kind& K) {
+    for (auto [from, to] : {std::pair<std::string, std::string>{"P", K.Property},
+                            {"W", std::string("url(#w") + K.Suffix + ")"}, {"L", std::string("url(#l") + K.Suffix + ")"}})
+      for (size_t at = Text.find(from); at != std::string::npos; at = Text.find(from, at + to.size()))
+        Text.replace(at, from.size(), to);
+    return Text;
+  };
+  auto bodyOf = [&](const Case& C, const Kind& K) {
+    return std::string("<style>") + expand(C.Sheet, K) + "</style>" + K.Defs +
+           R"~(<rect width="100" height="100" fill="#008000" )~" + expand(C.Attributes, K) + "/>";
+  };
+  auto render = [](const std::string& Body) {
+    TSVGDocument doc;
+    doc.SetOptions(doc.GetOptions() + SVGRecommendationOptions);
+    doc.LoadFromText(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)~" + Body + "</svg>");
+    return testsupport::RenderAtOwnSize(doc);
+  };
+  for (const Kind& k : kinds)
+    for (const Case& c : cases) {
+      const std::string body = bodyOf(c, k);
+      const TBitmap b = render(body);
+      for (const auto& [at, color] : k.Expected) {
+        if (color == 0)
+          EXPECT_LT(b.GetPixel(int(at.X), int(at.Y)) >> 24, 25u) << body;
+        else
+          EXPECT_TRUE(Near(b, int(at.X), int(at.Y), color)) << body;
+      }
+    }
+  // "none" as the winner takes the loser's effect away: the rect is drawn as it is.
+  const Case none[] = {{".a { P: none }", R"~(class="a" P="L")~"}, {".a { P: L }", R"~(class="a" style="P: none")~"}};
+  for (const Kind& k : kinds)
+    for (const Case& c : none) {
+      const std::string body = bodyOf(c, k);
+      const TBitmap b = render(body);
+      EXPECT_TRUE(Near(b, 25, 50, 0xFF008000)) << body;
+      EXPECT_TRUE(Near(b, 75, 50, 0xFF008000)) << body;
+    }
+}
+
 }  // namespace
 }  // namespace ov

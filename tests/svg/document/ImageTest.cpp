@@ -437,13 +437,25 @@ TEST(SVGImageSize, MissingWidthOrHeightComesFromThePicture) {
   };
   for (const Case& c : {Case{"", 20, 10}, Case{"width=\"auto\" height=\"auto\"", 20, 10},
                         Case{"width=\"40\"", 40, 20}, Case{"height=\"5\"", 10, 5},
-                        Case{"width=\"7\" height=\"3\"", 7, 3}}) {
+                        Case{"width=\"7\" height=\"3\"", 7, 3}, Case{"height=\"64abc\"", 20, 10},
+                        Case{"width=\"40\" height=\"x\"", 40, 20}}) {
     SCOPED_TRACE(c.Size);
     auto doc = Load(std::string("<image id=\"img\" x=\"2\" ") + c.Size + " xlink:href=\"" + PngURI(20, 10) + "\"/>");
     const TRectF b = Image(*doc)->GetBoundsRect();
     EXPECT_FLOAT_EQ(b.Left, 2);
     EXPECT_FLOAT_EQ(b.Width(), c.Width);
     EXPECT_FLOAT_EQ(b.Height(), c.Height);
+  }
+  // A side in error is written back as the picture gave it, and a zero side stays zero, so a
+  // second save says the same.
+  for (const char* size : {"height=\"64abc\"", "width=\"0\" height=\"1\"", "width=\"0\""}) {
+    SCOPED_TRACE(size);
+    auto doc = Load(std::string("<image id=\"img\" ") + size + " xlink:href=\"" + PngURI(20, 10) + "\"/>");
+    const std::string saved = doc->SaveToText();
+    TSVGDocument again;
+    again.LoadFromText(saved);
+    EXPECT_EQ(again.SaveToText(), saved);
+    EXPECT_FLOAT_EQ(dynamic_cast<TSVGImage*>(again.FindElement("img"))->GetWidth(), Image(*doc)->GetWidth());
   }
   // Nothing to measure: the box stays empty and nothing is painted.
   auto none = Load("<image id=\"img\" xlink:href=\"missing.png\"/>");

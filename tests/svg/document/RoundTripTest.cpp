@@ -125,6 +125,22 @@ TEST(SVGRoundTrip, DeclarationNamesThatAreNoXMLNamesStayInTheStyle) {
                    R"(style="fill:red; --x:1; 1a:2" unknown="u")");
 }
 
+// Such a declaration whose value holds a ";" is written so that it reads back whole; a
+// prefixed attribute name that is no XML name lands there too.
+TEST(SVGRoundTrip, DeclarationValuesWithSemicolonsReadBackWhole) {
+  struct Case {
+    const char* Source;
+    const char* Expected;
+  } cases[] = {
+      {R"(<svg xmlns:xlink="http://www.w3.org/1999/xlink"><image xlink:0href="data:image/png;base63,AAAA"/></svg>)",
+       R"(style="0href:&quot;data:image/png;base63,AAAA&quot;")"},
+      // The open string runs to the end, and is closed when written.
+      {R"(<svg><rect style="--x: a'b;c; fill:red"/></svg>)", R"(style="--x:&quot;a'b;c; fill:red&quot;")"},
+      {R"(<svg><rect style="--x: url(a;b); 1a: 'c;d'"/></svg>)", R"(style="--x:url(a;b); 1a:'c;d'")"},
+  };
+  for (const Case& c : cases) ExpectRoundTrips(c.Source, c.Expected);
+}
+
 TEST(SVGRoundTrip, KeptMarkupIsWrittenTheSameWithOrWithoutARootNamespace) {
   // The first save adds xmlns to the root; the kept markup must not change on the second.
   for (const char* source : {R"(<svg><metadata><x a="1"/></metadata><desc>d</desc></svg>)",

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/core/Strings.h"
 #include "svg/document/SVGStyle.h"
 
@@ -34,6 +39,66 @@ TEST(SVGStyle, DeclarationsLastOneWinsAndBadPiecesAreSkipped) {
   EXPECT_EQ(s.GetStyleProp(ipStroke), "blue");
   EXPECT_EQ(s.GetValue("x-y"), "1:2");  // only the first colon splits
   EXPECT_EQ(s.GetStyleValues().GetCount(), 3);
+}
+
+// A ";" ends a declaration only outside quoted strings and parentheses (CSS 2, 4.1.8).
+TEST(SVGStyle, DeclarationsEndAtSemicolonsOutsideStringsAndParentheses) {
+  struct Case {
+    const char* In;
+    std::vector<std::pair<std::string, std::string>> Out;
+  } cases[] = {
+      {"fill: url(data:image/png;base64,AAAA); stroke: blue",
+       {{"fill", "url(data:image/png;base64,AAAA)"}, {"stroke", "blue"}}},
+      {"font-family: 'a;b', \"c;d\"; fill: red", {{"font-family", "'a;b', \"c;d\""}, {"fill", "red"}}},
+      // An escaped quote does not end the string; an escaped ";" is no delimiter.
+      {R"(font-family: 'a\';b'; fill: red)", {{"font-family", R"('a\';b')"}, {"fill", "red"}}},
+      {R"(--x: a\;b; fill: red)", {{"--x", R"(a\;b)"}, {"fill", "red"}}},
+      // Nested parentheses; a stray ")" does not open anything.
+      {"--x: f(g(1;2);3); fill: red", {{"--x", "f(g(1;2);3)"}, {"fill", "red"}}},
+      {"--x: a); fill: red", {{"--x", "a)"}, {"fill", "red"}}},
+      // An unterminated string or parenthesis runs to the end.
+      {"--x: 'a; fill: red", {{"--x", "'a; fill: red"}}},
+      {"--x: f(a; fill: red", {{"--x", "f(a; fill: red"}}},
+      // Quotes and parentheses count in values only: an odd name takes in nothing.
+      {"da'a q: 1; fill: red", {{"da'a q", "1"}, {"fill", "red"}}},
+      {"f(x: 1; nocolon(; fill: red", {{"f(x", "1"}, {"fill", "red"}}},
+  };
+  for (const Case& c : cases) {
+    TSVGStyle s("", c.In);
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const auto& item : s.GetStyleValues()) got.emplace_back(item.Key, item.Value);
+    std::sort(got.begin(), got.end());
+    std::vector<std::pair<std::string, std::string>> expected = c.Out;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected) << c.In;
+  }
+}
+
+// A value written after "name:" reads back as one declaration, and writing what was read back
+// gives the same text again.
+TEST(SVGStyle, WrittenDeclarationValuesReadBackWhole) {
+  struct Case {
+    const char* Value;
+    const char* Written;
+  } cases[] = {
+      {"blue", "blue"},
+      {"url(data:image/png;base64,AAAA)", "url(data:image/png;base64,AAAA)"},
+      {"'a;b'", "'a;b'"},
+      {"data:image/png;base63,AAAA", R"("data:image/png;base63,AAAA")"},
+      {"a'b", R"("a'b")"},
+      {"f(a", R"("f(a")"},
+      {R"(x"y;z\)", R"("x\"y;z\\")"},
+      // A backslash at the end would escape the next declaration's ";".
+      {R"(a\)", R"("a\\")"},
+  };
+  for (const Case& c : cases) {
+    const std::string written = CSSDeclarationValue(c.Value);
+    EXPECT_EQ(written, c.Written) << c.Value;
+    TSVGStyle s("", "--n:" + written + "; fill: red");
+    EXPECT_EQ(s.GetValue("--n"), written) << c.Value;
+    EXPECT_EQ(s.GetStyleProp(ipFill), "red") << c.Value;
+    EXPECT_EQ(CSSDeclarationValue(s.GetValue("--n")), written) << c.Value;
+  }
 }
 
 TEST(SVGStyle, AddStyleAnswersPresentationPropertiesAndNotifiesOnce) {

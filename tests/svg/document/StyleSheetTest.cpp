@@ -181,6 +181,11 @@ TEST(StyleSheet, CSSRulesWithTheSVGRulesOption) {
       {"rect { fill: red }", R"(<rect id="r" style="Stroke: blue; FILL: green !important"/>)", claGreen},
       // A presentation attribute stays below everything, !important or not.
       {"rect { fill: green !important }", R"(<rect id="r" fill="red"/>)", claGreen},
+      // A ";" inside a string or parentheses ends no declaration, in a rule or the style attribute.
+      {"#r { fill: green; --x: 'a;fill:red' }", R"(<rect id="r"/>)", claGreen},
+      {"#r { fill: green !important; --x: f(a;fill:red !important) }", R"(<rect id="r"/>)", claGreen},
+      {"", R"(<rect id="r" style="fill: green; --x: &quot;a;fill:red&quot;"/>)", claGreen},
+      {"#r { fill: red }", R"(<rect id="r" style="--x: 'a;fill:red !important'; fill: green"/>)", claGreen},
       // Eleven classes do not make an id.
       {"#r { fill: green } .a.b.c.d.e.f.g.h.i.j.k { fill: red }", R"(<rect id="r" class="a b c d e f g h i j k"/>)",
        claGreen},
