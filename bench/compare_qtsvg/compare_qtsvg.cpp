@@ -261,8 +261,10 @@ class TCompareReporter : public benchmark::ConsoleReporter {
             benchmark::GetTimeUnitMultiplier(run.time_unit);
   }
 
-  // CPU time per iteration: both renderers draw on one thread, and on a busy machine the
-  // wall-clock time mostly measures the neighbours.
+  // CPU time of the whole process per iteration: on a busy machine the wall-clock time mostly
+  // measures the neighbours, and both renderers have work done on Qt's pool threads (the
+  // spans of large fills; our document's walk into its cached drawing), which the calling
+  // thread's time alone would leave out.
   void PrintTable() {
     std::map<std::string, TSum> groups;
     TSum all;
@@ -314,7 +316,7 @@ int main(int argc, char** argv) {
       const std::string name = (ours ? "ours/" : "qtsvg/") + s.Name;
       auto* b = ours ? benchmark::RegisterBenchmark(name.c_str(), RunOurs, &s)
                      : benchmark::RegisterBenchmark(name.c_str(), RunQtSvg, &s);
-      b->Unit(benchmark::kMillisecond);
+      b->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
       if (big) b->Iterations(1);
       else b->MinTime(0.02);
     }

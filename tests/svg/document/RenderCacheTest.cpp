@@ -114,6 +114,39 @@ TEST(RenderCache, CachedDrawingEqualsDirectDrawing) {
     }
 }
 
+TEST(RenderCache, FirstDrawingOfEachKindOfContentEqualsDirectDrawing) {
+  // The first drawing already goes through the kept bitmap; every kind of content (text and its
+  // fonts, pictures that are documents of their own, tiles, filters, clips and masks, large
+  // fills the rasteriser splits across threads) must come out as drawn directly.
+  const char* const bodies[] = {
+      R"~(<text x="5" y="40" font-family="sans-serif" font-size="24" fill="navy">Hello</text>)~",
+      R"~(<image x="10" y="10" width="60" height="50" xlink:href="data:image/svg+xml,&lt;svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'&gt;&lt;circle cx='5' cy='5' r='4' fill='red'/&gt;&lt;/svg&gt;"/>)~",
+      R"~(<pattern id="p" width="10" height="10" patternUnits="userSpaceOnUse"><rect width="5" height="5" fill="teal"/></pattern><rect width="100" height="80" fill="url(#p)"/>)~",
+      R"~(<filter id="f"><feGaussianBlur stdDeviation="3"/></filter><rect x="20" y="20" width="50" height="30" fill="purple" filter="url(#f)"/>)~",
+      R"~(<clipPath id="c"><circle cx="50" cy="40" r="30"/></clipPath><mask id="m"><rect width="100" height="80" fill="white" opacity="0.5"/></mask>)~"
+      R"~(<rect width="100" height="80" fill="orange" clip-path="url(#c)" mask="url(#m)"/>)~",
+      R"~(<rect width="100" height="80" fill="green" stroke="black" stroke-width="9" opacity="0.7"/>)~",
+  };
+  for (const char* body : bodies) {
+    SCOPED_TRACE(body);
+    const std::string source = std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="100" height="80">)") +
+                               body + "</svg>";
+    TSVGDocument cached, direct;
+    cached.LoadFromText(source);
+    direct.LoadFromText(source);
+    direct.SetRenderCaching(false);
+    const TBitmap first = Drawn(cached, 100, 80);
+    ASSERT_TRUE(cached.HasCachedDrawing());
+    const TBitmap expected = Drawn(direct, 100, 80);
+    EXPECT_TRUE(first.SamePixels(expected));
+    EXPECT_TRUE(Drawn(cached, 100, 80).SamePixels(expected));
+    int painted = 0;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 100; ++x) painted += expected.GetPixel(x, y) != 0;
+    EXPECT_GT(painted, 20);  // the case draws something
+  }
+}
+
 TEST(RenderCache, FollowsTheMatrixRectangleTargetSizeAndClip) {
   auto cached = Load(), direct = Load(false);
   struct TCase {
