@@ -154,7 +154,8 @@ void ReadWeights(std::string_view Value, TSVGFontDescriptors& D) {
 
 void ReadStyles(std::string_view Value, TSVGFontDescriptors& D) {
   D.AnyStyle = D.Italic = D.Oblique = D.Normal = false;
-  for (std::string_view s : SplitOuter(Lower(Value), ',')) {
+  const std::string lower = Lower(Value);
+  for (std::string_view s : SplitOuter(lower, ',')) {
     const std::string word(Trim(s).substr(0, Trim(s).find(' ')));
     if (word == "all" || word == "auto") D.AnyStyle = true;
     else if (word == "italic") D.Italic = true;
