@@ -165,6 +165,31 @@ std::string ResolveLinkedFile(std::string_view Reference, const std::string& Bas
   return real.string();
 }
 
+bool ReadLinkedFile(const std::string& Reference, const std::string& BaseFolder, bool AllowAnyLocalFile, size_t Limit,
+                    std::string& Bytes, std::string* Path) {
+  TDataURI data;
+  if (SplitDataURI(Reference, data)) {
+    try {
+      Bytes = DecodeDataURIPayload(data);
+    } catch (...) {
+      return false;
+    }
+    return Bytes.size() <= Limit;
+  }
+  const std::string path = ResolveLinkedFile(Reference, BaseFolder, AllowAnyLocalFile);
+  if (path.empty()) return false;
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec || size > Limit) return false;
+  try {
+    Bytes = ReadWholeFile(path);
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (Path) *Path = path;
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Element
 

@@ -26,6 +26,12 @@ inline constexpr int SVGMaxImageSide = 8096;
 // AllowAnyLocalFile; http: and https: URLs are never files.
 std::string ResolveLinkedFile(std::string_view Reference, const std::string& BaseFolder, bool AllowAnyLocalFile);
 
+// The bytes of the file Reference names, under ResolveLinkedFile's rules, or of a data: URI;
+// false when it may not be read, is missing, cannot be decoded or is larger than Limit. Path, when
+// given, receives the file's canonical path (left alone for a data: URI).
+bool ReadLinkedFile(const std::string& Reference, const std::string& BaseFolder, bool AllowAnyLocalFile, size_t Limit,
+                    std::string& Bytes, std::string* Path = nullptr);
+
 class TSVGImage : public TSVGCustomViewBox {
   OV_CLASS(TSVGImage, TSVGCustomViewBox)
 

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 
-#include "platform/core/Base64.h"
 #include "platform/graphics/Glyphs.h"
 #include "svg/document/SVGImage.h"
 #include "svg/geometry/OvPathData.h"
@@ -495,33 +493,6 @@ const TSVGFontFace* TSVGFontSet::Find(const std::string& Family, const std::stri
 }
 
 namespace {
-
-// The bytes of a linked file, under the same rules as images (see ResolveLinkedFile), or a
-// data: URI; false when it may not be read, is missing or is larger than Limit.
-bool ReadLinkedFile(const std::string& Reference, const std::string& BaseFolder, bool AllowAnyLocalFile, size_t Limit,
-                    std::string& Bytes, std::string* Path = nullptr) {
-  TDataURI data;
-  if (SplitDataURI(Reference, data)) {
-    try {
-      Bytes = DecodeDataURIPayload(data);
-    } catch (...) {
-      return false;
-    }
-    return Bytes.size() <= Limit;
-  }
-  const std::string path = ResolveLinkedFile(Reference, BaseFolder, AllowAnyLocalFile);
-  if (path.empty()) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0 || uint64_t(size) > Limit) return false;
-  in.seekg(0);
-  Bytes.assign(size_t(size), '\0');
-  if (size > 0 && !in.read(Bytes.data(), size)) return false;
-  if (Path) *Path = path;
-  return true;
-}
 
 bool IsSfnt(std::string_view Bytes) {
   if (Bytes.size() < 12) return false;
