@@ -6,53 +6,19 @@
 #include <cctype>
 #include <cstdint>
 
+#include "platform/core/StrUtils.h"
 #include "svg/document/SVGStyle.h"
 
 namespace ov {
 
 namespace {
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
-// The position of the first Stop character at the outer level of Text from Pos: outside quoted
-// strings and parentheses; npos when there is none.
-size_t FindOuter(std::string_view Text, size_t Pos, std::string_view Stops) {
-  int depth = 0;
-  for (size_t i = Pos; i < Text.size(); ++i) {
-    const char c = Text[i];
-    if (c == '"' || c == '\'') {
-      const size_t close = Text.find(c, i + 1);
-      if (close == std::string_view::npos) return std::string_view::npos;
-      i = close;
-    } else if (c == '\\') {
-      ++i;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      if (depth > 0) --depth;
-    } else if (depth == 0 && Stops.find(c) != std::string_view::npos) {
-      return i;
-    }
-  }
-  return std::string_view::npos;
-}
-
 std::vector<std::string_view> SplitOuter(std::string_view Text, char Separator) {
   std::vector<std::string_view> parts;
   size_t start = 0;
   for (;;) {
-    const size_t at = FindOuter(Text, start, std::string_view(&Separator, 1));
-    parts.push_back(Trim(Text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start)));
+    const size_t at = FindCSSDelimiter(Text, Separator, start);
+    parts.push_back(TrimView(Text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start)));
     if (at == std::string_view::npos) break;
     start = at + 1;
   }
@@ -60,7 +26,7 @@ std::vector<std::string_view> SplitOuter(std::string_view Text, char Separator) 
 }
 
 std::string Unquote(std::string_view s) {
-  s = Trim(s);
+  s = TrimView(s);
   if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) return std::string(s.substr(1, s.size() - 2));
   // An unquoted family is its identifiers with single spaces between them.
   std::string out;
@@ -80,8 +46,8 @@ std::string Unquote(std::string_view s) {
 // The argument of a function call Name(...) at the start of Text (case-insensitive name);
 // Rest gets what follows the ")". False when Text does not start with that call.
 bool FunctionArgument(std::string_view Text, std::string_view Name, std::string& Argument, std::string_view& Rest) {
-  Text = Trim(Text);
-  if (Text.size() < Name.size() + 2 || Lower(Text.substr(0, Name.size())) != Name || Text[Name.size()] != '(') return false;
+  Text = TrimView(Text);
+  if (Text.size() < Name.size() + 2 || LowerCase(Text.substr(0, Name.size())) != Name || Text[Name.size()] != '(') return false;
   const size_t open = Name.size();
   size_t close = std::string_view::npos;
   for (size_t i = open + 1; i < Text.size(); ++i) {
@@ -95,8 +61,8 @@ bool FunctionArgument(std::string_view Text, std::string_view Name, std::string&
     }
   }
   if (close == std::string_view::npos) return false;
-  Argument = std::string(Trim(Text.substr(open + 1, close - open - 1)));
-  Rest = Trim(Text.substr(close + 1));
+  Argument = std::string(TrimView(Text.substr(open + 1, close - open - 1)));
+  Rest = TrimView(Text.substr(close + 1));
   return true;
 }
 
@@ -118,7 +84,7 @@ TWebFontSource ParseSource(std::string_view Item, bool& Valid) {
     std::string_view after;
     if (!FunctionArgument(rest, "format", hints, after) || !after.empty()) return src;
     for (std::string_view h : SplitOuter(hints, ','))
-      if (!Unquote(h).empty()) src.Formats.push_back(Lower(Unquote(h)));
+      if (!Unquote(h).empty()) src.Formats.push_back(LowerCase(Unquote(h)));
   }
   Valid = true;
   return src;
@@ -126,7 +92,7 @@ TWebFontSource ParseSource(std::string_view Item, bool& Valid) {
 
 void ReadWeights(std::string_view Value, TSVGFontDescriptors& D) {
   D.Weights.clear();
-  std::string v = Lower(Value);
+  std::string v = LowerCase(Value);
   std::replace(v.begin(), v.end(), ',', ' ');
   size_t i = 0;
   while (i < v.size()) {
@@ -154,9 +120,9 @@ void ReadWeights(std::string_view Value, TSVGFontDescriptors& D) {
 
 void ReadStyles(std::string_view Value, TSVGFontDescriptors& D) {
   D.AnyStyle = D.Italic = D.Oblique = D.Normal = false;
-  const std::string lower = Lower(Value);
+  const std::string lower = LowerCase(Value);
   for (std::string_view s : SplitOuter(lower, ',')) {
-    const std::string word(Trim(s).substr(0, Trim(s).find(' ')));
+    const std::string word(TrimView(s).substr(0, TrimView(s).find(' ')));
     if (word == "all" || word == "auto") D.AnyStyle = true;
     else if (word == "italic") D.Italic = true;
     else if (word == "oblique") D.Oblique = true;
@@ -183,12 +149,12 @@ void Put16(std::string& S, size_t At, uint16_t V) {
 std::vector<TWebFontRule> ParseFontFaceRules(std::string_view Sheet) {
   std::vector<TWebFontRule> rules;
   const std::string text = StripComments(Sheet);
-  const std::string lower = Lower(text);
+  const std::string lower = LowerCase(text);
   size_t pos = 0;
   while ((pos = lower.find("@font-face", pos)) != std::string::npos) {
     const size_t open = text.find('{', pos);
     if (open == std::string::npos) break;
-    const size_t close = FindOuter(text, open + 1, "}");
+    const size_t close = FindCSSDelimiter(text, '}', open + 1);
     const std::string_view body =
         std::string_view(text).substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
     pos = close == std::string::npos ? text.size() : close + 1;
@@ -200,9 +166,9 @@ std::vector<TWebFontRule> ParseFontFaceRules(std::string_view Sheet) {
     for (std::string_view decl : SplitOuter(body, ';')) {
       const size_t colon = decl.find(':');
       if (colon == std::string_view::npos) continue;
-      const std::string name = Lower(Trim(decl.substr(0, colon)));
-      std::string_view value = Trim(decl.substr(colon + 1));
-      if (value.size() >= 10 && Lower(value.substr(value.size() - 10)) == "!important") value = Trim(value.substr(0, value.size() - 10));
+      const std::string name = LowerCase(TrimView(decl.substr(0, colon)));
+      std::string_view value = TrimView(decl.substr(colon + 1));
+      if (value.size() >= 10 && LowerCase(value.substr(value.size() - 10)) == "!important") value = TrimView(value.substr(0, value.size() - 10));
       if (name == "font-family") {
         rule.Family = Unquote(value);
       } else if (name == "src") {
@@ -217,7 +183,7 @@ std::vector<TWebFontRule> ParseFontFaceRules(std::string_view Sheet) {
       } else if (name == "font-style") {
         ReadStyles(value, rule.Descriptors);
       } else if (name == "font-variant") {
-        rule.Descriptors.SmallCaps = Lower(value).find("small-caps") != std::string::npos;
+        rule.Descriptors.SmallCaps = LowerCase(value).find("small-caps") != std::string::npos;
       }
     }
     if (!rule.Family.empty() && !rule.Sources.empty()) rules.push_back(std::move(rule));
