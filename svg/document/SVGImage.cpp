@@ -459,18 +459,9 @@ void TSVGImage::ReadAttributes(const IXMLNode& Node) {
   FReference = ReadReferenceAttribute(Node, "href", std::string(), "xlink");
   // SVG 2 writes the link without the XLink namespace.
   if (FReference.empty()) FReference = ReadReferenceAttribute(Node, "href", std::string());
-  // A side is given by a length that reads: "auto" and a value in error leave it to the picture
-  // (written back, an unreadable side would be left out and read as "auto" next time).
-  auto given = [&](const char* Name) {
-    if (!Node.HasAttribute(Name)) return false;
-    const std::string value = Node.GetAttribute(Name);
-    const std::string_view text = svgdetail::TrimBlank(value);
-    size_t suffix;
-    DetectLengthUnit(text, suffix);
-    float v;
-    return !SameText(text, "auto") && TryParseSVGNumber(text.substr(0, text.size() - suffix), v);
-  };
-  const bool hasWidth = given("width"), hasHeight = given("height");
+  // A side is given by a length that reads (written back, an unreadable side would be left out
+  // and read as "auto" next time).
+  const bool hasWidth = HasLengthAttribute(Node, "width"), hasHeight = HasLengthAttribute(Node, "height");
   // A size that is not given must not shape the rasterising of a linked drawing.
   if (!hasWidth) FWidth->SetPixels(0);
   if (!hasHeight) FHeight->SetPixels(0);

@@ -295,7 +295,8 @@ void TSVGRectangle::LimitRadii() {
 void TSVGRectangle::ReadAttributes(const IXMLNode& Node) {
   TSVGShape::ReadAttributes(Node);
   ReadGeometry(Node, "x", "y", "width", "height");
-  const bool hasRX = Node.HasAttribute("rx"), hasRY = Node.HasAttribute("ry");
+  // A radius in error counts as missing: the other one serves both axes.
+  const bool hasRX = HasLengthAttribute(Node, "rx"), hasRY = HasLengthAttribute(Node, "ry");
   if (!hasRX && !hasRY) return;
   if (hasRX) {
     FRX->Clear();

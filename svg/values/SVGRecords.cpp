@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 
 #include "platform/core/Format.h"
@@ -503,9 +504,8 @@ bool TSVGFont::IsDecorated() const {
 std::string TSVGFont::FamiliesToString() const {
   std::string s;
   for (int i = 0; i < FFamilies->GetCount(); ++i) {
-    const std::string& name = (*FFamilies)[i];
     if (i) s += ", ";
-    s += name.find(' ') != std::string::npos ? "'" + name + "'" : name;
+    s += FormatFontFamily((*FFamilies)[i]);
   }
   return s;
 }
@@ -652,20 +652,93 @@ void ParseTextDecoration(std::string_view Text, TSVGFont& Font, bool& IsInherite
 
 void ParseFontFamilies(std::string_view Text, TStrings& Families, bool& IsInherited) {
   if (!CheckInherit(Text, IsInherited)) return;
-  TStringList pieces;
-  pieces.SetDelimiter(',');
-  pieces.SetQuoteChar('"');
-  pieces.SetDelimitedText(Text);
   Families.BeginUpdate();
   Families.Clear();
-  for (int i = 0; i < pieces.GetCount(); ++i) {
-    std::string_view name = svgdetail::TrimBlank(pieces[i]);
-    // CSS also quotes family names with single quotes.
-    if (name.size() >= 2 && (name.front() == '\'' || name.front() == '"') && name.back() == name.front())
-      name = svgdetail::TrimBlank(name.substr(1, name.size() - 2));
-    if (!name.empty()) Families.Add(std::string(name));
+  for (size_t start = 0; start <= Text.size();) {
+    // A comma inside a string or after a backslash belongs to the name.
+    size_t end = start;
+    for (char quote = 0; end < Text.size() && (quote || Text[end] != ','); ++end) {
+      if (Text[end] == '\\')
+        ++end;
+      else if (quote ? Text[end] == quote : (Text[end] == '\'' || Text[end] == '"'))
+        quote = quote ? 0 : Text[end];
+    }
+    std::string_view piece = svgdetail::TrimBlank(Text.substr(start, std::min(end, Text.size()) - start));
+    std::string name;
+    if (!piece.empty() && (piece.front() == '\'' || piece.front() == '"') && ReadCSSString(piece, name)) {
+      name = std::string(svgdetail::TrimBlank(name));
+    } else {
+      name = std::string(piece);
+    }
+    if (!name.empty()) Families.Add(name);
+    start = end + 1;
   }
   Families.EndUpdate();
+}
+
+namespace {
+int HexDigitValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+}  // namespace
+
+bool ReadCSSString(std::string_view Text, std::string& Value) {
+  if (Text.size() < 2 || (Text.front() != '\'' && Text.front() != '"')) return false;
+  const char quote = Text.front();
+  std::string out;
+  for (size_t i = 1; i < Text.size(); ++i) {
+    const char c = Text[i];
+    if (c == quote) {
+      if (i + 1 != Text.size()) return false;
+      Value = std::move(out);
+      return true;
+    }
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (++i == Text.size()) return false;
+    if (!std::isxdigit(static_cast<unsigned char>(Text[i]))) {
+      // A backslash before a line break continues the string; before anything else it stands
+      // for that character.
+      if (Text[i] != '\n') out += Text[i];
+      continue;
+    }
+    char32_t cp = 0;
+    size_t digits = 0;
+    for (; digits < 6 && i < Text.size() && std::isxdigit(static_cast<unsigned char>(Text[i])); ++digits, ++i)
+      cp = cp * 16 + char32_t(HexDigitValue(Text[i]));
+    if (i < Text.size() && std::isspace(static_cast<unsigned char>(Text[i]))) ++i;  // ends the escape
+    --i;
+    AppendUtf8(out, cp == 0 ? char32_t(0xFFFD) : cp);
+  }
+  return false;
+}
+
+std::string FormatFontFamily(std::string_view Name) {
+  // Bare when it reads back as the same name: CSS identifier characters only, and not a word
+  // the property gives a meaning of its own.
+  const bool bare = !Name.empty() && !std::isdigit(static_cast<unsigned char>(Name.front())) &&
+                    Name.substr(0, 2) != "--" && !SameText(Name, "inherit") &&
+                    std::all_of(Name.begin(), Name.end(), [](char c) {
+                      const auto u = static_cast<unsigned char>(c);
+                      return u >= 0x80 || std::isalnum(u) || c == '-' || c == '_';
+                    });
+  if (bare) return std::string(Name);
+  std::string s = "'";
+  for (const char c : Name) {
+    if (c == '\'' || c == '\\') {
+      s += '\\';
+      s += c;
+    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      const auto u = static_cast<unsigned char>(c);
+      s += '\\';
+      if (u >= 16) s += "0123456789abcdef"[u >> 4];
+      s += "0123456789abcdef"[u & 15];
+      s += ' ';
+    } else {
+      s += c;
+    }
+  }
+  return s + "'";
 }
 
 }  // namespace ov

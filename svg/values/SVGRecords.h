@@ -291,5 +291,10 @@ void ParseDashArray(std::string_view DashText, std::string_view OffsetText, TSVG
 void ParseTextDecoration(std::string_view Text, TSVGFont& Font, bool& IsInherited);
 // Inheritable font-family list: names cut at commas (double quotes group), trimmed, unquoted.
 void ParseFontFamilies(std::string_view Text, TStrings& Families, bool& IsInherited);
+// The text of a CSS string ('...' or "...", backslash escapes undone) that is the whole of Text;
+// false when Text is not one string.
+bool ReadCSSString(std::string_view Text, std::string& Value);
+// A family name as the list writes it: bare when it reads back as itself, else a quoted string.
+std::string FormatFontFamily(std::string_view Name);
 
 }  // namespace ov

@@ -1,5 +1,6 @@
 #include "svg/values/SVGXmlHelpers.h"
 
+#include "platform/core/StrUtils.h"
 #include "svg/values/SVGNumbers.h"
 #include "svg/values/SVGProperties.h"
 
@@ -32,6 +33,16 @@ void ReadStringsAttribute(const IXMLNode& Node, std::string_view Name, TStrings&
 
 void ReadLengthAttribute(const IXMLNode& Node, std::string_view Name, TSVGLength& Length, float Min, float Max) {
   if (Node && Node.HasAttribute(Name)) ParseLengthInRange(Node.GetAttribute(Name), Length, Min, Max);
+}
+
+bool HasLengthAttribute(const IXMLNode& Node, std::string_view Name) {
+  if (!Node || !Node.HasAttribute(Name)) return false;
+  const std::string value = Node.GetAttribute(Name);
+  const std::string_view text = svgdetail::TrimBlank(value);
+  size_t suffix;
+  DetectLengthUnit(text, suffix);
+  float v;
+  return !SameText(text, "auto") && TryParseSVGNumber(text.substr(0, text.size() - suffix), v);
 }
 
 void ReadInheritableLengthAttribute(const IXMLNode& Node, std::string_view Name, TSVGLength& Length, float Min,

@@ -25,6 +25,9 @@ void ReadStringsAttribute(const IXMLNode& Node, std::string_view Name, TStrings&
 void ReadLengthAttribute(const IXMLNode& Node, std::string_view Name, TSVGLength& Length, float Min, float Max);
 void ReadInheritableLengthAttribute(const IXMLNode& Node, std::string_view Name, TSVGLength& Length, float Min,
                                     float Max, bool& IsInherited);
+// Whether the attribute holds a length that reads: a missing one, "auto" and a value in error
+// all leave the length to the element's own rule, which a value written back must not change.
+bool HasLengthAttribute(const IXMLNode& Node, std::string_view Name);
 // A missing attribute empties the list.
 void ReadLengthListAttribute(const IXMLNode& Node, std::string_view Name, TSVGLengths& Lengths, float Min,
                              float Max);

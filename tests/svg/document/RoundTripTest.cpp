@@ -141,6 +141,15 @@ TEST(SVGRoundTrip, DeclarationValuesWithSemicolonsReadBackWhole) {
   for (const Case& c : cases) ExpectRoundTrips(c.Source, c.Expected);
 }
 
+// A family name holding quotes or a ";" is written as a CSS string, in the style attribute as
+// well as in the presentation attribute.
+TEST(SVGRoundTrip, FontFamilyNamesWithQuotesReadBackWhole) {
+  ExpectRoundTrips(R"(<svg><g style="font-family:''Times NT bold'; font-size:20"><text>A</text></g></svg>)",
+                   R"(style="font-family:'\'\'Times NT bold\'; font-size:20'")");
+  ExpectRoundTrips(R"(<svg><text font-family="'a;b', 'It\'s', serif">A</text></svg>)",
+                   R"(font-family="'a;b', 'It\'s', serif")");
+}
+
 TEST(SVGRoundTrip, KeptMarkupIsWrittenTheSameWithOrWithoutARootNamespace) {
   // The first save adds xmlns to the root; the kept markup must not change on the second.
   for (const char* source : {R"(<svg><metadata><x a="1"/></metadata><desc>d</desc></svg>)",

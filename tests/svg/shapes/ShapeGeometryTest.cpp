@@ -66,6 +66,10 @@ TEST(SVGRectangle, CornerRadiiFollowTheAutoAndLimitRules) {
       {R"(width="100" height="80" rx="10%")", 20, 20},         // 10 % of the viewport width, both axes
       {R"(width="100" height="80" ry="10%")", 10, 10},         // 10 % of the viewport height
       {R"(width="-10" height="80" rx="5")", 0, 5},             // no room on a negative width
+      {R"(width="100" height="80" rx="20" ry="2 3")", 20, 20},  // a radius in error is a missing one
+      {R"(width="100" height="80" rx="x" ry="6")", 6, 6},
+      {R"(width="100" height="80" rx="auto" ry="6")", 6, 6},
+      {R"(width="100" height="80" rx="bad" ry="")", 0, 0},
   };
   for (const Case& c : cases) {
     auto doc = Load(R"(<rect id="r" )" + c.Attrs + "/>");

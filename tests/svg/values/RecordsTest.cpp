@@ -281,6 +281,48 @@ TEST(SVGFont, FamiliesResolveToAvailableNames) {
   EXPECT_EQ((*font.GetFamilies())[2], "C");
 }
 
+// A family name written into the list reads back as the same name, whatever it holds; the
+// reader undoes CSS string escapes and keeps a comma inside either kind of quotes.
+TEST(SVGFont, FamilyNamesRoundTripThroughTheirText) {
+  const std::vector<std::pair<std::string, std::string>> written = {
+      {"Arial", "Arial"},
+      {"sans-serif", "sans-serif"},
+      {"Times New Roman", "'Times New Roman'"},
+      {"It's", "'It\\'s'"},
+      {"a;b", "'a;b'"},
+      {"x, y", "'x, y'"},
+      {"back\\slash", "'back\\\\slash'"},
+      {"inherit", "'inherit'"},
+      {"3D", "'3D'"},
+      {"tab\tname", "'tab\\9 name'"},
+      {"''Times bold'; font-size:200", "'\\'\\'Times bold\\'; font-size:200'"},
+  };
+  for (const auto& [name, text] : written) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(FormatFontFamily(name), text);
+    TStringList families;
+    bool inh = false;
+    ParseFontFamilies(text + ", serif", families, inh);
+    ASSERT_EQ(families.GetCount(), 2);
+    EXPECT_EQ(families[0], name);
+    EXPECT_FALSE(inh);
+  }
+  const std::vector<std::pair<std::string, std::vector<std::string>>> read = {
+      {"'A, B', C", {"A, B", "C"}},
+      {"\"\\41 B\", 'x\\\"y'", {"AB", "x\"y"}},
+      {"'open, quote", {"'open, quote"}},
+      {"a\\,b, c", {"a\\,b", "c"}},
+  };
+  for (const auto& [text, names] : read) {
+    SCOPED_TRACE(text);
+    TStringList families;
+    bool inh = false;
+    ParseFontFamilies(text, families, inh);
+    ASSERT_EQ(families.GetCount(), int(names.size()));
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(families[int(i)], names[i]);
+  }
+}
+
 TEST(SVGFont, WeightStylesAssignAndClear) {
   TSVGFont font;
   Changes changes;
