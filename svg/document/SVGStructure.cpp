@@ -365,9 +365,17 @@ TSVGUse::~TSVGUse() {
   if (FListenedTo) FListenedTo->RemoveChangeNotification(this);
 }
 
+namespace {
+// "file.svg#id" names an element of another document; anything else is an id of this one, also
+// one that holds a "#" itself (read from "##").
+bool IsExternalReference(const std::string& Reference) {
+  const size_t hash = Reference.find('#');
+  return hash != std::string::npos && hash > 0;
+}
+}  // namespace
+
 TSVGGraphicElement* TSVGUse::GetReferencedElement() const {
-  if (GetOptions().Contains(soSVGRules))
-    if (const size_t hash = FReference.find('#'); hash != std::string::npos && hash > 0) return ExternalElement();
+  if (GetOptions().Contains(soSVGRules) && IsExternalReference(FReference)) return ExternalElement();
   return dynamic_cast<TSVGGraphicElement*>(FindReferencedElement(FReference));
 }
 
@@ -474,8 +482,7 @@ void TSVGUse::WriteAttributes(IXMLNode& Node) {
     Node.RemoveAttribute("href", XLinkNamespaceURI);
   else
     // A reference into another document ("file.svg#id") is written as it was read.
-    Node.SetAttribute("xlink:href", XLinkNamespaceURI,
-                      FReference.find('#') != std::string::npos ? FReference : "#" + FReference);
+    Node.SetAttribute("xlink:href", XLinkNamespaceURI, IsExternalReference(FReference) ? FReference : "#" + FReference);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -37,6 +37,13 @@ size_t ScanCSS(std::string_view Text, char Delimiter, size_t From, bool& Open) {
   return std::string_view::npos;
 }
 
+// Value without a trailing "!important" (CSS 2, 6.4.2), which only weighs a declaration.
+std::string_view WithoutImportance(std::string_view Value) {
+  const size_t bang = Value.rfind('!');
+  if (bang == std::string_view::npos || !SameText(TrimView(Value.substr(bang + 1)), "important")) return Value;
+  return TrimView(Value.substr(0, bang));
+}
+
 }  // namespace
 
 size_t FindCSSDelimiter(std::string_view Text, char Delimiter, size_t From) {
@@ -61,7 +68,9 @@ std::vector<std::string_view> SplitCSSDeclarations(std::string_view Text) {
 
 std::string CSSDeclarationValue(std::string_view Value) {
   bool open = false;
-  if (ScanCSS(Value, ';', 0, open) == std::string_view::npos && !open) return std::string(Value);
+  // A value that ends in "!important" itself would lose it, read as a weight.
+  if (ScanCSS(Value, ';', 0, open) == std::string_view::npos && !open && WithoutImportance(Value) == Value)
+    return std::string(Value);
   std::string quoted = "\"";
   for (char c : Value) {
     if (c == '"' || c == '\\') quoted += '\\';
@@ -151,12 +160,6 @@ constexpr std::array<TStyleProp, 49> kStyleProps{{
 
 // A value without a trailing "!important". The cascade has no importance level: the
 // declaration counts like any other of its rule, rather than its marker spoiling the value.
-std::string_view WithoutImportance(std::string_view Value) {
-  const size_t bang = Value.rfind('!');
-  if (bang == std::string_view::npos || !SameText(TrimView(Value.substr(bang + 1)), "important")) return Value;
-  return TrimView(Value.substr(0, bang));
-}
-
 }  // namespace
 
 void TSVGStyle::PublishProperties(TPropertyBuilder<TSVGStyle>& B) {

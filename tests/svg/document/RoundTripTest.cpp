@@ -150,6 +150,12 @@ TEST(SVGRoundTrip, FontFamilyNamesWithQuotesReadBackWhole) {
                    R"(font-family="'a;b', 'It\'s', serif")");
 }
 
+// An id read from "##" holds a "#" but names no other document.
+TEST(SVGRoundTrip, AUseOfAnIdWithAHashStaysLocal) {
+  ExpectRoundTrips(R"(<svg xmlns:xlink="http://www.w3.org/1999/xlink"><use xlink:href="##"/></svg>)",
+                   R"(xlink:href="##")");
+}
+
 TEST(SVGRoundTrip, KeptMarkupIsWrittenTheSameWithOrWithoutARootNamespace) {
   // The first save adds xmlns to the root; the kept markup must not change on the second.
   for (const char* source : {R"(<svg><metadata><x a="1"/></metadata><desc>d</desc></svg>)",

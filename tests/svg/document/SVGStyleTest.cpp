@@ -90,6 +90,9 @@ TEST(SVGStyle, WrittenDeclarationValuesReadBackWhole) {
       {R"(x"y;z\)", R"("x\"y;z\\")"},
       // A backslash at the end would escape the next declaration's ";".
       {R"(a\)", R"("a\\")"},
+      // Read back, a trailing "!important" would weigh the declaration instead.
+      {"x !important", R"("x !important")"},
+      {"x ! IMPORTANT", R"("x ! IMPORTANT")"},
   };
   for (const Case& c : cases) {
     const std::string written = CSSDeclarationValue(c.Value);
