@@ -3,7 +3,8 @@
 # its seed corpus plus the saved reproducers; new findings land in build-fuzz/findings/TARGET/.
 #   ./fuzz/run.sh TARGET [SECONDS] [extra libFuzzer flags...]
 # OV_FUZZ_TIMEOUT (default 5 s) is the wall-clock time one input may take before it counts as a
-# hang: raise it when the run is niced on a busy machine.
+# hang: raise it when the run is niced on a busy machine. OV_FUZZ_WORK replaces the corpus
+# folder (default build-fuzz/fuzz-work/TARGET, which keeps growing from run to run).
 set -eu
 [ $# -ge 1 ] || { echo "usage: $0 TARGET [SECONDS] [libFuzzer flags...]" >&2; exit 2; }
 target=$1
@@ -18,7 +19,7 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" --target "fuzz_$target" -j "${OV_FUZZ_JOBS:-2}"
 
-work=$build/fuzz-work/$target
+work=${OV_FUZZ_WORK:-$build/fuzz-work/$target}
 findings=$build/findings/$target
 mkdir -p "$work" "$findings"
 cp -n "$root/fuzz/corpus/$target/"* "$work/" 2>/dev/null || true

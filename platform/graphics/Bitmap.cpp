@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "platform/core/Exceptions.h"
 #include "platform/graphics/Backend.h"
@@ -18,6 +19,20 @@ TBitmap::TBitmap(int width, int height) { SetSize(width, height); }
 
 TBitmap::TBitmap(const TBitmap& other)
     : FWidth(other.FWidth), FHeight(other.FHeight), FBitmapScale(other.FBitmapScale), FPixels(other.FPixels) {}
+
+TBitmap::TBitmap(TBitmap&& other) { *this = std::move(other); }
+
+TBitmap& TBitmap::operator=(TBitmap&& other) {
+  if (&other == this) return *this;
+  if ((FCanvas && FCanvas->GetBeginSceneCount() > 0) || (other.FCanvas && other.FCanvas->GetBeginSceneCount() > 0))
+    throw EInvalidOperation("Cannot move the pixels of a bitmap while a canvas is drawing on them");
+  FWidth = std::exchange(other.FWidth, 0);
+  FHeight = std::exchange(other.FHeight, 0);
+  FBitmapScale = other.FBitmapScale;
+  FPixels = std::move(other.FPixels);
+  other.FPixels.clear();
+  return *this;
+}
 
 TBitmap& TBitmap::operator=(const TBitmap& other) {
   Assign(other);

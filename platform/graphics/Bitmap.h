@@ -23,6 +23,10 @@ class TBitmap {
   TBitmap(int width, int height);  // transparent pixels
   TBitmap(const TBitmap& other);
   TBitmap& operator=(const TBitmap& other);
+  // Takes the pixels; other is left empty (its canvas, if any, stays with it). Raises
+  // EInvalidOperation while other's canvas is inside a scene.
+  TBitmap(TBitmap&& other);
+  TBitmap& operator=(TBitmap&& other);  // also raises while this bitmap's canvas is drawing
   ~TBitmap();
 
   int GetWidth() const { return FWidth; }

@@ -197,6 +197,11 @@ void TBrushBitmap::SetBitmap(const TBitmap& b) {
   Changed();
 }
 
+void TBrushBitmap::SetBitmap(TBitmap&& b) {
+  *FBitmap = std::move(b);
+  Changed();
+}
+
 void TBrushBitmap::SetWrapMode(TWrapMode m) {
   if (m == FWrapMode) return;
   FWrapMode = m;

@@ -165,6 +165,8 @@ class TBrushBitmap : public TGraphicsObject {
   const TBitmap& GetBitmap() const { return *FBitmap; }
   // Copies the pixels of b.
   void SetBitmap(const TBitmap& b);
+  // The same without a copy of the pixels; b is left empty.
+  void SetBitmap(TBitmap&& b);
   TWrapMode GetWrapMode() const { return FWrapMode; }
   void SetWrapMode(TWrapMode m);
   void Assign(const TBrushBitmap& source);

@@ -677,7 +677,7 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
         }
       } else if (auto* pattern = dynamic_cast<TSVGPattern*>(server)) {
         if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(this, aMatrix, aRect)) {
-          FBrush->GetBitmap().SetBitmap(*tile);
+          FBrush->GetBitmap().SetBitmap(std::move(*tile));
           FBrush->SetKind(bkBitmap);
           FBrush->SetURI(id);
         }
@@ -748,7 +748,7 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
         }
       } else if (auto* pattern = dynamic_cast<TSVGPattern*>(server)) {
         if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(this, aMatrix, aRect)) {
-          FPen->GetBitmap().SetBitmap(*tile);
+          FPen->GetBitmap().SetBitmap(std::move(*tile));
           FPen->SetKind(bkBitmap);
           FPen->SetURI(id);
         }
@@ -1382,7 +1382,7 @@ void TSVGGraphicElement::ApplyContextPaint(TRecord& Record, TSVGContextPaint Con
       Record.SetGradient(g->GetInCanvasSpace() ? *g : RebaseGradient(*g, TransformRect(contextRect, contextMatrix), to));
   } else if (auto* pattern = dynamic_cast<TSVGPattern*>(server)) {
     if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(context, contextMatrix, contextRect, &to))
-      Record.GetBitmap().SetBitmap(*tile);
+      Record.GetBitmap().SetBitmap(std::move(*tile));
   }
 }
 

@@ -45,6 +45,9 @@ TGradient RebaseGradient(const TGradient& G, const TRectF& From, const TRectF& T
 inline constexpr int SVGMaxReferenceChain = 32;
 // Largest side of a pattern tile bitmap; a larger tile is drawn scaled down to fit.
 inline constexpr int SVGMaxPatternTileSize = 8096;
+// Most pixels of a pattern bitmap (64 MB): a larger one, such as a bitmap over a rotated shape
+// far larger than the drawing, is drawn at a lower resolution.
+inline constexpr double SVGMaxPatternPixels = 16.0 * 1024 * 1024;
 
 // The shared part of gradients and patterns: the reference to another server, the listener
 // registration on it, and restyling the elements that paint with this server when it changes.

@@ -18,6 +18,15 @@ namespace {
 // Tiles drawn one by one when the pattern is rotated or skewed on the canvas; past this the
 // rest of the shape stays empty.
 constexpr int kMaxDrawnTiles = 4096;
+
+// The scale at which a bitmap of W x H pixels stays within the side and pixel caps.
+double BitmapScale(double W, double H) {
+  double f = 1;
+  if (W > SVGMaxPatternTileSize || H > SVGMaxPatternTileSize) f = double(SVGMaxPatternTileSize) / std::max(W, H);
+  if (W * H * f * f > SVGMaxPatternPixels) f = std::sqrt(SVGMaxPatternPixels / (W * H));
+  return f;
+}
+
 // A tile wider (or taller) than this and than the shape is cut to the shape's size: the part
 // beyond the shape never shows.
 constexpr int kCropTileSize = 2048;
@@ -251,8 +260,7 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
     double bw = w, bh = h;
     if (bw > kCropTileSize && bw > bounds.Width() + 64) bw = std::ceil(bounds.Width()) + 64;
     if (bh > kCropTileSize && bh > bounds.Height() + 64) bh = std::ceil(bounds.Height()) + 64;
-    double f = 1;
-    if (bw > SVGMaxPatternTileSize || bh > SVGMaxPatternTileSize) f = double(SVGMaxPatternTileSize) / std::max(bw, bh);
+    const double f = BitmapScale(bw, bh);
     const int iw = std::max(1, int(bw * f)), ih = std::max(1, int(bh * f));
     const TMatrix toTile = toCanvas * TMatrix::CreateTranslation(-left, -top) *
                            TMatrix::CreateScaling(float(cw / wd * f), float(ch / hd * f));
@@ -279,8 +287,7 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
   // that meets it drawn in place (the canvas can only repeat a bitmap along its own axes).
   if (bounds.IsEmpty()) return empty;
   double bw = std::ceil(bounds.Width()) + 1, bh = std::ceil(bounds.Height()) + 1;
-  double f = 1;
-  if (bw > SVGMaxPatternTileSize || bh > SVGMaxPatternTileSize) f = double(SVGMaxPatternTileSize) / std::max(bw, bh);
+  const double f = BitmapScale(bw, bh);
   const TMatrix toBitmap =
       TMatrix::CreateTranslation(-bounds.Left, -bounds.Top) * TMatrix::CreateScaling(float(f), float(f));
   const TMatrix toTileSpace = toCanvas.Inverse();

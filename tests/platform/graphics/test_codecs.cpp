@@ -8,6 +8,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 
 using namespace ov;
 
@@ -159,4 +160,19 @@ TEST(Bitmap, PremultipliedPixelAccessSizeAndCopies) {
   EXPECT_EQ(assigned.GetHeight(), 0);
   TBitmap negative(-4, 3);
   EXPECT_TRUE(negative.IsEmpty());
+
+  // A move hands the pixels over and leaves the source empty, but not from under a drawing.
+  TBitmap moved(std::move(copy));
+  EXPECT_EQ(moved.GetWidth(), 3);
+  EXPECT_EQ(moved.GetPixel(2, 1), 0xFF00FF00u);
+  EXPECT_TRUE(copy.IsEmpty());
+  EXPECT_EQ(copy.Bits(), nullptr);
+  ASSERT_TRUE(b.Canvas().BeginScene());
+  EXPECT_THROW(assigned = std::move(b), EInvalidOperation);
+  EXPECT_THROW(b = std::move(moved), EInvalidOperation);
+  b.Canvas().EndScene();
+  EXPECT_EQ(moved.GetWidth(), 3);
+  assigned = std::move(b);
+  EXPECT_EQ(assigned.GetBitmapScale(), 2);
+  EXPECT_TRUE(b.IsEmpty());
 }

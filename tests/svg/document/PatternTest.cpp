@@ -123,6 +123,9 @@ TEST(SVGPatternTile, SizeFollowsTheDrawingAndIsCapped) {
       // An enormous tile on an enormous shape: cut to the shape, then capped.
       {R"svg(patternUnits="userSpaceOnUse" width="1e6" height="10")svg", TMatrix::Identity(), TRectF(0, 0, 20000, 10),
        0, SVGMaxPatternTileSize, 10},
+      // Rotated over a shape far larger than any drawing: within the pixel budget, not 8096 square.
+      {R"svg(patternUnits="userSpaceOnUse" width="1e5" height="1e5")svg", TMatrix::CreateRotation(0.5f),
+       TRectF(0, 0, 1e6f, 1e6f), 0, 4096, 4096},
   };
   for (const Case& c : cases) {
     auto doc = Load(Quarter(c.Attributes));
