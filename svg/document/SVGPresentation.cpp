@@ -276,8 +276,9 @@ void TSVGGraphicElement::WriteBagAttributes(IXMLNode& Node) {
   std::sort(entries.begin(), entries.end());
   for (const auto& [name, value] : entries) {
     const TSVGStyleProperty p = StylePropertyFromName(name);
-    // A declaration name that is no XML name ("--x" from a style attribute) stays a declaration.
-    if ((p != ipNone && preferred.Contains(p)) || !IsXMLNCName(name)) {
+    // A declaration name that is no XML name ("--x" from a style attribute) stays a declaration;
+    // so does "xmlns", which as an attribute would declare the namespace of everything below.
+    if ((p != ipNone && preferred.Contains(p)) || !IsXMLNCName(name) || name == "xmlns") {
       std::string style = Node.GetAttribute("style");
       if (!style.empty()) style += "; ";
       Node.SetAttribute("style", style + name + ":" + CSSDeclarationValue(value));

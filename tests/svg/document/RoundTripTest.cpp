@@ -123,6 +123,10 @@ TEST(SVGRoundTrip, ATransformOriginIsFoldedInOnceAfterEveryForm) {
 TEST(SVGRoundTrip, DeclarationNamesThatAreNoXMLNamesStayInTheStyle) {
   ExpectRoundTrips(R"(<svg><rect style="--x:1; fill:red; 1a:2" unknown="u" width="5" height="5"/></svg>)",
                    R"(style="fill:red; --x:1; 1a:2" unknown="u")");
+  // Written as an attribute, "xmlns" would move the element out of the SVG namespace.
+  ExpectRoundTrips(R"(<svg><rect style="xmlns:font-kerning: none" width="5" height="5"/></svg>)",
+                   R"(<rect style="xmlns:font-kerning: none" width="5" height="5"/>)");
+  ExpectRoundTrips(R"(<svg :xmlns="http://example.org/x"><rect width="5" height="5"/></svg>)", R"(<rect width="5")");
 }
 
 // Such a declaration whose value holds a ";" is written so that it reads back whole; a
