@@ -680,7 +680,16 @@ void TSVGDocument::LoadFromStream(TStream& Stream) {
   // Only LoadFromFile gives a folder; text and streams resolve against the current directory.
   std::string folder = std::exchange(FLoadingFolder, std::string());
   IXMLDocument xml = NewXMLDocument();
-  xml.LoadFromStream(Stream);  // parse errors leave this document untouched
+  std::string bytes = Stream.ReadAll();
+  // A gzip-compressed document (.svgz) reads like its inflated text.
+  if (IsGzip(bytes)) {
+    try {
+      bytes = Gunzip(bytes);
+    } catch (const std::runtime_error& E) {
+      throw ESVGException(std::string("Cannot read the compressed SVG document: ") + E.what());
+    }
+  }
+  xml.LoadFromBytes(bytes);  // parse errors leave this document untouched
   FBaseFolder = std::move(folder);
   LoadFromXML(xml);
 }

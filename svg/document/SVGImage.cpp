@@ -100,14 +100,19 @@ TSizeF LinkedDocumentSize(TSVGDocument& Document, const TSizeF& Fallback) {
   return Fallback;
 }
 
-// Whether Bytes start like a gzip stream (an .svgz file).
-bool IsGzip(const std::string& Bytes) {
+std::string ReadWholeFile(const std::string& File) {
+  std::ifstream in(File, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + File);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+bool IsGzip(std::string_view Bytes) {
   return Bytes.size() >= 2 && uint8_t(Bytes[0]) == 0x1f && uint8_t(Bytes[1]) == 0x8b;
 }
 
-// Inflates a gzip stream; throws on corrupt data or when the result would pass the file size
-// bound (a small file may expand enormously).
-std::string Gunzip(const std::string& Bytes) {
+std::string Gunzip(std::string_view Bytes) {
   z_stream z{};
   if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) throw std::runtime_error("inflateInit2");
   struct TEnd {
@@ -129,14 +134,6 @@ std::string Gunzip(const std::string& Bytes) {
     if (z.avail_in == 0 && z.avail_out != 0) throw std::runtime_error("truncated gzip data");
   }
 }
-
-std::string ReadWholeFile(const std::string& File) {
-  std::ifstream in(File, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + File);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
 
 std::string ResolveLinkedFile(std::string_view Reference, const std::string& BaseFolder, bool AllowAnyLocalFile) {
   const std::string_view ref = svgdetail::TrimBlank(Reference);

@@ -26,6 +26,12 @@ inline constexpr int SVGMaxImageSide = 8096;
 // AllowAnyLocalFile; http: and https: URLs are never files.
 std::string ResolveLinkedFile(std::string_view Reference, const std::string& BaseFolder, bool AllowAnyLocalFile);
 
+// Whether Bytes start like a gzip stream (an .svgz file).
+bool IsGzip(std::string_view Bytes);
+// Bytes inflated; std::runtime_error on corrupt or truncated data, or when the result would pass
+// the linked-file size bound (a small file may expand enormously).
+std::string Gunzip(std::string_view Bytes);
+
 // The bytes of the file Reference names, under ResolveLinkedFile's rules, or of a data: URI;
 // false when it may not be read, is missing, cannot be decoded or is larger than Limit. Path, when
 // given, receives the file's canonical path (left alone for a data: URI).

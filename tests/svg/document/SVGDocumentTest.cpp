@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/core/Streaming.h"
+#include "platform/core/Streams.h"
 #include "platform/core/Strings.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/document/SVGImage.h"
@@ -114,6 +117,29 @@ TEST(SVGDocumentLoad, RootChecksAndFailedLoadsKeepTheDocument) {
   IXMLDocument xml = LoadXMLData("<g><rect/></g>");
   doc.LoadFromXML(xml.GetDocumentElement());
   EXPECT_NE(doc.FindElement("p"), nullptr);
+}
+
+// A gzip-compressed file (.svgz) loads as its text does; a corrupt one raises and keeps the
+// document.
+TEST(SVGDocumentLoad, CompressedDocumentsInflate) {
+  const std::string file = std::string(OV_TEST_DATA_DIR) + "/image/green.svgz";
+  TSVGDocument doc;
+  doc.LoadFromFile(file);
+  ASSERT_EQ(doc.GetCount(), 1);
+  EXPECT_FLOAT_EQ(doc.GetViewBox()->GetWidth()->GetValue(), 30);
+
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  TSVGDocument fromStream;
+  TStringStream stream(bytes);
+  fromStream.LoadFromStream(stream);
+  EXPECT_EQ(fromStream.SaveToText(), doc.SaveToText());
+
+  for (const std::string& bad : {bytes.substr(0, bytes.size() / 2), bytes.substr(0, 2) + std::string(40, 'x')}) {
+    const std::string message = MessageOf([&] { fromStream.LoadFromText(bad); });
+    EXPECT_EQ(message.rfind("Cannot read the compressed SVG document: ", 0), 0u) << message;
+    EXPECT_EQ(fromStream.GetCount(), 1);
+  }
 }
 
 TEST(SVGDocumentLoad, UnknownElementsAreSkippedOrReported) {
