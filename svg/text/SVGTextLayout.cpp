@@ -144,6 +144,29 @@ int ResolveFontWeight(TSVGGraphicElement* Element) {
   return weight;
 }
 
+// The families drawings name most, with the installed faces made to their metrics. The font
+// configuration usually says the same; a configuration without those rules (a bare container, a
+// test set-up) would otherwise send Arial text to the serif default.
+std::string MetricCompatibleFamily(const std::string& Name) {
+  std::string found = FindFamilyAlias(Name);
+  if (!found.empty()) return found;
+  struct TCompatible {
+    const char* Family;
+    const char* Faces[2];
+  };
+  static const TCompatible known[] = {
+      {"Arial", {"Liberation Sans", "Arimo"}},           {"Helvetica", {"Liberation Sans", "Arimo"}},
+      {"Times New Roman", {"Liberation Serif", "Tinos"}}, {"Times", {"Liberation Serif", "Tinos"}},
+      {"Courier New", {"Liberation Mono", "Cousine"}},    {"Courier", {"Liberation Mono", "Cousine"}},
+  };
+  const TFontFamilies& installed = TFontFamilies::Instance();
+  for (const TCompatible& c : known)
+    if (SameText(Name, c.Family))
+      for (const char* face : c.Faces)
+        if (installed.Contains(face)) return installed[installed.IndexOf(face)];
+  return {};
+}
+
 TFont ResolveTextFont(TSVGCustomText* Element, float Scale) {
   TSVGFont& Font = *Element->GetFont();
   TFont f;
@@ -164,7 +187,7 @@ TFont ResolveTextFont(TSVGCustomText* Element, float Scale) {
     // The platform's font configuration knows what the generic names stand for.
     else if (IsGenericFamily(name)) family = Lower(name);
     // and which installed family stands in for a well-known one it lacks (metric-compatible).
-    else family = FindFamilyAlias(name);
+    else family = MetricCompatibleFamily(name);
   }
   if (family.empty() && families->GetCount() == 0 && installed.Contains(Font.GetFamily())) family = Font.GetFamily();
   // A list naming only families that are not installed falls back as in browsers, to their
@@ -292,7 +315,7 @@ TSVGTextLayout::TFontInfo& TSVGTextLayout::FontFor(TSVGCustomText* Element, bool
             const TSVGFontFace* face = fonts->Find(name, base, any, italic, smallCaps, weight, &web);
             if (face && (pass == 1 || face->Descriptors.SmallCaps)) slot->SVGFace = face;
             else if (!web.empty() && pass == 1) webFamily = web;
-          } else if (installed.Contains(name) || IsGenericFamily(name) || !FindFamilyAlias(name).empty()) {
+          } else if (installed.Contains(name) || IsGenericFamily(name) || !MetricCompatibleFamily(name).empty()) {
             break;
           }
         }
