@@ -343,6 +343,41 @@ TEST_F(StyleSheetImport, ImportedRulesComeFirstAndFollowTheLinkRules) {
   }
 }
 
+// xml-stylesheet processing instructions before the root link CSS sheets like @import does, in
+// their order and before the document's own style elements; one of another type, an alternate
+// one, one for another medium or with data out of the pseudo-attribute grammar links nothing.
+TEST_F(StyleSheetImport, StyleSheetInstructionsLinkSheetsBeforeTheDocumentsOwn) {
+  Put("doc/css/blue.css", "rect { fill: blue } circle { fill: blue }");
+  const TSVGOptions rules = TSVGDocument().GetOptions() + soSVGRules;
+  struct Case {
+    std::string Prolog, Sheet;
+    TSVGOptions Options;
+    TAlphaColor Rect, Circle;
+  } cases[] = {
+      {R"(<?xml-stylesheet type="text/css" href="css/lime.css"?>)", "", rules, claLime, claRed},
+      {R"(<?xml-stylesheet href='css/lime.css' media="screen"?>)", "", rules, claLime, claRed},
+      {R"(<?xml-stylesheet href="css/blue.css"?><?xml-stylesheet href="css/lime.css"?>)", "", rules, claLime,
+       claBlue},
+      {R"(<?xml-stylesheet href="css/lime.css"?>)", "rect { fill: blue }", rules, claBlue, claRed},
+      {R"(<?xml-stylesheet href="css/lime.css" type="text/xsl"?>)", "", rules, claRed, claRed},
+      {R"(<?xml-stylesheet href="css/lime.css" alternate="yes"?>)", "", rules, claRed, claRed},
+      {R"(<?xml-stylesheet href="css/lime.css" media="print"?>)", "", rules, claRed, claRed},
+      {R"(<?xml-stylesheet href="css/lime.css?>)", "", rules, claRed, claRed},
+      {R"(<?xml-stylesheet href="css/l&#105;me.css"?>)", "", rules, claLime, claRed},
+      {R"(<?xml-stylesheet href="../outside.css"?>)", "", rules, claRed, claRed},
+      {R"(<?xml-stylesheet href="css/lime.css"?>)", "", TSVGDocument().GetOptions(), claRed, claRed},
+  };
+  for (const Case& c : cases) {
+    Put("doc/d.svg", c.Prolog + R"(<svg xmlns="http://www.w3.org/2000/svg"><style>)" + c.Sheet +
+                         R"(</style><rect id="r" fill="red"/><circle id="c" fill="red"/></svg>)");
+    TSVGDocument doc;
+    doc.SetOptions(c.Options);
+    doc.LoadFromFile((FRoot / "doc" / "d.svg").string());
+    EXPECT_EQ(Graphic(doc, "r")->GetBrush()->GetColor(), c.Rect) << c.Prolog << c.Sheet;
+    EXPECT_EQ(Graphic(doc, "c")->GetBrush()->GetColor(), c.Circle) << c.Prolog << c.Sheet;
+  }
+}
+
 // With soSVGRules selectors match by CSS 2: type, universal, class, id and attribute selectors,
 // descendant, child and adjacent-sibling combinators, :first-child; specificity decides, and a
 // dynamic pseudo-class never holds.
