@@ -379,11 +379,12 @@ TEST_F(StyleSheetImport, StyleSheetInstructionsLinkSheetsBeforeTheDocumentsOwn) 
 }
 
 // With soSVGRules selectors match by CSS 2: type, universal, class, id and attribute selectors,
-// descendant, child and adjacent-sibling combinators, :first-child; specificity decides, and a
-// dynamic pseudo-class never holds.
+// descendant, child and adjacent-sibling combinators, :first-child, :link (every link, none being
+// visited); specificity decides, and a dynamic pseudo-class never holds.
 TEST(StyleSheet, CSSSelectorsWithTheSVGRulesOption) {
   const std::string body = R"(<g id="outer" class="box"><g id="inner"><rect id="a" class="x" width="1"/>)"
-                           R"(<circle id="b" lang="en-GB"/><rect id="c" foo="one two"/></g></g><rect id="d"/>)";
+                           R"(<circle id="b" lang="en-GB"/><rect id="c" foo="one two"/></g></g><rect id="d"/>)"
+                           R"(<a xlink:href="x.svg"><rect id="e"/></a><a><rect id="f"/></a>)";
   struct Case {
     const char* Sheet;
     const char* Id;
@@ -404,13 +405,18 @@ TEST(StyleSheet, CSSSelectorsWithTheSVGRulesOption) {
       {"[foo~=two] { fill: green }", "c", claGreen},
       {"[lang|=en] { fill: green }", "b", claGreen},
       {"rect:hover { fill: red }", "a", claBlack},
+      {":link rect { fill: green }", "e", claGreen},
+      {"a:LINK > rect { fill: green }", "e", claGreen},
+      {":link rect { fill: green }", "f", claBlack},
+      {":visited rect { fill: green }", "e", claBlack},
+      {":link { fill: green }", "a", claBlack},
       {"g#outer * * rect { fill: red } g#outer * rect.x { fill: green }", "a", claGreen},
       {"#inner rect { fill: green } g g rect { fill: red }", "a", claGreen},
   };
   for (const Case& c : cases) {
     TSVGDocument doc;
     doc.SetOptions(doc.GetOptions() + soSVGRules);
-    doc.LoadFromText(std::string("<svg><style>") + c.Sheet + "</style>" + body + "</svg>");
+    doc.LoadFromText(std::string(R"(<svg xmlns:xlink="http://www.w3.org/1999/xlink"><style>)") + c.Sheet + "</style>" + body + "</svg>");
     EXPECT_EQ(Graphic(doc, c.Id)->GetBrush()->GetColor(), c.Fill) << c.Sheet << " on " << c.Id;
   }
 }
