@@ -257,8 +257,23 @@ void TSVGDocument::DoSavedElement(const IXMLNode& Node) {
 
 TSVGElement* TSVGDocument::FindElement(const std::string& Id) const {
   TSVGElement* element = nullptr;
-  FAllItems->TryGetValue(Id, element);
-  return element;
+  if (FAllItems->TryGetValue(Id, element) || !GetOptions().Contains(soSVGRules)) return element;
+  TSVGDocument* outermost = const_cast<TSVGDocument*>(this);
+  for (TSVGDocument* up = GetOwnerDocument(); up; up = up->GetOwnerDocument()) {
+    if (up->FAllItems->TryGetValue(Id, element)) return element;
+    outermost = up;
+  }
+  return outermost->FindNestedElement(Id);
+}
+
+TSVGElement* TSVGDocument::FindNestedElement(const std::string& Id) {
+  if (!FNestedDocuments || FAllItemsModified) RebuildResourceLists();
+  for (TSVGDocument* nested : *FNestedDocuments) {
+    TSVGElement* element = nullptr;
+    if (nested->FAllItems->TryGetValue(Id, element)) return element;
+    if ((element = nested->FindNestedElement(Id))) return element;
+  }
+  return nullptr;
 }
 
 std::string TSVGDocument::UniqueID(const std::string& Value) {
@@ -276,9 +291,11 @@ void TSVGDocument::RebuildResourceLists() {
   if (!FGradients) FGradients = std::make_unique<std::vector<TSVGCustomGradient*>>();
   if (!FMarkers) FMarkers = std::make_unique<std::vector<TSVGMarker*>>();
   if (!FPatterns) FPatterns = std::make_unique<std::vector<TSVGPattern*>>();
+  if (!FNestedDocuments) FNestedDocuments = std::make_unique<std::vector<TSVGDocument*>>();
   FGradients->clear();
   FMarkers->clear();
   FPatterns->clear();
+  FNestedDocuments->clear();
   for (const auto& item : *FAllItems) {
     TSVGElement* e = item.Value;
     switch (e->GetSVGType()) {
@@ -291,6 +308,9 @@ void TSVGDocument::RebuildResourceLists() {
         break;
       case etPattern:
         FPatterns->push_back(static_cast<TSVGPattern*>(e));
+        break;
+      case etDoc:
+        if (e != this) FNestedDocuments->push_back(static_cast<TSVGDocument*>(e));
         break;
       default:
         break;

@@ -11,6 +11,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/document/SVGStructure.h"
+#include "svg/shapes/SVGShapes.h"
 #include "tests/support/SVGTestHelpers.h"
 
 namespace ov {
@@ -158,6 +159,41 @@ TEST(SVGUse, ReferencedGroupContentInheritsFromTheUse) {
     EXPECT_EQ(PixelAt(*doc, 50, 10), 0xFF00FF00u) << pass;
     EXPECT_EQ(PixelAt(*doc, 80, 10) >> 24, 0u) << pass;
   }
+}
+
+// With soSVGRules ids name elements of the whole file: a nested svg's elements are found from
+// outside it, from inside another nested svg, and its own references reach the elements around
+// it. The library's own rules keep each svg's ids to itself.
+TEST(SVGViewport, IdsAcrossNestedSvgElements) {
+  auto doc = std::make_unique<TSVGDocument>();
+  doc->SetOptions(doc->GetOptions() + soSVGRules);
+  doc->LoadFromText(R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="100" height="100">
+      <linearGradient id="outer"><stop offset="0" stop-color="#00FF00"/><stop offset="1" stop-color="#00FF00"/></linearGradient>
+      <svg width="100" height="100">
+        <svg><linearGradient id="inner"><stop offset="0" stop-color="#0000FF"/><stop offset="1" stop-color="#0000FF"/></linearGradient>
+          <rect id="r" x="80" width="10" height="10" fill="#FF0000"/></svg>
+        <rect x="0" width="20" height="20" fill="url(#outer)"/>
+      </svg>
+      <rect x="30" width="20" height="20" fill="url(#inner)"/>
+      <svg width="100" height="100"><use xlink:href="#r" y="40"/></svg></svg>)~");
+  EXPECT_NE(doc->FindElement("r"), nullptr);
+  EXPECT_NE(doc->FindElement("inner"), nullptr);
+  EXPECT_EQ(doc->FindElement("missing"), nullptr);
+  EXPECT_EQ(PixelAt(*doc, 10, 10), 0xFF00FF00u);
+  EXPECT_EQ(PixelAt(*doc, 40, 10), 0xFF0000FFu);
+  EXPECT_EQ(PixelAt(*doc, 85, 5), 0xFFFF0000u);
+  EXPECT_EQ(PixelAt(*doc, 85, 45), 0xFFFF0000u);
+  // One added later is found too.
+  auto* nested = dynamic_cast<TSVGDocument*>(doc->FindElement("r")->GetOwnerDocument());
+  ASSERT_NE(nested, nullptr);
+  auto added = std::make_unique<TSVGRectangle>(nested);
+  added->SetID("late");
+  TSVGRectangle* late = added.get();
+  nested->AddChild(added.release());
+  EXPECT_EQ(doc->FindElement("late"), late);
+  doc->SetOptions(doc->GetOptions() - soSVGRules);
+  EXPECT_EQ(doc->FindElement("late"), nullptr);
+  EXPECT_EQ(nested->FindElement("late"), late);
 }
 
 // With soSVGRules a use may name an element of another document ("file.svg#id", SVG 1.1, 5.6),
