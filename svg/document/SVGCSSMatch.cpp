@@ -11,7 +11,6 @@
 
 #include "platform/core/StrUtils.h"
 #include "svg/document/SVGGraphicElement.h"
-#include "svg/document/SVGStructure.h"
 #include "svg/document/SVGStyle.h"
 
 namespace ov {
@@ -199,8 +198,7 @@ bool MatchesCompound(TSVGElement& E, const TCompound& C) {
           if (!E.HasLanguage(s.Value)) return false;
         } else if (SameText(s.Name, "link")) {
           // Nothing has been visited in a still picture: every link is an unvisited one.
-          auto* anchor = dynamic_cast<TSVGAnchor*>(&E);
-          if (!anchor || Trim(anchor->GetHRef()).empty()) return false;
+          if (!E.IsLink()) return false;
         } else {
           // Dynamic and unknown pseudo-classes never hold in a still picture.
           return false;

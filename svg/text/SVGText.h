@@ -298,6 +298,34 @@ class TSVGTextSpan : public TSVGCustomTextContentChild {
   TSVGElementType GetSVGType() const override { return SVGType(); }
 };
 
+// A link inside text (SVG's rules): its characters are laid out as a span's are; it keeps its
+// target and is written back as the a element it was read from.
+class TSVGTextLink : public TSVGTextSpan {
+  OV_CLASS(TSVGTextLink, TSVGTextSpan)
+
+ public:
+  static void PublishProperties(TPropertyBuilder<TSVGTextLink>& B);
+  explicit TSVGTextLink(TSVGDocument* aOwner) : TSVGTextSpan(aOwner) {}
+  std::string SVGTypeName() const override { return "a"; }
+  bool IsLink() const override;
+
+  // The link target as written (an IRI, not only a local reference).
+  const std::string& GetHRef() const { return FHRef; }
+  void SetHRef(const std::string& Value);
+  void Clear() override;
+  void AssignProperties(const TPersistent* Source) override;
+
+ protected:
+  void ReadAttributes(const IXMLNode& Node) override;
+  void WriteAttributes(IXMLNode& Node) override;
+  bool IsOwnAttribute(std::string_view Name) const override {
+    return Name == "href" || TSVGTextSpan::IsOwnAttribute(Name);
+  }
+
+ private:
+  std::string FHRef;
+};
+
 // Characters set along the outline of a referenced path element.
 class TSVGTextPath : public TSVGCustomTextContentChild {
   OV_CLASS(TSVGTextPath, TSVGCustomTextContentChild)

@@ -186,6 +186,14 @@ TEST(SVGRoundTrip, RulesOfALinkedSheetAreWrittenWithTheDocument) {
   std::filesystem::remove(sheet);
 }
 
+// With SVG's rules a link inside text keeps its target and is written as the a element it was.
+TEST(SVGRoundTrip, ALinkInsideTextKeepsItsTarget) {
+  ExpectRoundTrips(R"(<svg xmlns:xlink="http://www.w3.org/1999/xlink"><text>A <a xlink:href="x.svg#y">b</a></text></svg>)",
+                   R"(<a xlink:href="x.svg#y">b</a>)", SVGDefaultOptions + soSVGRules);
+  ExpectRoundTrips(R"(<svg><text>A <a href="x.svg"><tspan fill="red">b</tspan></a></text></svg>)",
+                   R"(xlink:href="x.svg")", SVGDefaultOptions + soSVGRules);
+}
+
 TEST(SVGBinaryReader, RefusesTextThatXMLCannotHold) {
   auto doc = FromText(R"(<svg xmlns="http://www.w3.org/2000/svg"><rect id="MARK" data-q="VALUE7" width="5" height="5"/>)"
                       R"(<metadata><x/></metadata></svg>)");

@@ -391,7 +391,8 @@ TEST_F(StyleSheetImport, StyleSheetInstructionsLinkSheetsBeforeTheDocumentsOwn) 
 TEST(StyleSheet, CSSSelectorsWithTheSVGRulesOption) {
   const std::string body = R"(<g id="outer" class="box"><g id="inner"><rect id="a" class="x" width="1"/>)"
                            R"(<circle id="b" lang="en-GB"/><rect id="c" foo="one two"/></g></g><rect id="d"/>)"
-                           R"(<a xlink:href="x.svg"><rect id="e"/></a><a><rect id="f"/></a>)";
+                           R"(<a xlink:href="x.svg"><rect id="e"/></a><a><rect id="f"/></a>)"
+                           R"(<text><a id="g" xlink:href="x.svg">t</a><tspan id="h">u</tspan></text>)";
   struct Case {
     const char* Sheet;
     const char* Id;
@@ -417,6 +418,10 @@ TEST(StyleSheet, CSSSelectorsWithTheSVGRulesOption) {
       {":link rect { fill: green }", "f", claBlack},
       {":visited rect { fill: green }", "e", claBlack},
       {":link { fill: green }", "a", claBlack},
+      {":link { fill: green }", "g", claGreen},
+      {"text > a { fill: green }", "g", claGreen},
+      {"a + tspan { fill: green }", "h", claGreen},
+      {"tspan { fill: green }", "g", claBlack},
       {"g#outer * * rect { fill: red } g#outer * rect.x { fill: green }", "a", claGreen},
       {"#inner rect { fill: green } g g rect { fill: red }", "a", claGreen},
   };
