@@ -647,31 +647,17 @@ TImagePtr TFilterRun::Flood(TSVGFilterPrimitive& P, bool Linear, const TRectF& S
 }
 
 TImagePtr TFilterRun::Offset(TSVGFilterPrimitive& P, const TFilterImage& In) {
-  const float dx = LenX(Number(P, "dx", 0)), dy = LenY(Number(P, "dy", 0));
+  // The shift is whole pixels of the filter image (halves go back), so the input's edges stay
+  // as sharp as they were instead of being spread over two pixels.
+  const int ix = ToPixel(std::ceil(double(LenX(Number(P, "dx", 0))) - 0.5));
+  const int iy = ToPixel(std::ceil(double(LenY(Number(P, "dy", 0))) - 0.5));
   auto out = Blank();
-  // Bilinear sampling at (x - dx, y - dy); whole-pixel shifts copy exactly.
-  const int ix = ToPixel(std::floor(dx)), iy = ToPixel(std::floor(dy));
-  const float fx = dx - float(ix), fy = dy - float(iy);
-  if (fx < 1e-3f && fy < 1e-3f) {
-    for (int y = 0; y < FH; ++y) {
-      const int sy = y - iy;
-      if (sy < 0 || sy >= In.Height) continue;
-      const int x0 = std::max(0, ix), x1 = std::min(FW, In.Width + ix);
-      if (x0 < x1) std::copy_n(In.At(x0 - ix, sy), size_t(x1 - x0) * 4, out->At(x0, y));
-    }
-    return out;
+  for (int y = 0; y < FH; ++y) {
+    const int sy = y - iy;
+    if (sy < 0 || sy >= In.Height) continue;
+    const int x0 = std::max(0, ix), x1 = std::min(FW, In.Width + ix);
+    if (x0 < x1) std::copy_n(In.At(x0 - ix, sy), size_t(x1 - x0) * 4, out->At(x0, y));
   }
-  auto at = [&](int x, int y, int c) -> float {
-    return x < 0 || y < 0 || x >= In.Width || y >= In.Height ? 0.0f : In.At(x, y)[c];
-  };
-  for (int y = 0; y < FH; ++y)
-    for (int x = 0; x < FW; ++x) {
-      float* d = out->At(x, y);
-      const int sx = x - ix, sy = y - iy;
-      for (int c = 0; c < 4; ++c)
-        d[c] = (1 - fx) * (1 - fy) * at(sx, sy, c) + fx * (1 - fy) * at(sx - 1, sy, c) +
-               (1 - fx) * fy * at(sx, sy - 1, c) + fx * fy * at(sx - 1, sy - 1, c);
-    }
   return out;
 }
 
@@ -1210,7 +1196,10 @@ TImagePtr TFilterRun::Lighting(TSVGFilterPrimitive& P, const TFilterImage& In, b
       s.PointsAtX = px(Number(*light, "pointsAtX", 0));
       s.PointsAtY = py(Number(*light, "pointsAtY", 0));
       s.PointsAtZ = pz(Number(*light, "pointsAtZ", 0));
+      // A negative exponent would make the spot brightest away from its axis and without
+      // bound at its side: out of range, it is the default.
       s.SpotExponent = Number(*light, "specularExponent", 1);
+      if (!(s.SpotExponent >= 0)) s.SpotExponent = 1;
       s.HasConeAngle = light->HasAttr("limitingConeAngle");
       s.LimitingConeAngle = Number(*light, "limitingConeAngle", 90);
     }
