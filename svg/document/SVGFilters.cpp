@@ -1012,18 +1012,30 @@ TImagePtr TFilterRun::Image(TSVGFilterPrimitive& P, const TRectF& Sub, bool Line
 TImagePtr TFilterRun::Tile(const TResult& In, const TFilterImage& Img, const TRectF& Sub) {
   (void)Sub;
   auto out = Blank();
-  // The tile's origin is the input subregion's corner, unclipped.
-  const int ox = ToPixel(std::floor(In.Sub.Left * FSx + FOx + 1e-3f));
-  const int oy = ToPixel(std::floor(In.Sub.Top * FSy + FOy + 1e-3f));
-  const int tw = ToPixel(std::ceil(In.Sub.Right * FSx + FOx - 1e-3f)) - ox;
-  const int th = ToPixel(std::ceil(In.Sub.Bottom * FSy + FOy - 1e-3f)) - oy;
-  if (tw <= 0 || th <= 0) return out;
-  for (int y = 0; y < FH; ++y)
-    for (int x = 0; x < FW; ++x) {
-      int sx = ox + ((x - ox) % tw + tw) % tw, sy = oy + ((y - oy) % th + th) % th;
-      if (sx < 0 || sy < 0 || sx >= FW || sy >= FH) continue;
-      std::copy_n(Img.At(sx, sy), 4, out->At(x, y));
-    }
+  // The tile is the input subregion, unclipped; each output pixel takes the input pixel at the
+  // same place within its tile. Places are kept in fractional pixels, so the period stays exact
+  // when a side is not a whole number of pixels (tiles far from the origin do not drift).
+  const double ox = double(In.Sub.Left) * FSx + FOx, oy = double(In.Sub.Top) * FSy + FOy;
+  const double tw = double(In.Sub.Width()) * FSx, th = double(In.Sub.Height()) * FSy;
+  if (!(tw > 1e-6) || !(th > 1e-6) || !std::isfinite(ox) || !std::isfinite(oy) || !std::isfinite(tw) ||
+      !std::isfinite(th))
+    return out;
+  auto source = [](int I, double O, double T, int Size) {
+    const double u = double(I) + 0.5 - O;
+    const double m = u - std::floor(u / T) * T;
+    const int lo = ToPixel(std::floor(O + 1e-3)), hi = ToPixel(std::ceil(O + T - 1e-3)) - 1;
+    const int v = std::clamp(ToPixel(std::floor(O + m)), lo, std::max(lo, hi));
+    return v >= 0 && v < Size ? v : -1;
+  };
+  std::vector<int> cols(static_cast<size_t>(FW));
+  for (int x = 0; x < FW; ++x) cols[size_t(x)] = source(x, ox, tw, Img.Width);
+  for (int y = 0; y < FH; ++y) {
+    const int sy = source(y, oy, th, Img.Height);
+    if (sy < 0) continue;
+    float* d = out->At(0, y);
+    for (int x = 0; x < FW; ++x)
+      if (const int sx = cols[size_t(x)]; sx >= 0) std::copy_n(Img.At(sx, sy), 4, d + size_t(x) * 4);
+  }
   return out;
 }
 

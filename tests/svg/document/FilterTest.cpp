@@ -505,6 +505,19 @@ TEST(Filter, TileRepeatsTheInputSubregion) {
   for (int x : {2, 22, 82}) EXPECT_TRUE(Near(whole, x, 55, kClear)) << x;
 }
 
+TEST(Filter, TilesKeepTheirPeriodWhenItIsNotWholePixels) {
+  // 10 user units are 12.5 pixels under scale(1.25): tile 7 still starts at 70 (87.5 pixels).
+  const TBitmap b = Render(R"~(<filter id="f" filterUnits="userSpaceOnUse" x="0" y="0" width="80" height="80">)~"
+                           R"~(<feFlood flood-color="#0000FF" x="0" y="0" width="5" height="5"/>)~"
+                           R"~(<feOffset x="0" y="0" width="10" height="10"/><feTile/></filter>)~"
+                           R"~(<g transform="scale(1.25)"><rect width="80" height="80" filter="url(#f)"/></g>)~");
+  for (int x : {2, 15, 90, 92}) EXPECT_TRUE(Near(b, x, 2, kBlue)) << x;
+  for (int x : {8, 21, 96, 98}) EXPECT_TRUE(Near(b, x, 2, kClear)) << x;
+  // And down the page alike.
+  EXPECT_TRUE(Near(b, 2, 91, kBlue));
+  EXPECT_TRUE(Near(b, 2, 97, kClear));
+}
+
 TEST(Filter, ImageShowsAnElementAtTheSubregionCorner) {
   const TBitmap b = Render(R"~(<defs><rect id="r" width="10" height="10" fill="#0000FF"/></defs>)~"
                            R"~(<filter id="f" filterUnits="userSpaceOnUse" x="0" y="0" width="100" height="100">)~"
