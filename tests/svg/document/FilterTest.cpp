@@ -702,6 +702,29 @@ TEST(Filter, ConvolveMatrixParameters) {
   }
 }
 
+TEST(Filter, StitchedTurbulenceTilesItsUserSpaceSubregion) {
+  // The 20 x 20 subregion at (10, 10), 40 x 40 pixels under scale(2), repeated by feTile. With
+  // stitching the noise runs on across each seam as smoothly as between any two columns (column
+  // X + 1 is close to the line through columns X - 1 and X); without, it jumps.
+  auto kink = [](const char* Stitch, int X) {
+    const TBitmap b = Render(std::string(R"~(<filter id="f" filterUnits="userSpaceOnUse" x="0" y="0" width="50" )~"
+                                         R"~(height="50"><feTurbulence baseFrequency="0.1" type="fractalNoise" )~") +
+                             Stitch + R"~( x="10" y="10" width="20" height="20"/><feTile/></filter>)~"
+                                      R"~(<g transform="scale(2)"><rect width="50" height="50" filter="url(#f)"/></g>)~");
+    int total = 0;
+    for (int y = 20; y < 60; ++y) {
+      auto a = [&](int x) { return Channel(b.GetPixel(x, y), 24); };
+      total += std::abs(a(X + 1) - (2 * a(X) - a(X - 1)));
+    }
+    return total;
+  };
+  const int inside = kink(R"~(stitchTiles="stitch")~", 40);
+  const int stitched = kink(R"~(stitchTiles="stitch")~", 59);
+  const int plain = kink(R"~(stitchTiles="noStitch")~", 59);
+  EXPECT_LT(stitched, 3 * inside + 40) << inside;
+  EXPECT_GT(plain, 3 * stitched) << inside;
+}
+
 TEST(Filter, TurbulenceColoursAreInTheWorkingSpace) {
   // At frequency 0 the noise is 0 everywhere: fractal noise gives 0.5 in every channel, which
   // is 188 when it stands for linearRGB and 128 in sRGB.
