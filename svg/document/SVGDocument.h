@@ -186,6 +186,8 @@ class TSVGDocument : public TSVGCustomViewBox {
   // Sheets being read through @import, innermost last: a sheet that imports itself (or one
   // importing it) is not read again.
   std::vector<std::string> FImporting;
+  // How many @media blocks the sheet being read is inside.
+  int FMediaDepth = 0;
   void MergeDeclarations(TSVGStyle& Rule, const std::string& Declarations);
   // The element with that id in a svg nested anywhere inside this document, or nil.
   TSVGElement* FindNestedElement(const std::string& Id);

@@ -196,6 +196,39 @@ TEST(SVGViewport, IdsAcrossNestedSvgElements) {
   EXPECT_EQ(nested->FindElement("late"), late);
 }
 
+// The switch an editor writes for its own data: an unknown element holding markup, with a
+// requiredExtensions no viewer has, then the drawing. The switch cannot hold the defs that keeps
+// such markup elsewhere, so the unknown element is skipped and the drawing is chosen.
+TEST(SVGSwitch, AnUnknownFirstChildHoldingMarkupIsSkipped) {
+  for (const bool rules : {false, true}) {
+    auto doc = std::make_unique<TSVGDocument>();
+    if (rules) doc->SetOptions(doc->GetOptions() + soSVGRules);
+    doc->LoadFromText(R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:i="urn:x" width="100" height="100"><switch>
+        <foreignObject requiredExtensions="urn:x" width="1" height="1"><i:ref/><rect width="100" height="100" fill="#FF0000"/></foreignObject>
+        <g><rect width="20" height="20" fill="#00FF00"/></g></switch></svg>)~");
+    EXPECT_EQ(PixelAt(*doc, 10, 10), 0xFF00FF00u) << rules;
+  }
+}
+
+// With soSVGRules an element its parent may not hold is skipped and the rest is drawn; the
+// library's own rules refuse the document.
+TEST(SVGStructure, MisplacedElementsAreSkippedBySVGRules) {
+  const std::string text = R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">
+      <defs><stop offset="0"/><linearGradient id="g"><stop stop-color="#00FF00"/></linearGradient></defs>
+      <switch><linearGradient id="x"/><rect width="20" height="20" fill="url(#g)"/></switch></svg>)~";
+  auto doc = std::make_unique<TSVGDocument>();
+  EXPECT_THROW(doc->LoadFromText(text), ESVGException);
+  doc->SetOptions(doc->GetOptions() + soSVGRules);
+  doc->LoadFromText(text);
+  EXPECT_EQ(PixelAt(*doc, 10, 10), 0xFF00FF00u);
+  EXPECT_EQ(doc->FindElement("x"), nullptr);
+  // Written back, what was skipped stays away.
+  TSVGDocument again;
+  again.SetOptions(doc->GetOptions());
+  again.LoadFromText(doc->SaveToText());
+  EXPECT_EQ(again.SaveToText(), doc->SaveToText());
+}
+
 // With soSVGRules a use may name an element of another document ("file.svg#id", SVG 1.1, 5.6),
 // read under the rules of linked files; its content inherits from the use. A document that
 // comes round again, a file outside the folder and the library's own rules show nothing.
