@@ -145,6 +145,13 @@ class TSVGCustomText : public TSVGGraphicElement {
   // a content child.
   using TSVGGraphicElement::GetBoundsRect;
   TRectF GetBoundsRect() override;
+  // The object bounding box (bounding-box units of filters, paint servers, clip paths and
+  // masks): with soSVGRules the union of the glyph cells of the whole text, each glyph's
+  // advance by its font's ascent and descent where the glyph was placed, for a content child
+  // too (a span has no box of its own); else the drawn glyphs' bounds.
+  TRectF GetPaintBox() override;
+  // The bounds of the element's own glyphs, which the canvas fills.
+  TRectF GetTileAnchor(const TRectF& PaintBox) override;
   // Size of the text: advance of the element's characters and of its children's, line height.
   virtual TSizeF MeasureText(TCanvas* Canvas);
   // The pen after aChar: aKerning is its glyph advance (width, height).
@@ -233,6 +240,8 @@ class TSVGCustomText : public TSVGGraphicElement {
   // The root's: bumped by every change of the text or of any of its content children.
   unsigned FRootGeneration = 1;
   TRectF FTextBounds;
+  // The root's: the union of the glyph cells of the whole text (empty without any).
+  TRectF FCellBounds;
   bool FInLayout = false;
   TSVGElement* FListenedTo = nullptr;
   // The parent when it is a text element, kept by SetParent: layout asks for it per character.

@@ -1467,8 +1467,8 @@ void TSVGCustomText::UpdateLayout() {
   layout.Run();
   // Every element of the text gets its results, also those that drew nothing this time.
   std::vector<TSVGCustomText*> stack{this};
-  TRectF bounds;
-  bool any = false;
+  TRectF bounds, cells;
+  bool any = false, anyCell = false;
   while (!stack.empty()) {
     TSVGCustomText* e = stack.back();
     stack.pop_back();
@@ -1481,6 +1481,11 @@ void TSVGCustomText::UpdateLayout() {
       shape->SetFillMode(fmNonZero);
     }
     e->FCells = std::move(out.Cells);
+    if (!e->FCells.IsEmpty()) {
+      const TRectF r = e->FCells.GetPointsBounds();
+      cells = anyCell ? TRectF::Union(cells, r) : r;
+      anyCell = true;
+    }
     e->FPlacedChars = std::move(out.Placed);
     e->FLayoutGeneration = FRootGeneration;
     if (!shape->IsEmpty()) {
@@ -1492,6 +1497,7 @@ void TSVGCustomText::UpdateLayout() {
       if (auto* t = dynamic_cast<TSVGCustomText*>(e->GetItem(i))) stack.push_back(t);
   }
   FTextBounds = any ? bounds : TRectF(GetX(), GetY(), GetX(), GetY());
+  FCellBounds = anyCell ? cells : TRectF();
   FTextWidth = FTextBounds.Width();
   FTextHeight = FTextBounds.Height();
 }
@@ -1518,6 +1524,22 @@ TRectF TSVGCustomText::GetBoundsRect() {
   TOvPathData* shape = GetShapeCache();
   if (shape->IsEmpty()) return TRectF(GetX(), GetY(), GetX(), GetY());
   return shape->GetBounds();
+}
+
+TRectF TSVGCustomText::GetPaintBox() {
+  if (!GetOptions().Contains(soSVGRules)) return GetBoundsRect();
+  TSVGCustomText* root = GetTextRoot();
+  root->UpdateLayout();
+  // A text without any character has no box: its position, without area, as GetBoundsRect.
+  if (root->FCellBounds.IsEmpty()) return root->GetBoundsRect();
+  return root->FCellBounds;
+}
+
+TRectF TSVGCustomText::GetTileAnchor(const TRectF& PaintBox) {
+  if (!GetOptions().Contains(soSVGRules)) return PaintBox;
+  UpdateLayout();
+  TOvPathData* shape = GetShapeCache();
+  return shape->IsEmpty() ? PaintBox : shape->GetBounds();
 }
 
 TSizeF TSVGCustomText::MeasureText(TCanvas* Canvas) {
