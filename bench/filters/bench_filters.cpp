@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "bench/common/GeneratedDocuments.h"
 #include "platform/graphics/Bitmap.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/document/SVGFilterKernels.h"
@@ -116,9 +117,7 @@ void BM_FilterDocument(benchmark::State& State) {
                      R"~(<feMerge><feMergeNode in="tiles"/><feMergeNode/></feMerge></filter>)~"
                      R"~(<g filter="url(#f)")~";
   text += rotated ? R"~( transform="rotate(30 256 256)">)~" : ">";
-  for (int i = 0; i < 40; ++i)
-    text += "<circle cx=\"" + std::to_string(60 + (i % 8) * 52) + "\" cy=\"" + std::to_string(60 + (i / 8) * 90) +
-            "\" r=\"30\" fill=\"#" + (i % 2 ? std::string("d04020") : std::string("2080c0")) + "\"/>";
+  text += bench::CircleGrid();
   text += "</g></svg>";
   TSVGDocument doc;
   doc.SetOptions(doc.GetOptions() + soFilters);

@@ -48,6 +48,10 @@ class TSVGGroup : public TSVGCustomGroup {
   bool IsOwnAttribute(std::string_view Name) const override { return IsXYWH(Name); }
 };
 
+// The target of a link element as written (href, else xlink:href), and writing it back.
+std::string ReadLinkTarget(const IXMLNode& Node);
+void WriteLinkTarget(IXMLNode& Node, const std::string& HRef);
+
 // The link `a`: drawn as a group; its target is kept and written back, never followed.
 class TSVGAnchor : public TSVGGroup {
   OV_CLASS(TSVGAnchor, TSVGGroup)

@@ -509,23 +509,12 @@ void TSVGTextLink::AssignProperties(const TPersistent* Source) {
 
 void TSVGTextLink::ReadAttributes(const IXMLNode& Node) {
   TSVGTextSpan::ReadAttributes(Node);
-  // As for the a element outside text: SVG 2's plain href wins over xlink:href.
-  const std::string xlink = Node.FindNamespaceURI("xlink");
-  const std::string ns = xlink.empty() ? std::string(XLinkNamespaceURI) : xlink;
-  if (Node.HasAttribute("href"))
-    FHRef = Node.GetAttribute("href");
-  else if (Node.HasAttribute("href", ns))
-    FHRef = Node.GetAttribute("href", ns);
-  else
-    FHRef.clear();
+  FHRef = ReadLinkTarget(Node);
 }
 
 void TSVGTextLink::WriteAttributes(IXMLNode& Node) {
   TSVGTextSpan::WriteAttributes(Node);
-  if (FHRef.empty())
-    Node.RemoveAttribute("href", XLinkNamespaceURI);
-  else
-    Node.SetAttribute("xlink:href", XLinkNamespaceURI, FHRef);
+  WriteLinkTarget(Node, FHRef);
 }
 
 // ---------------------------------------------------------------------------------------------
