@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/core/Guards.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Glyphs.h"
 #include "svg/document/SVGDocument.h"
@@ -45,29 +46,29 @@ std::string GlyphDocumentText(const std::string& Bytes) {
 }
 
 // Glyph documents read once each, by the bytes they were read from (kept alive with them, so
-// an address is never reused while its entry stands). Only used on the drawing thread of the
-// caller: the lock keeps concurrent renders apart.
+// an address is never reused while its entry stands). One lock keeps concurrent renders of a
+// document apart; it is recursive because a glyph document may hold text in a colour font.
 struct TGlyphDocument {
   std::shared_ptr<const std::string> Bytes;
-  std::unique_ptr<TSVGDocument> Document;  // nullptr when the bytes are no SVG we read
+  std::shared_ptr<TSVGDocument> Document;  // nullptr when the bytes are no SVG we read
 };
 
-std::mutex& GlyphDocumentLock() {
-  static std::mutex m;
+std::recursive_mutex& GlyphDocumentLock() {
+  static std::recursive_mutex m;
   return m;
 }
 
-TSVGDocument* GlyphDocumentFor(const std::shared_ptr<const std::string>& Bytes) {
+std::shared_ptr<TSVGDocument> GlyphDocumentFor(const std::shared_ptr<const std::string>& Bytes) {
   static std::map<const std::string*, TGlyphDocument> documents;
   auto it = documents.find(Bytes.get());
-  if (it != documents.end()) return it->second.Document.get();
+  if (it != documents.end()) return it->second.Document;
   if (documents.size() > 256) documents.clear();  // bounded: a text shows few documents
   TGlyphDocument entry;
   entry.Bytes = Bytes;
   const std::string text = GlyphDocumentText(*Bytes);
   if (!text.empty()) {
     try {
-      auto doc = std::make_unique<TSVGDocument>();
+      auto doc = std::make_shared<TSVGDocument>();
       doc->SetOptions(SVGRecommendationOptions);
       doc->LoadFromText(text);
       entry.Document = std::move(doc);
@@ -75,20 +76,24 @@ TSVGDocument* GlyphDocumentFor(const std::shared_ptr<const std::string>& Bytes) 
       entry.Document.reset();
     }
   }
-  return documents.emplace(Bytes.get(), std::move(entry)).first->second.Document.get();
+  return documents.emplace(Bytes.get(), std::move(entry)).first->second.Document;
 }
 
 // Draws the element of a glyph document that draws the glyph, in document units under M.
 void DrawGlyphDocument(const TColorGlyph& Glyph, const TMatrix& M, TCanvas* Canvas) {
-  std::lock_guard<std::mutex> lock(GlyphDocumentLock());
-  TSVGDocument* doc = GlyphDocumentFor(Glyph.Document);
+  std::lock_guard<std::recursive_mutex> lock(GlyphDocumentLock());
+  // Glyph documents drawing colour glyphs of their own go no deeper than this.
+  thread_local int depth = 0;
+  if (depth >= 2) return;
+  TScopedValue<int> deeper(depth, depth + 1);
+  const std::shared_ptr<TSVGDocument> doc = GlyphDocumentFor(Glyph.Document);
   if (!doc) return;
   TSVGElement* element = doc->FindElement(Glyph.ElementId);
   // Lengths in percentages refer to the em square; the document's own viewport is not used.
   const TRectF em(0, 0, 1000, 1000);
   const TMatrix m = Glyph.DocumentMatrix * M;
   try {
-    if (element == doc || (!element && doc->GetID() == Glyph.ElementId)) {
+    if (element == doc.get() || (!element && doc->GetID() == Glyph.ElementId)) {
       for (TSVGElement* child : doc->GetItems())
         if (auto* g = dynamic_cast<TSVGGraphicElement*>(child)) g->Draw(m, Canvas, em);
     } else if (auto* g = dynamic_cast<TSVGGraphicElement*>(element)) {
