@@ -266,9 +266,10 @@ TSVGCompositeScope::TSVGCompositeScope(TSVGGraphicElement& Element, TCanvas* Can
   if (!clipContent && !textPart && options.Contains(soMasks))
     if (const std::string id = MaskReference(Element); !id.empty())
       FMask = dynamic_cast<TSVGMask*>(Find(Element, id));
-  // A filter reference that finds no filter element hides the element; "none" and a value that
-  // does not parse leave it as it is, and so does a reference back to a filter being run
-  // (feImage showing its own element).
+  // A filter reference that finds no filter element hides the element; in a list of several
+  // items it makes the whole list be ignored instead (the element is drawn unfiltered). "none"
+  // and a value that does not parse leave it as it is, and so does a reference back to a filter
+  // being run (feImage showing its own element).
   if (!clipContent && !textPart && options.Contains(soFilters))
     if (const std::optional<std::string> filter = Element.GetFilterText())
       if (auto items = SVGParseFilterList(Trim(*filter))) {
@@ -279,7 +280,7 @@ TSVGCompositeScope::TSVGCompositeScope(TSVGGraphicElement& Element, TCanvas* Can
           missing = missing || !item.Filter;
           loop = loop || (item.Filter && IsActive(item.Filter));
         }
-        if (!loop) {
+        if (!loop && !(missing && items->size() > 1)) {
           FReplaced = true;
           if (!missing) FFilters = std::move(*items);
         }
