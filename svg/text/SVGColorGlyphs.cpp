@@ -107,9 +107,9 @@ void DrawGlyphDocument(const TColorGlyph& Glyph, const TMatrix& M, TCanvas* Canv
 }  // namespace
 
 bool IsEmojiChar(char32_t Ch) {
-  return (Ch >= 0x1F000 && Ch <= 0x1FAFF) || (Ch >= 0x2600 && Ch <= 0x27BF) || (Ch >= 0x2B00 && Ch <= 0x2BFF) ||
-         Ch == 0x00A9 || Ch == 0x00AE || Ch == 0x203C || Ch == 0x2049 || Ch == 0x2122 || (Ch >= 0x2190 && Ch <= 0x21FF) ||
-         (Ch >= 0x2300 && Ch <= 0x23FF);
+  // The pictographs and the symbol and dingbat blocks, whose emoji take variation selectors
+  // and joiners; other symbols stay with the text around them.
+  return (Ch >= 0x1F000 && Ch <= 0x1FAFF) || (Ch >= 0x2600 && Ch <= 0x27BF);
 }
 
 bool IsEmojiJoiner(char32_t Ch) {
