@@ -63,6 +63,13 @@ struct TColorFace {
     std::shared_ptr<const std::string> Bytes;
   };
   std::vector<TDocument> Documents;
+  // Bitmap glyphs by (glyph, strike): the picture and its bearings in strike pixels, shared by
+  // every size drawn from that strike.
+  struct TPicture {
+    std::shared_ptr<const TBitmap> Image;
+    int Left = 0, Top = 0;
+  };
+  std::map<std::pair<uint32_t, int>, TPicture> Pictures;
   ~TColorFace() {
     if (Face) FT_Done_Face(Face);
   }
@@ -177,22 +184,32 @@ int StrikeFor(FT_Face face, float size) {
 bool BitmapGlyph(TColorFace& face, const TFont& font, uint32_t g, float ascent, TColorGlyph& out) {
   FT_Face f = face.Face;
   const int strike = StrikeFor(f, font.GetSize());
-  if (strike < 0 || FT_Select_Size(f, strike) != 0) return false;
-  if (FT_Load_Glyph(f, g, FT_LOAD_COLOR) != 0) return false;
-  const FT_GlyphSlot slot = f->glyph;
-  const FT_Bitmap& b = slot->bitmap;
-  if (slot->format != FT_GLYPH_FORMAT_BITMAP || b.pixel_mode != FT_PIXEL_MODE_BGRA || b.width == 0 || b.rows == 0)
-    return false;
-  auto image = std::make_shared<TBitmap>(int(b.width), int(b.rows));
-  // FreeType's BGRA is premultiplied, byte for byte our pixel format.
-  for (unsigned y = 0; y < b.rows; ++y) {
-    const unsigned char* row = b.buffer + std::ptrdiff_t(y) * b.pitch;
-    std::copy(row, row + size_t(b.width) * 4, reinterpret_cast<unsigned char*>(image->Bits() + size_t(y) * b.width));
+  if (strike < 0) return false;
+  auto it = face.Pictures.find({g, strike});
+  if (it == face.Pictures.end()) {
+    TColorFace::TPicture picture;
+    if (FT_Select_Size(f, strike) == 0 && FT_Load_Glyph(f, g, FT_LOAD_COLOR) == 0) {
+      const FT_GlyphSlot slot = f->glyph;
+      const FT_Bitmap& b = slot->bitmap;
+      if (slot->format == FT_GLYPH_FORMAT_BITMAP && b.pixel_mode == FT_PIXEL_MODE_BGRA && b.width > 0 && b.rows > 0) {
+        auto image = std::make_shared<TBitmap>(int(b.width), int(b.rows));
+        // FreeType's BGRA is premultiplied, byte for byte our pixel format.
+        for (unsigned y = 0; y < b.rows; ++y) {
+          const unsigned char* row = b.buffer + std::ptrdiff_t(y) * b.pitch;
+          std::copy(row, row + size_t(b.width) * 4, reinterpret_cast<unsigned char*>(image->Bits() + size_t(y) * b.width));
+        }
+        picture = {std::move(image), slot->bitmap_left, slot->bitmap_top};
+      }
+    }
+    if (face.Pictures.size() > 1024) face.Pictures.clear();  // bounded; read again on demand
+    it = face.Pictures.emplace(std::make_pair(g, strike), std::move(picture)).first;
   }
+  const TColorFace::TPicture& p = it->second;
+  if (!p.Image) return false;
   const float s = font.GetSize() / (float(f->available_sizes[strike].y_ppem) / 64);
-  out.Image = std::move(image);
-  out.ImageRect = TRectF(float(slot->bitmap_left) * s, ascent - float(slot->bitmap_top) * s,
-                         float(slot->bitmap_left + int(b.width)) * s, ascent - float(slot->bitmap_top - int(b.rows)) * s);
+  out.Image = p.Image;
+  out.ImageRect = TRectF(float(p.Left) * s, ascent - float(p.Top) * s, float(p.Left + p.Image->GetWidth()) * s,
+                         ascent - float(p.Top - p.Image->GetHeight()) * s);
   return true;
 }
 
