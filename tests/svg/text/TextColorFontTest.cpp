@@ -291,6 +291,22 @@ TEST_F(ColorFonts, LayersTurnWithTheGlyph) {
   EXPECT_EQ(b.GetPixel(int(p.Stem.X), int(p.Stem.Y)) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+TEST_F(ColorFonts, OddValuesDrawWithoutRaisingOrLeavingLayersOpen) {
+  for (const char* attributes :
+       {R"(x="20" font-size="1e30")", R"(x="20" font-size="0")", R"(x="20" font-size="-5")",
+        R"(x="20" font-size="100" rotate="NaN")", R"(x="1e38" font-size="100" opacity="0.5")",
+        R"(x="20" font-size="1e-6" opacity="0.5")"}) {
+    SCOPED_TRACE(attributes);
+    auto doc = Load(std::string(R"(<text y="100" font-family="Layered" fill="blue" )") + attributes + ">HH</text>");
+    TBitmap bitmap(200, 120);
+    TCanvas& canvas = bitmap.Canvas();
+    ASSERT_TRUE(canvas.BeginScene());
+    EXPECT_NO_THROW(doc->Draw(&canvas, bitmap.BoundsF()));
+    EXPECT_EQ(canvas.GetLayerCount(), 0);
+    canvas.EndScene();
+  }
+}
+
 // The emoji fonts of the conformance suite: a bitmap font (CBDT), an OpenType font with sbix
 // pictures, and one with SVG glyph documents.
 class SuiteColorFonts : public ColorFonts {
