@@ -1252,6 +1252,7 @@ void TSVGTextLayout::AddBand(TSVGCustomText* Owner, float Offset, float Thicknes
       rect.AddRectangle(TRectF(done.X0, done.Offset - done.Thickness / 2, done.X1, done.Offset + done.Thickness / 2), 0, 0);
       rect.ApplyMatrix(done.Matrix);
       Output(done.Owner).Glyphs.AddPath(rect);
+      Output(done.Owner).Plain.AddPath(rect);
       break;
     }
   }
@@ -1264,6 +1265,7 @@ void TSVGTextLayout::FlushDecorations() {
     rect.AddRectangle(TRectF(b.X0, b.Offset - b.Thickness / 2, b.X1, b.Offset + b.Thickness / 2), 0, 0);
     rect.ApplyMatrix(b.Matrix);
     Output(b.Owner).Glyphs.AddPath(rect);
+    Output(b.Owner).Plain.AddPath(rect);
   }
   FOpenBands.clear();
 }

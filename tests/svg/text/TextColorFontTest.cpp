@@ -291,6 +291,20 @@ TEST_F(ColorFonts, LayersTurnWithTheGlyph) {
   EXPECT_EQ(b.GetPixel(int(p.Stem.X), int(p.Stem.Y)) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+TEST_F(ColorFonts, DecorationsOfTextWithColourGlyphsKeepTheFill) {
+  const TProbes p = Probes();
+  std::shared_ptr<const TMemoryFont> font = TMemoryFont::Load(Layered);
+  TFont f;
+  f.SetFamily(font->Family());
+  f.SetSize(100);
+  const TFontMetrics m = GetFontMetrics(f);
+  ASSERT_GT(m.UnderlineThickness, 2);
+  auto doc = Load(R"(<text x="20" y="100" font-family="Layered" font-size="100" fill="blue" text-decoration="underline">H</text>)");
+  const TBitmap b = Render(*doc);
+  EXPECT_EQ(b.GetPixel(int(p.Open.X), int(100 + m.UnderlinePosition)) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(b.GetPixel(int(p.Stem.X), int(p.Stem.Y)) & 0xFFFFFF, 0x00FF00u);
+}
+
 TEST_F(ColorFonts, OddValuesDrawWithoutRaisingOrLeavingLayersOpen) {
   for (const char* attributes :
        {R"(x="20" font-size="1e30")", R"(x="20" font-size="0")", R"(x="20" font-size="-5")",
