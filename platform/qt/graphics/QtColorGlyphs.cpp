@@ -191,7 +191,9 @@ bool BitmapGlyph(TColorFace& face, const TFont& font, uint32_t g, float ascent, 
     if (FT_Select_Size(f, strike) == 0 && FT_Load_Glyph(f, g, FT_LOAD_COLOR) == 0) {
       const FT_GlyphSlot slot = f->glyph;
       const FT_Bitmap& b = slot->bitmap;
-      if (slot->format == FT_GLYPH_FORMAT_BITMAP && b.pixel_mode == FT_PIXEL_MODE_BGRA && b.width > 0 && b.rows > 0) {
+      // Rows top down, and no picture past 4096 pixels a side (the bytes come from a font file).
+      if (slot->format == FT_GLYPH_FORMAT_BITMAP && b.pixel_mode == FT_PIXEL_MODE_BGRA && b.width > 0 && b.rows > 0 &&
+          b.width <= 4096 && b.rows <= 4096 && b.pitch >= int(b.width) * 4) {
         auto image = std::make_shared<TBitmap>(int(b.width), int(b.rows));
         // FreeType's BGRA is premultiplied, byte for byte our pixel format.
         for (unsigned y = 0; y < b.rows; ++y) {
