@@ -49,7 +49,7 @@ std::string SfntTable(FT_Face face, FT_ULong tag) {
   return bytes;
 }
 
-// One face with colour tables, opened for the process (faces are few).
+// One face with colour tables, kept while it is among the last faces asked for.
 struct TColorFace {
   FT_Face Face = nullptr;
   std::shared_ptr<const std::string> Memory;  // the bytes of a memory font, kept for FreeType
@@ -162,7 +162,12 @@ TColorFace* ColorFaceFor(const TFont& font, const QRawFont& raw) {
                         : FromQString(raw.familyName()) + '\n' + FromQString(raw.styleName()) + '\n' +
                               std::to_string(raw.weight()) + '\n' + std::to_string(int(raw.style()));
   auto it = faces.find(key);
-  if (it == faces.end()) it = faces.emplace(std::move(key), OpenColorFace(font, raw)).first;
+  if (it == faces.end()) {
+    // Bounded, as each document's web fonts are faces of their own; the colour glyphs handed
+    // out keep nothing of a face.
+    if (faces.size() >= 64) faces.clear();
+    it = faces.emplace(std::move(key), OpenColorFace(font, raw)).first;
+  }
   return it->second.get();
 }
 
