@@ -60,18 +60,25 @@ TMatrix BoxMatrix(const TRectF& B) {
   return TMatrix::CreateScaling(B.Width(), B.Height()) * TMatrix::CreateTranslation(B.Left, B.Top);
 }
 
+bool IsGroupBox(TSVGGraphicElement& Element) {
+  return dynamic_cast<TSVGCustomGroup*>(&Element) && !dynamic_cast<TSVGUse*>(&Element) &&
+         !dynamic_cast<TSVGCustomViewBox*>(&Element);
+}
+
 // The element's bounding box in its own user space: a container's is the union of its
 // children's boxes, each under the child's transform.
 TRectF ObjectBox(TSVGGraphicElement& Element) {
-  if (dynamic_cast<TSVGCustomGroup*>(&Element) && !dynamic_cast<TSVGUse*>(&Element) &&
-      !dynamic_cast<TSVGCustomViewBox*>(&Element)) {
+  if (IsGroupBox(Element)) {
     TRectF r;
     bool any = false;
     for (int i = 0; i < Element.GetCount(); ++i) {
       auto* g = dynamic_cast<TSVGGraphicElement*>(Element.GetItem(i));
       // A hidden child still counts (only display none takes an element out of the box).
       if (!g || !(g->CanRender() || (!g->GetDisplayNone() && !g->IsVisibilityVisible()))) continue;
-      const TRectF b = g->GetBoundsRect(TMatrix::Identity());
+      // A text's box is made of its glyph cells, not of its outlines: it is asked for, also
+      // inside nested groups.
+      const bool own = g->GetSVGType() == etText || (IsGroupBox(*g) && g->GetOptions().Contains(soSVGRules));
+      const TRectF b = own ? TransformRect(ObjectBox(*g), g->GetMatrix()) : g->GetBoundsRect(TMatrix::Identity());
       if (b.Width() <= 0 && b.Height() <= 0) continue;
       r = any ? TRectF::Union(r, b) : b;
       any = true;

@@ -111,6 +111,8 @@ void TSVGAnchor::PublishProperties(TPropertyBuilder<TSVGAnchor>& B) {
   B.String("HRef", &TSVGAnchor::GetHRef, &TSVGAnchor::SetHRef, std::string());
 }
 
+bool TSVGAnchor::IsLink() const { return !Trim(FHRef).empty(); }
+
 void TSVGAnchor::SetHRef(const std::string& Value) {
   if (Value == FHRef) return;
   FHRef = Value;

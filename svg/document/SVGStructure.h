@@ -56,6 +56,7 @@ class TSVGAnchor : public TSVGGroup {
   static void PublishProperties(TPropertyBuilder<TSVGAnchor>& B);
   explicit TSVGAnchor(TSVGDocument* aOwner) : TSVGGroup(aOwner) {}
   std::string SVGTypeName() const override { return "a"; }
+  bool IsLink() const override;
 
   // The link target as written (an IRI, not only a local reference).
   const std::string& GetHRef() const { return FHRef; }
