@@ -28,6 +28,7 @@ class TBitmap;
 class TCanvas;
 class TFont;
 class TPathData;
+struct TColorGlyph;
 
 // Vertical metrics of a font in pixels, from its baseline, y growing downwards: ascent above
 // (positive), descent below; x-height and cap height as heights; the underline's centre below
@@ -120,6 +121,10 @@ class TGraphicsBackend {
   }
   // Outline of a glyph given by its index, placed as GlyphOutline places a character's.
   virtual bool GlyphOutlineByIndex(const TFont& font, uint32_t glyph, TPathData& path);
+  // The font's glyph index for ch (0: none) and the colour form of a glyph (see GetColorGlyph
+  // in Glyphs.h); a backend without colour fonts answers 0 and false.
+  virtual uint32_t GlyphIndex(const TFont& font, char32_t ch);
+  virtual bool ColorGlyph(const TFont& font, uint32_t glyph, TColorGlyph& out);
   // Advance width and line height of a UTF-8 string.
   virtual float TextWidth(const TFont& font, const std::string& text) = 0;
   virtual float TextHeight(const TFont& font, const std::string& text) = 0;

@@ -107,6 +107,24 @@ bool GetGlyphOutlineByIndex(const TFont& font, uint32_t glyph, TPathData& path) 
   return GraphicsBackend().GlyphOutlineByIndex(font, glyph, path);
 }
 
+uint32_t TGraphicsBackend::GlyphIndex(const TFont& font, char32_t ch) {
+  (void)font, (void)ch;
+  return 0;
+}
+
+bool TGraphicsBackend::ColorGlyph(const TFont& font, uint32_t glyph, TColorGlyph& out) {
+  (void)font, (void)glyph;
+  out = TColorGlyph();
+  return false;
+}
+
+uint32_t GetGlyphIndex(const TFont& font, char32_t ch) { return GraphicsBackend().GlyphIndex(font, ch); }
+
+bool GetColorGlyph(const TFont& font, uint32_t glyph, TColorGlyph& out) {
+  out = TColorGlyph();
+  return glyph != 0 && GraphicsBackend().ColorGlyph(font, glyph, out) && !out.IsEmpty();
+}
+
 const TFontFamilies& TFontFamilies::Instance() {
   static const TFontFamilies instance(GraphicsBackend().FontFamilies());
   return instance;

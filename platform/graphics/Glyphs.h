@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Types.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Backend.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/PathData.h"
@@ -51,6 +52,32 @@ bool GetBidiOrder(const std::u32string& text, bool rightToLeft, std::vector<uint
 // Outline of the glyph with that index in font (as ShapeText gives them), placed as
 // GetGlyphOutline places a character's; false and an empty path when there is none.
 bool GetGlyphOutlineByIndex(const TFont& font, uint32_t glyph, TPathData& path);
+// The font's glyph index for ch; 0 when it has none.
+uint32_t GetGlyphIndex(const TFont& font, char32_t ch);
+
+// One layer of a layered colour glyph (COLR): an outline filled with one colour.
+struct TColorGlyphLayer {
+  TPathData Outline;
+  TAlphaColor Color = 0;   // straight ARGB, from the font's first palette
+  bool TextColor = false;  // painted with the text's own fill instead (palette entry 0xFFFF)
+};
+// The colour form of a glyph from the font's colour tables, placed as GetGlyphOutlineByIndex
+// places its outline (baseline at y = GetFontAscent(font), pixels of the font's size). One of
+// three kinds, the first the font has: layers, an SVG glyph document, a bitmap.
+struct TColorGlyph {
+  std::vector<TColorGlyphLayer> Layers;  // bottom first
+  // An SVG glyph (OpenType 'SVG '): the document as the font holds it (maybe gzip-compressed),
+  // the id of the element that draws this glyph, and the map from document units to pixels.
+  std::shared_ptr<const std::string> Document;
+  std::string ElementId;
+  TMatrix DocumentMatrix;
+  // A bitmap glyph (CBDT, sbix): the picture and the rectangle it covers.
+  std::shared_ptr<const TBitmap> Image;
+  TRectF ImageRect;
+  bool IsEmpty() const { return Layers.empty() && !Document && !Image; }
+};
+// False (out empty) when the font has no colour form for the glyph.
+bool GetColorGlyph(const TFont& font, uint32_t glyph, TColorGlyph& out);
 
 // A font file held in memory (TrueType or OpenType bytes) that text names through Family(): a
 // private family name no installed font has, usable in a TFont while the object lives. Nothing

@@ -30,6 +30,7 @@ class TSVGTextLayout;
 class TSVGPath;
 class TSVGFontSet;
 struct TSVGAltGlyphs;
+struct TColorGlyph;
 
 // How a textLength is met: by the space between the glyphs, or by that and the glyphs'
 // widths together.
@@ -73,6 +74,13 @@ struct TSVGPlacedChar {
   float Advance = 0;
   float Ascent = 0, Descent = 0;
   float FontScale = 1;  // 0.66 for small capitals
+};
+
+// A colour glyph (colour fonts) placed in the text's user space: drawn in place of the fill of
+// its outline, which stays part of the element's shape.
+struct TSVGColorGlyph {
+  std::shared_ptr<const TColorGlyph> Glyph;
+  TMatrix Matrix;
 };
 
 class TSVGCustomText : public TSVGGraphicElement {
@@ -211,6 +219,9 @@ class TSVGCustomText : public TSVGGraphicElement {
   bool DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) override;
   TSVGGraphicElement* HitTestSelf(const TMatrix& M, TCanvas* Canvas, TSVGFindOptions Options,
                                   const TRectF& aRect, const TPointF& Pt) override;
+  // Paints the colour glyphs of the last layout under M: layers in their colours (the text's
+  // fill for those that ask for it), bitmaps and SVG glyph documents (SVGColorGlyphs.cpp).
+  void DrawColorGlyphs(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
   // Draws this element's placed characters with the canvas's text drawing.
   void DrawCanvasText(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect);
 
@@ -237,6 +248,10 @@ class TSVGCustomText : public TSVGGraphicElement {
   unsigned FLayoutGeneration = 0;
   std::vector<TSVGPlacedChar> FPlacedChars;
   TPathData FCells;
+  // Colour glyphs of the own characters, and the outlines of the others (what the fill paints
+  // when there are colour glyphs).
+  std::vector<TSVGColorGlyph> FColorGlyphs;
+  TPathData FPlainGlyphs;
   // The root's: bumped by every change of the text or of any of its content children.
   unsigned FRootGeneration = 1;
   TRectF FTextBounds;

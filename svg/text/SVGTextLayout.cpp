@@ -14,6 +14,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/StrUtils.h"
 #include "platform/graphics/Glyphs.h"
+#include "svg/document/SVGCompositing.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/document/SVGStructure.h"
 #include "svg/document/SVGStyle.h"
@@ -433,6 +434,7 @@ TSVGTextLayout::TGlyph TSVGTextLayout::PlatformGlyph(TFontInfo& Font, char32_t C
       // The platform puts the baseline at the font's ascent; ours is at 0.
       if (!outline.IsEmpty()) outline.Translate(0, -GetFontAscent(f));
       g.Outline = std::move(outline);
+      AddColorGlyph(f, GetGlyphIndex(f, Ch), TMatrix::CreateTranslation(0, -GetFontAscent(f)), g.Colors);
       return true;
     };
     for (const TFont& f : Font.Fonts)
@@ -453,6 +455,7 @@ TSVGTextLayout::TGlyph TSVGTextLayout::PlatformGlyph(TFontInfo& Font, char32_t C
   if (Font.Unit != 1) {
     g.Advance *= Font.Unit;
     g.Outline.Scale(Font.Unit, Font.Unit);
+    for (TSVGColorGlyph& c : g.Colors) c.Matrix = c.Matrix * TMatrix::CreateScaling(Font.Unit, Font.Unit);
   }
   return g;
 }
@@ -599,10 +602,19 @@ constexpr char32_t kGlyphIndexKey = 0x40000000;
 void TSVGTextLayout::ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>& Metrics) {
   const size_t n = Chunk.Chars.size();
   // Complex scripts, and letters with combining marks (a letter and its marks are one cluster).
+  // Emoji sequences (joined by zero-width joiners, with variation selectors and modifiers) are
+  // shaped into the font's one glyph for them, in runs of their own.
+  auto emoji = [&](size_t k) {
+    while (k > 0 && IsEmojiJoiner(Metrics[k].Shown)) --k;
+    return IsEmojiChar(Metrics[k].Shown);
+  };
+  // A character given its own position starts a new chunk of an emoji sequence (SVG 1.1: an
+  // absolute position starts a new text chunk), which shaping does not join across.
+  auto placed = [&](size_t k) { return Chunk.Chars[k].XIsSpecified || Chunk.Chars[k].YIsSpecified; };
   auto shapes = [&](size_t k) {
     if (Metrics[k].Glyph && Metrics[k].Glyph->FromSVGFont) return false;
     return Metrics[k].SmallCaps || NeedsShaping(Metrics[k].Shown) || IsCombiningMark(Metrics[k].Shown) ||
-           (k + 1 < n && IsCombiningMark(Metrics[k + 1].Shown));
+           (k + 1 < n && IsCombiningMark(Metrics[k + 1].Shown)) || emoji(k);
   };
   for (size_t first = 0; first < n;) {
     if (!shapes(first) || !Metrics[first].Font) {
@@ -613,7 +625,8 @@ void TSVGTextLayout::ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>
     const TFont& font = Metrics[first].Font->Fonts.front();
     size_t last = first + 1;
     while (last < n && shapes(last) && Metrics[last].Font && Metrics[last].SmallCaps == Metrics[first].SmallCaps &&
-           Metrics[last].Scale == Metrics[first].Scale && Metrics[last].Font->Fonts.front() == font)
+           Metrics[last].Scale == Metrics[first].Scale && Metrics[last].Font->Fonts.front() == font &&
+           emoji(last) == emoji(first) && !(emoji(first) && placed(last)))
       ++last;
     std::u32string text;
     for (size_t k = first; k < last; ++k) text.push_back(Metrics[k].Shown);
@@ -643,22 +656,28 @@ void TSVGTextLayout::ShapeRuns(const TSVGTextChunk& Chunk, std::vector<TMetrics>
         const int cluster = shaped[i].Cluster;
         TGlyph glyph;
         glyph.Found = true;
+        TPathData plain;
         for (; i < shaped.size() && shaped[i].Cluster == cluster; ++i) {
           const TShapedGlyph& s = shaped[i];
           TGlyph one;
           if (!GlyphCache().Find(*used, kGlyphIndexKey + s.Glyph, one)) {
             one.Found = GetGlyphOutlineByIndex(*used, s.Glyph, one.Outline);
             if (!one.Outline.IsEmpty()) one.Outline.Translate(0, -ascent);
+            AddColorGlyph(*used, s.Glyph, TMatrix::CreateTranslation(0, -ascent), one.Colors);
             GlyphCache().Add(*used, kGlyphIndexKey + s.Glyph, one);
           }
+          const TMatrix place = TMatrix::CreateTranslation(glyph.Advance + s.Offset.X, s.Offset.Y);
           if (!one.Outline.IsEmpty()) {
             TPathData placed(one.Outline);
-            placed.Translate(glyph.Advance + s.Offset.X, s.Offset.Y);
+            placed.ApplyMatrix(place);
             glyph.Outline.AddPath(placed);
+            if (one.Colors.empty()) plain.AddPath(placed);
           }
+          for (const TSVGColorGlyph& c : one.Colors) glyph.Colors.push_back({c.Glyph, c.Matrix * place});
           glyph.Advance += s.Advance;
         }
         if (cluster < 0 || size_t(cluster) >= text.size()) continue;
+        if (!glyph.Colors.empty()) glyph.Plain = std::move(plain);
         FShapedGlyphs.push_back(std::move(glyph));
         // The cluster's first character carries it; the rest keep only their spacing.
         const size_t head = first + size_t(cluster);
@@ -1173,6 +1192,13 @@ void TSVGTextLayout::Emit(TSVGCustomText* Element, const TMetrics& M, const TMat
     TPathData glyph(M.Glyph->Outline);
     glyph.ApplyMatrix(Matrix);
     out.Glyphs.AddPath(glyph);
+    if (M.Glyph->Colors.empty()) out.Plain.AddPath(glyph);
+  }
+  if (!M.Glyph->Colors.empty()) {
+    TPathData plain(M.Glyph->Plain);
+    plain.ApplyMatrix(Matrix);
+    out.Plain.AddPath(plain);
+    for (const TSVGColorGlyph& c : M.Glyph->Colors) out.Colors.push_back({c.Glyph, c.Matrix * Matrix});
   }
   TPathData cell;
   cell.AddRectangle(TRectF(0, -M.Font->Ascent, M.Advance, M.Font->Descent), 0, 0);
@@ -1249,6 +1275,7 @@ void TSVGTextLayout::AddBand(TSVGCustomText* Owner, float Offset, float Thicknes
       rect.AddRectangle(TRectF(done.X0, done.Offset - done.Thickness / 2, done.X1, done.Offset + done.Thickness / 2), 0, 0);
       rect.ApplyMatrix(done.Matrix);
       Output(done.Owner).Glyphs.AddPath(rect);
+      Output(done.Owner).Plain.AddPath(rect);
       break;
     }
   }
@@ -1261,6 +1288,7 @@ void TSVGTextLayout::FlushDecorations() {
     rect.AddRectangle(TRectF(b.X0, b.Offset - b.Thickness / 2, b.X1, b.Offset + b.Thickness / 2), 0, 0);
     rect.ApplyMatrix(b.Matrix);
     Output(b.Owner).Glyphs.AddPath(rect);
+    Output(b.Owner).Plain.AddPath(rect);
   }
   FOpenBands.clear();
 }
@@ -1487,6 +1515,8 @@ void TSVGCustomText::UpdateLayout() {
       anyCell = true;
     }
     e->FPlacedChars = std::move(out.Placed);
+    e->FColorGlyphs = std::move(out.Colors);
+    e->FPlainGlyphs = e->FColorGlyphs.empty() ? TPathData() : std::move(out.Plain);
     e->FLayoutGeneration = FRootGeneration;
     if (!shape->IsEmpty()) {
       const TRectF r = shape->GetBounds();
@@ -1768,6 +1798,16 @@ bool TSVGCustomText::DrawShape(const TMatrix& M, TCanvas* Canvas, const TRectF& 
     return true;
   }
   TOvPathData* shape = GetShapeCache();
+  // Colour glyphs paint their own colours in place of the fill of their outlines; as a clip
+  // path's content they are outlines like any other.
+  if (!FColorGlyphs.empty() && !SVGDrawingClipContent()) {
+    TOvPathData plain;
+    plain.AddPath(FPlainGlyphs);
+    plain.SetFillMode(fmNonZero);
+    if (!plain.IsEmpty()) PaintPath(plain, M, aRect, Canvas);
+    DrawColorGlyphs(M, Canvas, aRect);
+    return true;
+  }
   if (shape->IsEmpty()) return false;
   PaintPath(*shape, M, aRect, Canvas);
   return true;

@@ -48,6 +48,15 @@ char32_t ApplyFontVariant(char32_t Ch, TSVGFontVariant Variant, bool WordStart, 
 
 // Whether an element's `kerning` is an explicit length (which replaces the font's pair kerning).
 bool UsesKerningLength(TSVGCustomText* Element);
+
+// Adds the colour form of glyph Index of Font (if it has one) to Glyph, placed by Matrix from
+// the platform's glyph space (baseline at the font's ascent) into the glyph's; answers whether
+// it did (SVGColorGlyphs.cpp).
+bool AddColorGlyph(const TFont& Font, uint32_t Index, const TMatrix& Matrix, std::vector<TSVGColorGlyph>& Colors);
+// Whether a character belongs to an emoji sequence: a pictograph, or (after one) a joiner,
+// variation selector or tag that HarfBuzz turns into one glyph with it.
+bool IsEmojiChar(char32_t Ch);
+bool IsEmojiJoiner(char32_t Ch);
 // letter-spacing or word-spacing of an element in pixels (its value when not automatic).
 float SpacingPixels(TSVGCustomText* Element, TSVGStylePropertyAutoLength* Spacing, bool Horizontal);
 
@@ -65,6 +74,10 @@ class TSVGTextLayout {
     float Advance = 0;  // along the line
     bool Found = false;
     bool FromSVGFont = false;  // a glyph of the document's SVG font (drawn as it is, not shaped)
+    // The colour forms of its font glyphs (colour fonts), in the space of Outline; with any,
+    // Plain holds the outlines of the parts without one (what the text's fill paints).
+    std::vector<TSVGColorGlyph> Colors;
+    TPathData Plain;
   };
   struct TFontInfo {
     std::vector<TFont> Fonts;  // the resolved font, then the fallbacks asked for missing glyphs
@@ -172,6 +185,8 @@ class TSVGTextLayout {
     TPathData Glyphs;
     TPathData Cells;
     std::vector<TSVGPlacedChar> Placed;
+    std::vector<TSVGColorGlyph> Colors;
+    TPathData Plain;  // the glyphs without colour forms, when there are colour ones
   };
   TOutput& Output(TSVGCustomText* Element) { return FOutputs[Element]; }
   // Appends a placed character's outline, cell and placement to its element's output.
@@ -194,7 +209,7 @@ class TSVGTextLayout {
   };
   std::map<std::pair<TSVGCustomText*, bool>, std::unique_ptr<TFontInfo>> FFonts;
   std::deque<TGlyph> FShapedGlyphs;  // glyphs of shaped clusters (stable addresses)
-  const TGlyph FNoGlyph{{}, 0, true};  // the later characters of a shaped cluster
+  const TGlyph FNoGlyph{{}, 0, true, false, {}, {}};  // the later characters of a shaped cluster
   std::unordered_map<TSVGCustomText*, TOutput> FOutputs;
   std::vector<TBand> FOpenBands;
   // Characters of each element with a textLength, its children's included.

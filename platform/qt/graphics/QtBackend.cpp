@@ -85,7 +85,7 @@ const QRawFont& RawFontFor(const TFont& font) {
 namespace {
 
 // Glyph index of ch, 0 when the font has none.
-quint32 GlyphIndex(const QRawFont& raw, char32_t ch) {
+quint32 RawGlyphIndex(const QRawFont& raw, char32_t ch) {
   if (!raw.isValid()) return 0;
   QString s = QString::fromUcs4(&ch, 1);
   QList<quint32> idx = raw.glyphIndexesForString(s);
@@ -130,7 +130,7 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
     path.Clear();
     EnsureGuiApplication();
     std::lock_guard<std::recursive_mutex> lock(FontMutex());
-    quint32 g = GlyphIndex(RawFontFor(font), ch);
+    quint32 g = RawGlyphIndex(RawFontFor(font), ch);
     return g != 0 && GlyphOutlineByIndex(font, g, path);
   }
 
@@ -171,6 +171,19 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
     if (!path.IsEmpty() && path.Points().back().Kind != ppClose) path.ClosePath();
     path.SetFillMode(fmNonZero);  // font outlines are designed for the non-zero rule
     return true;
+  }
+
+  uint32_t GlyphIndex(const TFont& font, char32_t ch) override {
+    EnsureGuiApplication();
+    std::lock_guard<std::recursive_mutex> lock(FontMutex());
+    return ov::RawGlyphIndex(RawFontFor(font), ch);
+  }
+
+  bool ColorGlyph(const TFont& font, uint32_t g, TColorGlyph& out) override {
+    EnsureGuiApplication();
+    std::lock_guard<std::recursive_mutex> lock(FontMutex());
+    return ColorGlyphFor(font, RawFontFor(font), g, out,
+                         [&](uint32_t layer, TPathData& path) { return GlyphOutlineByIndex(font, layer, path); });
   }
 
   std::vector<TShapedGlyph> ShapeText(const TFont& font, const std::u32string& text, bool rightToLeft, bool kerning,
@@ -214,7 +227,7 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
     EnsureGuiApplication();
     std::lock_guard<std::recursive_mutex> lock(FontMutex());
     const QRawFont& raw = RawFontFor(font);
-    quint32 g = GlyphIndex(raw, ch);
+    quint32 g = RawGlyphIndex(raw, ch);
     if (g == 0) return {};
     float w = 0;
     if (TVariableFace* face = VariableFaceFor(raw)) {
@@ -268,7 +281,7 @@ class TQtGraphicsBackend final : public TGraphicsBackend {
     EnsureGuiApplication();
     std::lock_guard<std::recursive_mutex> lock(FontMutex());
     const QRawFont& raw = RawFontFor(font);
-    const quint32 a = GlyphIndex(raw, left), b = GlyphIndex(raw, right);
+    const quint32 a = RawGlyphIndex(raw, left), b = RawGlyphIndex(raw, right);
     if (a == 0 || b == 0 || a > 0xFFFF || b > 0xFFFF || !(raw.unitsPerEm() > 0)) return 0;
     const int units = KerningFor(raw).Lookup(uint16_t(a), uint16_t(b));
     return units == 0 ? 0.0f : float(units * raw.pixelSize() / raw.unitsPerEm());

@@ -2,6 +2,7 @@
 // Font access shared by the Qt backend and the Qt canvas (internal to platform/qt).
 
 #include <QRawFont>
+#include <functional>
 #include <mutex>
 
 #include <string>
@@ -43,6 +44,12 @@ TVariableFace* VariableFaceFor(const QRawFont& raw);
 bool VariableGlyphOutline(TVariableFace& face, const TFont& font, quint32 g, float ascent, TPathData& path);
 // Advance width of glyph g in pixels at font's size and axis settings.
 float VariableGlyphAdvance(TVariableFace& face, const TFont& font, quint32 g);
+
+struct TColorGlyph;
+// The colour form of glyph g of the face raw stands for (see GetColorGlyph in Glyphs.h);
+// Outline gives a layer glyph's outline as the backend places it. Call with FontMutex held.
+bool ColorGlyphFor(const TFont& font, const QRawFont& raw, uint32_t g, TColorGlyph& out,
+                   const std::function<bool(uint32_t, TPathData&)>& outline);
 
 // The family names fontconfig lists for the installed fonts, in its order: the first (default
 // language) family name of each listed pattern, as reported.
