@@ -1188,13 +1188,16 @@ void TSVGTextLayout::PlaceChunk(TSVGTextChunk& Chunk) {
 void TSVGTextLayout::Emit(TSVGCustomText* Element, const TMetrics& M, const TMatrix& Matrix) {
   if (!IsFinite(Matrix)) return;
   TOutput& out = Output(Element);
+  // Plain is kept from the first colour glyph on: until then it would be Glyphs again.
+  const bool colour = !M.Glyph->Colors.empty();
+  if (colour && out.Colors.empty()) out.Plain = out.Glyphs;
   if (!M.Glyph->Outline.IsEmpty()) {
     TPathData glyph(M.Glyph->Outline);
     glyph.ApplyMatrix(Matrix);
     out.Glyphs.AddPath(glyph);
-    if (M.Glyph->Colors.empty()) out.Plain.AddPath(glyph);
+    if (!colour && !out.Colors.empty()) out.Plain.AddPath(glyph);
   }
-  if (!M.Glyph->Colors.empty()) {
+  if (colour) {
     TPathData plain(M.Glyph->Plain);
     plain.ApplyMatrix(Matrix);
     out.Plain.AddPath(plain);
@@ -1274,8 +1277,9 @@ void TSVGTextLayout::AddBand(TSVGCustomText* Owner, float Offset, float Thicknes
       TPathData rect;
       rect.AddRectangle(TRectF(done.X0, done.Offset - done.Thickness / 2, done.X1, done.Offset + done.Thickness / 2), 0, 0);
       rect.ApplyMatrix(done.Matrix);
-      Output(done.Owner).Glyphs.AddPath(rect);
-      Output(done.Owner).Plain.AddPath(rect);
+      TOutput& out = Output(done.Owner);
+      out.Glyphs.AddPath(rect);
+      if (!out.Colors.empty()) out.Plain.AddPath(rect);
       break;
     }
   }
@@ -1287,8 +1291,9 @@ void TSVGTextLayout::FlushDecorations() {
     TPathData rect;
     rect.AddRectangle(TRectF(b.X0, b.Offset - b.Thickness / 2, b.X1, b.Offset + b.Thickness / 2), 0, 0);
     rect.ApplyMatrix(b.Matrix);
-    Output(b.Owner).Glyphs.AddPath(rect);
-    Output(b.Owner).Plain.AddPath(rect);
+    TOutput& out = Output(b.Owner);
+    out.Glyphs.AddPath(rect);
+    if (!out.Colors.empty()) out.Plain.AddPath(rect);
   }
   FOpenBands.clear();
 }

@@ -186,7 +186,7 @@ class TSVGTextLayout {
     TPathData Cells;
     std::vector<TSVGPlacedChar> Placed;
     std::vector<TSVGColorGlyph> Colors;
-    TPathData Plain;  // the glyphs without colour forms, when there are colour ones
+    TPathData Plain;  // the glyphs without colour forms, once there is a colour one
   };
   TOutput& Output(TSVGCustomText* Element) { return FOutputs[Element]; }
   // Appends a placed character's outline, cell and placement to its element's output.
