@@ -48,6 +48,47 @@ int TilesPerPeriod(double Size) {
   return best;
 }
 
+// Out filled from Src through M (a point of Out, in pixels, to one of Src), bilinear on the
+// premultiplied pixels. A wrapped axis repeats Src, so the sampling has no seam where one copy
+// meets the next; elsewhere Src is transparent outside. Positions within a thousandth of a whole
+// pixel are taken as whole: a whole-pixel shift copies pixels unchanged.
+void Resample(TBitmap& Out, const TBitmap& Src, const TMatrix& M, bool WrapX, bool WrapY) {
+  const int W = Src.GetWidth(), H = Src.GetHeight();
+  if (W <= 0 || H <= 0) return;
+  const auto snap = [](double v) {
+    const double r = std::round(v);
+    return std::fabs(v - r) < 1e-3 ? r : v;
+  };
+  const auto fetch = [&](int64_t x, int64_t y) -> uint32_t {
+    if (WrapX) x = ((x % W) + W) % W;
+    if (WrapY) y = ((y % H) + H) % H;
+    if (x < 0 || y < 0 || x >= W || y >= H) return 0;
+    return Src.ScanLine(int(y))[x];
+  };
+  for (int y = 0; y < Out.GetHeight(); ++y) {
+    uint32_t* row = Out.ScanLine(y);
+    const double cy = y + 0.5;
+    for (int x = 0; x < Out.GetWidth(); ++x) {
+      const double cx = x + 0.5;
+      const double u = snap(cx * M.m11 + cy * M.m21 + M.m31 - 0.5), v = snap(cx * M.m12 + cy * M.m22 + M.m32 - 0.5);
+      if (!(std::fabs(u) < 1e12) || !(std::fabs(v) < 1e12)) continue;
+      const double fu = std::floor(u), fv = std::floor(v);
+      const uint32_t wx = uint32_t((u - fu) * 256 + 0.5), wy = uint32_t((v - fv) * 256 + 0.5);
+      const int64_t ix = int64_t(fu), iy = int64_t(fv);
+      const uint32_t p00 = fetch(ix, iy), p10 = wx ? fetch(ix + 1, iy) : 0;
+      const uint32_t p01 = wy ? fetch(ix, iy + 1) : 0, p11 = wx && wy ? fetch(ix + 1, iy + 1) : 0;
+      uint32_t r = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t c00 = (p00 >> shift) & 255, c10 = (p10 >> shift) & 255;
+        const uint32_t c01 = (p01 >> shift) & 255, c11 = (p11 >> shift) & 255;
+        const uint32_t top = c00 * (256 - wx) + c10 * wx, bottom = c01 * (256 - wx) + c11 * wx;
+        r |= std::min<uint32_t>(255, (top * (256 - wy) + bottom * wy + 32768) >> 16) << shift;
+      }
+      row[x] = r;
+    }
+  }
+}
+
 }  // namespace
 
 void TSVGPattern::PublishProperties(TPropertyBuilder<TSVGPattern>& B) {
@@ -252,9 +293,10 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
     double px = std::fmod(double(left) - anchorX, cw), py = std::fmod(double(top) - anchorY, ch);
     if (px < 0) px += cw;
     if (py < 0) py += ch;
-    // The grid starts on a whole pixel: tile content lands as sharp as it would at the origin.
-    px = std::ceil(px - 0.5);
-    py = std::ceil(py - 0.5);
+    // The grid starts on the nearest whole pixel (a half goes left or up, whatever rounding
+    // noise the matrices carry): tile content lands as sharp as it would at the origin.
+    px = std::ceil(px - 0.5 - 1e-3);
+    py = std::ceil(py - 0.5 - 1e-3);
     // Size of the bitmap: one period, cut to the shape when it is far larger, and never more
     // than the cap a side (a larger one is drawn smaller).
     double bw = w, bh = h;
@@ -265,26 +307,28 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
     const TMatrix toTile = toCanvas * TMatrix::CreateTranslation(-left, -top) *
                            TMatrix::CreateScaling(float(cw / wd * f), float(ch / hd * f));
     auto tile = std::make_unique<TBitmap>(iw, ih);
-    TCanvas& canvas = tile->Canvas();
-    TCanvasSceneGuard scene(canvas);
-    if (!scene.Active()) return empty;
-    canvas.Clear(0);
-    // Every tile that shows inside the bitmap, from the one the phase cuts on the left (top).
-    for (double oy = py - ch; oy < bh; oy += ch)
-      for (double ox = px - cw; ox < bw; ox += cw) {
-        if (ox + cw <= 0 || oy + ch <= 0) continue;
-        const TMatrix m = content * toTile * TMatrix::CreateTranslation(float(ox * f), float(oy * f));
-        // Clip edges on whole pixels, so that neighbouring tiles share each pixel row exactly.
-        TCanvasStateGuard clip(canvas);
-        canvas.IntersectClipRect(TRectF(float(std::round(ox * f)), float(std::round(oy * f)),
-                                                float(std::round((ox + cw) * f)), float(std::round((oy + ch) * f))));
-        DrawContent(Element, m, &canvas, TRectF(0, 0, tw, th));
-      }
+    {
+      TCanvas& canvas = tile->Canvas();
+      TCanvasSceneGuard scene(canvas);
+      if (!scene.Active()) return empty;
+      canvas.Clear(0);
+      // Every tile that shows inside the bitmap, from the one the phase cuts on the left (top).
+      for (double oy = py - ch; oy < bh; oy += ch)
+        for (double ox = px - cw; ox < bw; ox += cw) {
+          if (ox + cw <= 0 || oy + ch <= 0) continue;
+          const TMatrix m = content * toTile * TMatrix::CreateTranslation(float(ox * f), float(oy * f));
+          // Clip edges on whole pixels, so that neighbouring tiles share each pixel row exactly.
+          TCanvasStateGuard clip(canvas);
+          canvas.IntersectClipRect(TRectF(float(std::round(ox * f)), float(std::round(oy * f)),
+                                                  float(std::round((ox + cw) * f)), float(std::round((oy + ch) * f))));
+          DrawContent(Element, m, &canvas, TRectF(0, 0, tw, th));
+        }
+    }
     return tile;
   }
 
-  // Rotated or skewed (or drifting, above): one bitmap over the whole shape, with every tile
-  // that meets it drawn in place (the canvas can only repeat a bitmap along its own axes).
+  // Rotated or skewed (or drifting, above): one bitmap over the whole shape, every tile at its
+  // place (the canvas can only repeat a bitmap along its own axes).
   if (bounds.IsEmpty()) return empty;
   double bw = std::ceil(bounds.Width()) + 1, bh = std::ceil(bounds.Height()) + 1;
   const double f = BitmapScale(bw, bh);
@@ -301,7 +345,31 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
   }
   if (!std::isfinite(u0) || !std::isfinite(u1) || !std::isfinite(v0) || !std::isfinite(v1)) return empty;
   const double i0 = std::floor(u0), i1 = std::ceil(u1), j0 = std::floor(v0), j1 = std::ceil(v1);
-  auto tile = std::make_unique<TBitmap>(std::max(1, int(bw * f)), std::max(1, int(bh * f)));
+  const int iw = std::max(1, int(bw * f)), ih = std::max(1, int(bh * f));
+
+  // One tile drawn upright at the resolution it shows with, then repeated over the bitmap by
+  // resampling: no seam between tiles and no jagged clip along their edges. A tile that would
+  // be capped, or far larger than the bitmap, is drawn in place tile by tile instead.
+  const TMatrix toOut = toCanvas * toBitmap;
+  const double sx = std::hypot(double(toOut.m11), double(toOut.m12)), sy = std::hypot(double(toOut.m21), double(toOut.m22));
+  const double W = std::max(1.0, std::ceil(tw * sx - 1e-3)), H = std::max(1.0, std::ceil(th * sy - 1e-3));
+  if (std::isfinite(W) && std::isfinite(H) && W <= SVGMaxPatternTileSize && H <= SVGMaxPatternTileSize &&
+      W * H <= std::max(4.0 * iw * ih, 1024.0 * 1024) && std::fabs(toOut.Determinant()) > 1e-12f) {
+    const TMatrix toTilePixels = TMatrix::CreateScaling(float(W / tw), float(H / th));
+    TBitmap one{int(W), int(H)};
+    {
+      TCanvas& canvas = one.Canvas();
+      TCanvasSceneGuard scene(canvas);
+      if (!scene.Active()) return empty;
+      canvas.Clear(0);
+      DrawContent(Element, content * toTilePixels, &canvas, TRectF(0, 0, tw, th));
+    }
+    auto out = std::make_unique<TBitmap>(iw, ih);
+    Resample(*out, one, toOut.Inverse() * toTilePixels, true, true);
+    return out;
+  }
+
+  auto tile = std::make_unique<TBitmap>(iw, ih);
   TCanvas& canvas = tile->Canvas();
   TCanvasSceneGuard scene(canvas);
   if (!scene.Active()) return empty;
