@@ -1,5 +1,6 @@
 // Patterns: a tile drawn into a bitmap for each element that paints with it.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "platform/core/StrUtils.h"
@@ -52,7 +53,10 @@ int TilesPerPeriod(double Size) {
 // premultiplied pixels. A wrapped axis repeats Src, so the sampling has no seam where one copy
 // meets the next; elsewhere Src is transparent outside. Positions within a thousandth of a whole
 // pixel are taken as whole: a whole-pixel shift copies pixels unchanged.
-void Resample(TBitmap& Out, const TBitmap& Src, const TMatrix& M, bool WrapX, bool WrapY) {
+// Columns from FoldX on (rows from FoldY on) stand for the places one bitmap width (height)
+// before them: the canvas repeats the bitmap, and shows them left of (above) its corner.
+void Resample(TBitmap& Out, const TBitmap& Src, const TMatrix& M, bool WrapX, bool WrapY,
+              int FoldX = INT_MAX, int FoldY = INT_MAX) {
   const int W = Src.GetWidth(), H = Src.GetHeight();
   if (W <= 0 || H <= 0) return;
   const auto snap = [](double v) {
@@ -67,9 +71,9 @@ void Resample(TBitmap& Out, const TBitmap& Src, const TMatrix& M, bool WrapX, bo
   };
   for (int y = 0; y < Out.GetHeight(); ++y) {
     uint32_t* row = Out.ScanLine(y);
-    const double cy = y + 0.5;
+    const double cy = y + 0.5 - (y >= FoldY ? Out.GetHeight() : 0);
     for (int x = 0; x < Out.GetWidth(); ++x) {
-      const double cx = x + 0.5;
+      const double cx = x + 0.5 - (x >= FoldX ? Out.GetWidth() : 0);
       const double u = snap(cx * M.m11 + cy * M.m21 + M.m31 - 0.5), v = snap(cx * M.m12 + cy * M.m22 + M.m32 - 0.5);
       if (!(std::fabs(u) < 1e12) || !(std::fabs(v) < 1e12)) continue;
       const double fu = std::floor(u), fv = std::floor(v);
@@ -216,32 +220,38 @@ void TSVGPattern::DrawContent(TSVGGraphicElement* Referrer, const TMatrix& Matri
   source->DrawChildren(Matrix, Canvas, aRect);
 }
 
-std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, const TMatrix& aMatrix,
-                                                 const TRectF& aRect, const TRectF* Anchor) {
-  auto empty = std::make_unique<TBitmap>();
-  const std::vector<TSVGPattern*> chain = Chain();
-  for (TSVGPattern* p : chain) p->FUsersStale = false;
-  // Content that paints with the pattern it is drawn into gets nothing.
-  if (FDrawingTile) return empty;
-
-  // The tile rectangle in the user space of the element.
+bool TSVGPattern::GetTile(const TRectF& aRect, float& tx, float& ty, float& tw, float& th) {
   const TSVGCoordinateSystemUnit units = Giver(psaUnits)->FUnits;
   auto number = [&](TSVGPaintServerAttribute A, std::unique_ptr<TSVGLength> TSVGGraphicElement::*Field) {
     TSVGLength& l = *(Giver(A)->*Field);
     return units == csuObjectBoundingBox && l.GetIsPercent() ? l.GetRaw() : l.GetValue();
   };
-  float tx = number(psaX, &TSVGPattern::FX), ty = number(psaY, &TSVGPattern::FY);
-  float tw = number(psaWidth, &TSVGPattern::FWidth), th = number(psaHeight, &TSVGPattern::FHeight);
+  tx = number(psaX, &TSVGPattern::FX);
+  ty = number(psaY, &TSVGPattern::FY);
+  tw = number(psaWidth, &TSVGPattern::FWidth);
+  th = number(psaHeight, &TSVGPattern::FHeight);
   if (units == csuObjectBoundingBox) {
     tx = aRect.Left + tx * aRect.Width();
     ty = aRect.Top + ty * aRect.Height();
     tw *= aRect.Width();
     th *= aRect.Height();
   } else if (units != csuUserSpaceOnUse) {
-    return empty;
+    return false;
   }
   // A tile without area disables the paint (W3C SVG 1.1, 13.3).
-  if (!(tw > 0) || !(th > 0) || !std::isfinite(tw) || !std::isfinite(th)) return empty;
+  return tw > 0 && th > 0 && std::isfinite(tw) && std::isfinite(th) && std::isfinite(tx) && std::isfinite(ty);
+}
+
+std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, const TMatrix& aMatrix,
+                                                 const TRectF& aRect, const TRectF* Anchor, float Reach) {
+  auto empty = std::make_unique<TBitmap>();
+  const std::vector<TSVGPattern*> chain = Chain();
+  for (TSVGPattern* p : chain) p->FUsersStale = false;
+  // Content that paints with the pattern it is drawn into gets nothing.
+  if (FDrawingTile) return empty;
+
+  float tx, ty, tw, th;
+  if (!GetTile(aRect, tx, ty, tw, th)) return empty;
 
   // Content units to tile space: the view box fitted into the tile, or the bounding box.
   TMatrix content;
@@ -330,7 +340,10 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
   // Rotated or skewed (or drifting, above): one bitmap over the whole shape, every tile at its
   // place (the canvas can only repeat a bitmap along its own axes).
   if (bounds.IsEmpty()) return empty;
-  double bw = std::ceil(bounds.Width()) + 1, bh = std::ceil(bounds.Height()) + 1;
+  // A margin for what is painted beyond the bounds (a stroke, antialiased edges), kept in the
+  // far end of the bitmap, which the canvas repeats before its corner.
+  const double margin = std::ceil(std::clamp(double(Reach), 1.0, 4096.0));
+  double bw = std::ceil(bounds.Width()) + 1 + 2 * margin, bh = std::ceil(bounds.Height()) + 1 + 2 * margin;
   const double f = BitmapScale(bw, bh);
   const TMatrix toBitmap =
       TMatrix::CreateTranslation(-bounds.Left, -bounds.Top) * TMatrix::CreateScaling(float(f), float(f));
@@ -365,7 +378,8 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
       DrawContent(Element, content * toTilePixels, &canvas, TRectF(0, 0, tw, th));
     }
     auto out = std::make_unique<TBitmap>(iw, ih);
-    Resample(*out, one, toOut.Inverse() * toTilePixels, true, true);
+    const int fold = int(std::floor(margin * f));
+    Resample(*out, one, toOut.Inverse() * toTilePixels, true, true, iw - fold, ih - fold);
     return out;
   }
 
