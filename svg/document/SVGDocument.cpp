@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/core/Format.h"
+#include "platform/core/Guards.h"
 #include "platform/core/OSServices.h"
 #include "platform/core/StrUtils.h"
 #include "platform/core/Streaming.h"
@@ -257,8 +258,23 @@ void TSVGDocument::DoSavedElement(const IXMLNode& Node) {
 
 TSVGElement* TSVGDocument::FindElement(const std::string& Id) const {
   TSVGElement* element = nullptr;
-  FAllItems->TryGetValue(Id, element);
-  return element;
+  if (FAllItems->TryGetValue(Id, element) || !GetOptions().Contains(soSVGRules)) return element;
+  TSVGDocument* outermost = const_cast<TSVGDocument*>(this);
+  for (TSVGDocument* up = GetOwnerDocument(); up; up = up->GetOwnerDocument()) {
+    if (up->FAllItems->TryGetValue(Id, element)) return element;
+    outermost = up;
+  }
+  return outermost->FindNestedElement(Id);
+}
+
+TSVGElement* TSVGDocument::FindNestedElement(const std::string& Id) {
+  if (!FNestedDocuments || FAllItemsModified) RebuildResourceLists();
+  for (TSVGDocument* nested : *FNestedDocuments) {
+    TSVGElement* element = nullptr;
+    if (nested->FAllItems->TryGetValue(Id, element)) return element;
+    if ((element = nested->FindNestedElement(Id))) return element;
+  }
+  return nullptr;
 }
 
 std::string TSVGDocument::UniqueID(const std::string& Value) {
@@ -276,9 +292,11 @@ void TSVGDocument::RebuildResourceLists() {
   if (!FGradients) FGradients = std::make_unique<std::vector<TSVGCustomGradient*>>();
   if (!FMarkers) FMarkers = std::make_unique<std::vector<TSVGMarker*>>();
   if (!FPatterns) FPatterns = std::make_unique<std::vector<TSVGPattern*>>();
+  if (!FNestedDocuments) FNestedDocuments = std::make_unique<std::vector<TSVGDocument*>>();
   FGradients->clear();
   FMarkers->clear();
   FPatterns->clear();
+  FNestedDocuments->clear();
   for (const auto& item : *FAllItems) {
     TSVGElement* e = item.Value;
     switch (e->GetSVGType()) {
@@ -291,6 +309,9 @@ void TSVGDocument::RebuildResourceLists() {
         break;
       case etPattern:
         FPatterns->push_back(static_cast<TSVGPattern*>(e));
+        break;
+      case etDoc:
+        if (e != this) FNestedDocuments->push_back(static_cast<TSVGDocument*>(e));
         break;
       default:
         break;
@@ -399,6 +420,23 @@ void TSVGDocument::MergeDeclarations(TSVGStyle& Rule, const std::string& Declara
   }
 }
 
+namespace {
+// Whether a CSS 2 media type list (empty: every medium) names a screen: "screen" or "all". A
+// media query with features is not a type and never matches.
+bool ForScreen(std::string_view Media) {
+  const std::string types = Trim(std::string(Media));
+  if (types.empty()) return true;
+  for (size_t start = 0; start <= types.size();) {
+    size_t comma = types.find(',', start);
+    if (comma == std::string::npos) comma = types.size();
+    const std::string t = Trim(types.substr(start, comma - start));
+    if (SameText(t, "all") || SameText(t, "screen")) return true;
+    start = comma + 1;
+  }
+  return false;
+}
+}  // namespace
+
 void TSVGDocument::ImportStyleSheet(std::string_view Prelude) {
   // url("x") | url(x) | "x", then an optional list of media types.
   std::string_view ref, media;
@@ -420,17 +458,7 @@ void TSVGDocument::ImportStyleSheet(std::string_view Prelude) {
   if (ref.size() >= 2 && (ref.front() == '"' || ref.front() == '\'') && ref.back() == ref.front())
     ref = ref.substr(1, ref.size() - 2);
   // A sheet for other media than a screen is not for drawing.
-  if (const std::string types = Trim(std::string(media)); !types.empty()) {
-    bool screen = false;
-    for (size_t start = 0; start <= types.size();) {
-      size_t comma = types.find(',', start);
-      if (comma == std::string::npos) comma = types.size();
-      const std::string t = Trim(types.substr(start, comma - start));
-      if (SameText(t, "all") || SameText(t, "screen")) screen = true;
-      start = comma + 1;
-    }
-    if (!screen) return;
-  }
+  if (!ForScreen(media)) return;
   constexpr size_t kMaxImportDepth = 16;
   constexpr std::streamsize kMaxSheetSize = 16 << 20;
   // A relative reference of an imported sheet is relative to that sheet's folder; whether it
@@ -484,7 +512,8 @@ void TSVGDocument::ParseStyleSheet(const std::string& Text) {
   size_t pos = 0;
   // With SVG's rules the @import rules at the head of a sheet (CSS 2, 6.3; after @charset only)
   // bring in their sheets' rules first, read from linked files under the same rules as images.
-  if (GetOptions().Contains(soSVGRules))
+  // (Inside an @media block an @import is out of place and ignored.)
+  if (GetOptions().Contains(soSVGRules) && FMediaDepth == 0)
     for (;;) {
       while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
       const bool charset = StartsText("@charset", text.substr(pos)), import = StartsText("@import", text.substr(pos));
@@ -515,6 +544,14 @@ void TSVGDocument::ParseStyleSheet(const std::string& Text) {
         else if (text[i] == '}' && --depth == 0) break;
       }
       if (i >= text.size()) break;
+      // With SVG's rules the rules of an @media block for a screen count as the sheet's own
+      // (CSS 2, 7.2).
+      constexpr int kMaxMediaDepth = 8;
+      if (GetOptions().Contains(soSVGRules) && StartsText("@media", prelude) && FMediaDepth < kMaxMediaDepth &&
+          ForScreen(prelude.substr(6))) {
+        TScopedValue depth(FMediaDepth, FMediaDepth + 1);
+        ParseStyleSheet(std::string(text.substr(open + 1, i - open - 1)));
+      }
       pos = i + 1;
       continue;
     }

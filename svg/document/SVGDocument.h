@@ -74,7 +74,9 @@ class TSVGDocument : public TSVGCustomViewBox {
   // --- the element table and the style sheet
   TSVGElementTable& GetAllItems() { return *FAllItems; }
   const TSVGElementTable& GetAllItems() const { return *FAllItems; }
-  // The element with that id, or nil.
+  // The element with that id in this document's own table, or nil. With soSVGRules ids name
+  // elements of the whole XML document: then come the tables of the svg elements this one is
+  // nested in (nearest first), then those of every svg nested anywhere in the outermost one.
   TSVGElement* FindElement(const std::string& Id) const;
   TSVGStyleTable& GetStyles() { return *FStyles; }
   // The document whose style sheet styles this one's elements: itself, or with soSVGRules the
@@ -184,7 +186,11 @@ class TSVGDocument : public TSVGCustomViewBox {
   // Sheets being read through @import, innermost last: a sheet that imports itself (or one
   // importing it) is not read again.
   std::vector<std::string> FImporting;
+  // How many @media blocks the sheet being read is inside.
+  int FMediaDepth = 0;
   void MergeDeclarations(TSVGStyle& Rule, const std::string& Declarations);
+  // The element with that id in a svg nested anywhere inside this document, or nil.
+  TSVGElement* FindNestedElement(const std::string& Id);
   // The (name, value) pairs of a declaration block marked !important, in their order.
   static std::vector<std::pair<std::string, std::string>> ImportantDeclarations(const std::string& Declarations);
   friend class TSVGElement;
@@ -219,6 +225,8 @@ class TSVGDocument : public TSVGCustomViewBox {
   std::unique_ptr<std::vector<TSVGCustomGradient*>> FGradients;
   std::unique_ptr<std::vector<TSVGMarker*>> FMarkers;
   std::unique_ptr<std::vector<TSVGPattern*>> FPatterns;
+  // The nested svg elements among this document's own elements.
+  std::unique_ptr<std::vector<TSVGDocument*>> FNestedDocuments;
   bool FAllItemsModified = true;
   // Next copy number per id that collided, so repeated collisions do not rescan.
   std::unordered_map<std::string, int> FCopyCounters;

@@ -80,7 +80,8 @@ int TSVGCustomGroup::CreateChild(const IXMLNode& Node) {
       child.reset(new TSVGGroup(ChildOwner()));
     } else if (const TSVGElementClassEntry* entry = SVGElementClassByTag(Node.GetLocalName())) {
       child.reset(entry->Create(ChildOwner()));
-    } else if (IsReferenceHolder(Node)) {
+    } else if (IsReferenceHolder(Node) && GetChildSVGTypes().Contains(etDefs)) {
+      // (A switch holds no defs: there the unknown element is skipped, as its conditions are.)
       child.reset(new TSVGDefs(ChildOwner()));
     } else {
       return CreateChildBase(Node);
@@ -91,6 +92,9 @@ int TSVGCustomGroup::CreateChild(const IXMLNode& Node) {
   } else {
     const TSVGElementClassEntry& entry = SVGElementClasses(t);
     if (!entry) return -1;
+    // A misplaced element (a stop in a defs, a gradient in a switch) is skipped: viewers draw
+    // the rest of such a document.
+    if (!GetChildSVGTypes().Contains(t) && GetOptions().Contains(soSVGRules)) return -1;
     child.reset(entry.Create(ChildOwner()));
   }
   const int index = AddChild(child.get());

@@ -82,19 +82,37 @@ std::string CSSDeclarationValue(std::string_view Value) {
 std::string StripComments(std::string_view Text) {
   // One pass, so a sheet full of comments costs linear time. A '/' left just before a removed
   // comment and a '*' just after it form a new opening pair, as they would if the comments were
-  // cut out one by one.
+  // cut out one by one. Inside a string, or escaped by a backslash, "/*" is text (CSS 2, 4.1.9).
   std::string s;
   s.reserve(Text.size());
+  char quote = 0;
+  bool slash = false;        // the last character kept is a '/' that can open a comment
+  bool slashBefore = false;  // the same for the character before that '/'
   for (size_t i = 0; i < Text.size(); ++i) {
-    s += Text[i];
-    if (Text[i] != '*' || s.size() < 2 || s[s.size() - 2] != '/') continue;
-    const size_t close = Text.find("*/", i + 1);
-    if (close == std::string_view::npos) {
-      s.append(Text.substr(i + 1));
-      break;
+    const char c = Text[i];
+    s += c;
+    if (c == '\\' && i + 1 < Text.size()) {
+      s += Text[++i];
+      slash = false;
+    } else if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+      slash = false;
+    } else if (c == '*' && slash) {
+      const size_t close = Text.find("*/", i + 1);
+      if (close == std::string_view::npos) {
+        s.append(Text.substr(i + 1));
+        break;
+      }
+      s.resize(s.size() - 2);
+      i = close + 1;
+      slash = slashBefore;
+      slashBefore = false;
+    } else {
+      slashBefore = slash;
+      slash = c == '/';
     }
-    s.resize(s.size() - 2);
-    i = close + 1;
   }
   return s;
 }

@@ -322,8 +322,10 @@ void TSVGRectangle::ReadAttributes(const IXMLNode& Node) {
 void TSVGRectangle::WriteAttributes(IXMLNode& Node) {
   TSVGShape::WriteAttributes(Node);
   WriteGeometry(Node, "x", "y", "width", "height");
-  WriteLengthAttribute(Node, "rx", *FRX, 0, 100);
-  WriteLengthAttribute(Node, "ry", *FRY, 0, 100);
+  // A zero radius may be left out only beside another zero: alone, the other would stand for it.
+  const bool square = FRX->GetRaw() == 0 && FRY->GetRaw() == 0;
+  WriteLengthAttribute(Node, "rx", *FRX, 0, 100, square);
+  WriteLengthAttribute(Node, "ry", *FRY, 0, 100, square);
 }
 
 TRectF TSVGRectangle::GetBoundsRect() {

@@ -84,6 +84,12 @@ TEST(SVGRoundTrip, ZeroLengthsAreWrittenWhereZeroIsNotTheDefault) {
   EXPECT_EQ(FromBinary(ToBinary(*doc))->GetWidth(), 0);
 }
 
+// A zero corner radius beside a rounded one is written: left out, the other would stand for it.
+TEST(SVGRoundTrip, AZeroRadiusBesideAnotherIsKept) {
+  ExpectRoundTrips(R"(<svg><rect width="50" height="40" rx="+0" ry="10"/></svg>)", R"(rx="0" ry="10")");
+  ExpectRoundTrips(R"(<svg><rect width="50" height="40" rx="10" ry="0"/></svg>)", R"(rx="10" ry="0")");
+}
+
 TEST(SVGRoundTrip, PercentagesKeepTheirUnit) {
   ExpectRoundTrips(R"(<svg><marker id="m" refX="10%" markerWidth="4" markerHeight="2%"/></svg>)",
                    R"(refX="10%" refY="0" markerWidth="4" markerHeight="2%")", SVGDefaultOptions - soCompactExport);

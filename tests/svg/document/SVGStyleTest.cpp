@@ -24,6 +24,11 @@ TEST(StripComments, RemovesCompleteCommentsOnly) {
       // A '/' and a '*' brought together by a removal open a new comment.
       {"a//**/* x */b", "ab"},
       {"a//**/*b", "a/*b"},
+      // Inside strings and after a backslash "/*" is text.
+      {"content:'/* kept */'/* x */;", "content:'/* kept */';"},
+      {R"(a:"x\"/*y*/"b)", R"(a:"x\"/*y*/"b)"},
+      {R"(a\/* b */c)", R"(a\/* b */c)"},
+      {"'open /* x */", "'open /* x */"},
   };
   for (const Case& c : cases) EXPECT_EQ(StripComments(c.In), c.Out) << c.In;
   // Many comments in one sheet (a fuzzer's favourite) all go.

@@ -11,6 +11,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/document/SVGStructure.h"
+#include "svg/shapes/SVGShapes.h"
 #include "tests/support/SVGTestHelpers.h"
 
 namespace ov {
@@ -158,6 +159,74 @@ TEST(SVGUse, ReferencedGroupContentInheritsFromTheUse) {
     EXPECT_EQ(PixelAt(*doc, 50, 10), 0xFF00FF00u) << pass;
     EXPECT_EQ(PixelAt(*doc, 80, 10) >> 24, 0u) << pass;
   }
+}
+
+// With soSVGRules ids name elements of the whole file: a nested svg's elements are found from
+// outside it, from inside another nested svg, and its own references reach the elements around
+// it. The library's own rules keep each svg's ids to itself.
+TEST(SVGViewport, IdsAcrossNestedSvgElements) {
+  auto doc = std::make_unique<TSVGDocument>();
+  doc->SetOptions(doc->GetOptions() + soSVGRules);
+  doc->LoadFromText(R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="100" height="100">
+      <linearGradient id="outer"><stop offset="0" stop-color="#00FF00"/><stop offset="1" stop-color="#00FF00"/></linearGradient>
+      <svg width="100" height="100">
+        <svg><linearGradient id="inner"><stop offset="0" stop-color="#0000FF"/><stop offset="1" stop-color="#0000FF"/></linearGradient>
+          <rect id="r" x="80" width="10" height="10" fill="#FF0000"/></svg>
+        <rect x="0" width="20" height="20" fill="url(#outer)"/>
+      </svg>
+      <rect x="30" width="20" height="20" fill="url(#inner)"/>
+      <svg width="100" height="100"><use xlink:href="#r" y="40"/></svg></svg>)~");
+  EXPECT_NE(doc->FindElement("r"), nullptr);
+  EXPECT_NE(doc->FindElement("inner"), nullptr);
+  EXPECT_EQ(doc->FindElement("missing"), nullptr);
+  EXPECT_EQ(PixelAt(*doc, 10, 10), 0xFF00FF00u);
+  EXPECT_EQ(PixelAt(*doc, 40, 10), 0xFF0000FFu);
+  EXPECT_EQ(PixelAt(*doc, 85, 5), 0xFFFF0000u);
+  EXPECT_EQ(PixelAt(*doc, 85, 45), 0xFFFF0000u);
+  // One added later is found too.
+  auto* nested = dynamic_cast<TSVGDocument*>(doc->FindElement("r")->GetOwnerDocument());
+  ASSERT_NE(nested, nullptr);
+  auto added = std::make_unique<TSVGRectangle>(nested);
+  added->SetID("late");
+  TSVGRectangle* late = added.get();
+  nested->AddChild(added.release());
+  EXPECT_EQ(doc->FindElement("late"), late);
+  doc->SetOptions(doc->GetOptions() - soSVGRules);
+  EXPECT_EQ(doc->FindElement("late"), nullptr);
+  EXPECT_EQ(nested->FindElement("late"), late);
+}
+
+// The switch an editor writes for its own data: an unknown element holding markup, with a
+// requiredExtensions no viewer has, then the drawing. The switch cannot hold the defs that keeps
+// such markup elsewhere, so the unknown element is skipped and the drawing is chosen.
+TEST(SVGSwitch, AnUnknownFirstChildHoldingMarkupIsSkipped) {
+  for (const bool rules : {false, true}) {
+    auto doc = std::make_unique<TSVGDocument>();
+    if (rules) doc->SetOptions(doc->GetOptions() + soSVGRules);
+    doc->LoadFromText(R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:i="urn:x" width="100" height="100"><switch>
+        <foreignObject requiredExtensions="urn:x" width="1" height="1"><i:ref/><rect width="100" height="100" fill="#FF0000"/></foreignObject>
+        <g><rect width="20" height="20" fill="#00FF00"/></g></switch></svg>)~");
+    EXPECT_EQ(PixelAt(*doc, 10, 10), 0xFF00FF00u) << rules;
+  }
+}
+
+// With soSVGRules an element its parent may not hold is skipped and the rest is drawn; the
+// library's own rules refuse the document.
+TEST(SVGStructure, MisplacedElementsAreSkippedBySVGRules) {
+  const std::string text = R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">
+      <defs><stop offset="0"/><linearGradient id="g"><stop stop-color="#00FF00"/></linearGradient></defs>
+      <switch><linearGradient id="x"/><rect width="20" height="20" fill="url(#g)"/></switch></svg>)~";
+  auto doc = std::make_unique<TSVGDocument>();
+  EXPECT_THROW(doc->LoadFromText(text), ESVGException);
+  doc->SetOptions(doc->GetOptions() + soSVGRules);
+  doc->LoadFromText(text);
+  EXPECT_EQ(PixelAt(*doc, 10, 10), 0xFF00FF00u);
+  EXPECT_EQ(doc->FindElement("x"), nullptr);
+  // Written back, what was skipped stays away.
+  TSVGDocument again;
+  again.SetOptions(doc->GetOptions());
+  again.LoadFromText(doc->SaveToText());
+  EXPECT_EQ(again.SaveToText(), doc->SaveToText());
 }
 
 // With soSVGRules a use may name an element of another document ("file.svg#id", SVG 1.1, 5.6),

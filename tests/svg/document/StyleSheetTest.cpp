@@ -186,6 +186,13 @@ TEST(StyleSheet, CSSRulesWithTheSVGRulesOption) {
       {"#r { fill: green !important; --x: f(a;fill:red !important) }", R"(<rect id="r"/>)", claGreen},
       {"", R"(<rect id="r" style="fill: green; --x: &quot;a;fill:red&quot;"/>)", claGreen},
       {"#r { fill: red }", R"(<rect id="r" style="--x: 'a;fill:red !important'; fill: green"/>)", claGreen},
+      // Rules in an @media block for a screen are the sheet's own; other media are not drawn.
+      {"@media screen { #r { fill: green } }", R"(<rect id="r" fill="red"/>)", claGreen},
+      {"@media print, ALL { #r { fill: green } } #q { fill: blue }", R"(<rect id="r" fill="red"/>)", claGreen},
+      {"@media print { #r { fill: red } }", R"(<rect id="r" fill="green"/>)", claGreen},
+      {"@media (prefers-color-scheme: dark) { #r { fill: red } }", R"(<rect id="r" fill="green"/>)", claGreen},
+      {"#r { fill: red } @media screen { @media all { #r { fill: green } } }", R"(<rect id="r"/>)", claGreen},
+      {"@media screen { #r { fill: green !important } } #r { fill: red }", R"(<rect id="r"/>)", claGreen},
       // Eleven classes do not make an id.
       {"#r { fill: green } .a.b.c.d.e.f.g.h.i.j.k { fill: red }", R"(<rect id="r" class="a b c d e f g h i j k"/>)",
        claGreen},
