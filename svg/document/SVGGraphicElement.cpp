@@ -599,9 +599,9 @@ bool IsPaintServer(TSVGElement* Element) {
 // fallback is used (with SVG's rules): one in bounding-box units for a box without width or
 // height (SVG 1.1, 7.11), a pattern whose tile has no area (13.3: it disables the paint, and
 // the common renderers then take the fallback, as the W3C suite asks).
-static bool IgnoredForEmptyBox(TSVGElement* Server, const TRectF& Box) {
+static bool IgnoredForEmptyBox(TSVGElement* Server, TSVGGraphicElement* Referrer, const TRectF& Box) {
   float x, y, w, h;
-  if (auto* p = dynamic_cast<TSVGPattern*>(Server); p && !p->GetTile(Box, x, y, w, h)) return true;
+  if (auto* p = dynamic_cast<TSVGPattern*>(Server); p && !p->GetTile(Referrer, Box, x, y, w, h)) return true;
   if (Box.Width() != 0 && Box.Height() != 0) return false;
   if (auto* g = dynamic_cast<TSVGCustomGradient*>(Server)) return g->EffectiveUnits() == csuObjectBoundingBox;
   if (auto* p = dynamic_cast<TSVGPattern*>(Server)) return p->EffectiveUnits() == csuObjectBoundingBox;
@@ -679,7 +679,7 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
     TSVGElement* server = FindServer(id, FInherits->Contains(ipFill) ? FFillServerDocument : nullptr);
     if (FFillIsURL && !IsPaintServer(server) && GetOptions().Contains(soSVGRules))
       ApplyPaintFallback(*FBrush, FFillFallback);
-    if (FFillIsURL && IsPaintServer(server) && GetOptions().Contains(soSVGRules) && IgnoredForEmptyBox(server, aRect)) {
+    if (FFillIsURL && IsPaintServer(server) && GetOptions().Contains(soSVGRules) && IgnoredForEmptyBox(server, this, aRect)) {
       ApplyPaintFallback(*FBrush, FFillFallback);
       server = nullptr;
     }
@@ -750,7 +750,7 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
     TSVGElement* server = FindServer(id, FInherits->Contains(ipStroke) ? FStrokeServerDocument : nullptr);
     if (FStrokeIsURL && !IsPaintServer(server) && GetOptions().Contains(soSVGRules))
       ApplyPaintFallback(*FPen, FStrokeFallback);
-    if (FStrokeIsURL && IsPaintServer(server) && GetOptions().Contains(soSVGRules) && IgnoredForEmptyBox(server, aRect)) {
+    if (FStrokeIsURL && IsPaintServer(server) && GetOptions().Contains(soSVGRules) && IgnoredForEmptyBox(server, this, aRect)) {
       ApplyPaintFallback(*FPen, FStrokeFallback);
       server = nullptr;
     }

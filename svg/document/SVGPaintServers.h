@@ -316,9 +316,9 @@ class TSVGPattern : public TSVGCustomViewBox {
   // Anchor, when given, is the device rectangle the bitmap is repeated from instead (another
   // shape painting with this element's tiles: context-fill and context-stroke). Reach is how
   // far (device pixels) the painted area goes beyond that rectangle: half a stroke, its joins.
-  // The tile's place and size in the user space of an element whose bounds are aRect; false
+  // The tile's place and size in the user space of Referrer, whose bounds are aRect; false
   // when the tile has no area (or is in error), which disables the paint.
-  bool GetTile(const TRectF& aRect, float& X, float& Y, float& Width, float& Height);
+  bool GetTile(TSVGGraphicElement* Referrer, const TRectF& aRect, float& X, float& Y, float& Width, float& Height);
   virtual std::unique_ptr<TBitmap> GetPattern(TSVGGraphicElement* Element, const TMatrix& aMatrix,
                                               const TRectF& aRect, const TRectF* Anchor = nullptr,
                                               float Reach = 0);

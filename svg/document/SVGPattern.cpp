@@ -220,16 +220,30 @@ void TSVGPattern::DrawContent(TSVGGraphicElement* Referrer, const TMatrix& Matri
   source->DrawChildren(Matrix, Canvas, aRect);
 }
 
-bool TSVGPattern::GetTile(const TRectF& aRect, float& tx, float& ty, float& tw, float& th) {
+bool TSVGPattern::GetTile(TSVGGraphicElement* Referrer, const TRectF& aRect, float& tx, float& ty, float& tw,
+                          float& th) {
   const TSVGCoordinateSystemUnit units = Giver(psaUnits)->FUnits;
-  auto number = [&](TSVGPaintServerAttribute A, std::unique_ptr<TSVGLength> TSVGGraphicElement::*Field) {
+  // Percentages in user space are of the viewport the referring element stands in (SVG 1.1,
+  // 13.3: its user coordinate system), wherever the pattern itself is defined.
+  TSVGCustomViewBox* viewport = nullptr;
+  if (units == csuUserSpaceOnUse && Referrer && Referrer->GetParent())
+    viewport = Referrer->GetParent()->GetNearestViewBox();
+  auto number = [&](TSVGPaintServerAttribute A, std::unique_ptr<TSVGLength> TSVGGraphicElement::*Field,
+                    bool Horizontal) {
     TSVGLength& l = *(Giver(A)->*Field);
-    return units == csuObjectBoundingBox && l.GetIsPercent() ? l.GetRaw() : l.GetValue();
+    if (!l.GetIsPercent()) return l.GetValue();
+    if (units == csuObjectBoundingBox) return l.GetRaw();
+    if (viewport) {
+      const float size = Horizontal ? viewport->GetViewBox()->GetWidth()->GetValue()
+                                    : viewport->GetViewBox()->GetHeight()->GetValue();
+      if (size > 0) return l.GetRaw() * size;
+    }
+    return l.GetValue();
   };
-  tx = number(psaX, &TSVGPattern::FX);
-  ty = number(psaY, &TSVGPattern::FY);
-  tw = number(psaWidth, &TSVGPattern::FWidth);
-  th = number(psaHeight, &TSVGPattern::FHeight);
+  tx = number(psaX, &TSVGPattern::FX, true);
+  ty = number(psaY, &TSVGPattern::FY, false);
+  tw = number(psaWidth, &TSVGPattern::FWidth, true);
+  th = number(psaHeight, &TSVGPattern::FHeight, false);
   if (units == csuObjectBoundingBox) {
     tx = aRect.Left + tx * aRect.Width();
     ty = aRect.Top + ty * aRect.Height();
@@ -251,7 +265,7 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
   if (FDrawingTile) return empty;
 
   float tx, ty, tw, th;
-  if (!GetTile(aRect, tx, ty, tw, th)) return empty;
+  if (!GetTile(Element, aRect, tx, ty, tw, th)) return empty;
 
   // Content units to tile space: the view box fitted into the tile, or the bounding box.
   TMatrix content;
