@@ -361,26 +361,16 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
   const double f = BitmapScale(bw, bh);
   const TMatrix toBitmap =
       TMatrix::CreateTranslation(-bounds.Left, -bounds.Top) * TMatrix::CreateScaling(float(f), float(f));
-  const TMatrix toTileSpace = toCanvas.Inverse();
-  float u0 = INFINITY, u1 = -INFINITY, v0 = INFINITY, v1 = -INFINITY;
-  for (const TPointF& c : {bounds.TopLeft(), bounds.TopRight(), bounds.BottomRight(), bounds.BottomLeft()}) {
-    const TPointF p = toTileSpace.Transform(c);
-    u0 = std::min(u0, p.X / tw);
-    u1 = std::max(u1, p.X / tw);
-    v0 = std::min(v0, p.Y / th);
-    v1 = std::max(v1, p.Y / th);
-  }
-  if (!std::isfinite(u0) || !std::isfinite(u1) || !std::isfinite(v0) || !std::isfinite(v1)) return empty;
-  const double i0 = std::floor(u0), i1 = std::ceil(u1), j0 = std::floor(v0), j1 = std::ceil(v1);
   const int iw = std::max(1, int(bw * f)), ih = std::max(1, int(bh * f));
 
-  // One tile drawn upright at the resolution it shows with, then repeated over the bitmap by
-  // resampling: no seam between tiles and no jagged clip along their edges. A tile that would
-  // be capped, or far larger than the bitmap, is drawn in place tile by tile instead.
+  // Rotated or skewed: one tile drawn upright at the resolution it shows with, then repeated
+  // over the bitmap by resampling: no seam between tiles and no jagged clip along their edges.
+  // Upright tiles (that would drift), a tile that would be capped, or one far larger than the
+  // bitmap, are drawn in place tile by tile: sharp, clipped on straight edges.
   const TMatrix toOut = toCanvas * toBitmap;
   const double sx = std::hypot(double(toOut.m11), double(toOut.m12)), sy = std::hypot(double(toOut.m21), double(toOut.m22));
   const double W = std::max(1.0, std::ceil(tw * sx - 1e-3)), H = std::max(1.0, std::ceil(th * sy - 1e-3));
-  if (std::isfinite(W) && std::isfinite(H) && W <= SVGMaxPatternTileSize && H <= SVGMaxPatternTileSize &&
+  if (!IsAxisAligned(toCanvas) && std::isfinite(W) && std::isfinite(H) && W <= SVGMaxPatternTileSize && H <= SVGMaxPatternTileSize &&
       W * H <= std::max(4.0 * iw * ih, 1024.0 * 1024) && std::fabs(toOut.Determinant()) > 1e-12f) {
     const TMatrix toTilePixels = TMatrix::CreateScaling(float(W / tw), float(H / th));
     TBitmap one{int(W), int(H)};
@@ -397,21 +387,45 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
     return out;
   }
 
+  // The far strips stand for the places before the corner (see the margin above).
+  const int fold = int(std::floor(margin * f));
+  const TMatrix toTileSpace = toCanvas.Inverse();
   auto tile = std::make_unique<TBitmap>(iw, ih);
   TCanvas& canvas = tile->Canvas();
   TCanvasSceneGuard scene(canvas);
   if (!scene.Active()) return empty;
   canvas.Clear(0);
   int drawn = 0;
-  for (double j = j0; j < j1 && drawn < kMaxDrawnTiles; ++j)
-    for (double i = i0; i < i1 && drawn < kMaxDrawnTiles; ++i, ++drawn) {
-      const TMatrix place = TMatrix::CreateTranslation(float(i * tw), float(j * th)) * toCanvas * toBitmap;
-      TCanvasStateGuard clip(canvas);
-      canvas.SetMatrix(place);
-      canvas.IntersectClipRect(TRectF(0, 0, tw, th));
-      canvas.SetMatrix(TMatrix::Identity());
-      DrawContent(Element, content * place, &canvas, TRectF(0, 0, tw, th));
+  for (int strip = 0; strip < 4; ++strip) {
+    const bool farX = strip & 1, farY = strip & 2;
+    if ((farX || farY) && fold <= 0) break;
+    const TRectF region(farX ? float(iw - fold) : 0, farY ? float(ih - fold) : 0, farX ? float(iw) : float(iw - fold),
+                        farY ? float(ih) : float(ih - fold));
+    if (region.IsEmpty()) continue;
+    const TMatrix toStrip = toBitmap * TMatrix::CreateTranslation(farX ? float(iw) : 0, farY ? float(ih) : 0);
+    const TMatrix fromStrip = toStrip.Inverse();
+    // The tiles that meet the strip's part of the device.
+    float u0 = INFINITY, u1 = -INFINITY, v0 = INFINITY, v1 = -INFINITY;
+    for (const TPointF& c : {region.TopLeft(), region.TopRight(), region.BottomRight(), region.BottomLeft()}) {
+      const TPointF p = toTileSpace.Transform(fromStrip.Transform(c));
+      u0 = std::min(u0, p.X / tw);
+      u1 = std::max(u1, p.X / tw);
+      v0 = std::min(v0, p.Y / th);
+      v1 = std::max(v1, p.Y / th);
     }
+    if (!std::isfinite(u0) || !std::isfinite(u1) || !std::isfinite(v0) || !std::isfinite(v1)) continue;
+    TCanvasStateGuard stripClip(canvas);
+    canvas.IntersectClipRect(region);
+    for (double j = std::floor(v0); j < std::ceil(v1) && drawn < kMaxDrawnTiles; ++j)
+      for (double i = std::floor(u0); i < std::ceil(u1) && drawn < kMaxDrawnTiles; ++i, ++drawn) {
+        const TMatrix place = TMatrix::CreateTranslation(float(i * tw), float(j * th)) * toCanvas * toStrip;
+        TCanvasStateGuard clip(canvas);
+        canvas.SetMatrix(place);
+        canvas.IntersectClipRect(TRectF(0, 0, tw, th));
+        canvas.SetMatrix(TMatrix::Identity());
+        DrawContent(Element, content * place, &canvas, TRectF(0, 0, tw, th));
+      }
+  }
   return tile;
 }
 
