@@ -762,7 +762,8 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
           FPen->SetURI(id);
         }
       } else if (auto* pattern = dynamic_cast<TSVGPattern*>(server)) {
-        if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(this, aMatrix, aRect, nullptr, StrokeReach(*FPen, aMatrix))) {
+        const float reach = StrokeReach(*FPen, aMatrix);
+        if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(this, aMatrix, aRect, nullptr, reach)) {
           FPen->GetBitmap().SetBitmap(std::move(*tile));
           FPen->SetKind(bkBitmap);
           FPen->SetURI(id);

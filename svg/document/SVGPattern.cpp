@@ -356,7 +356,7 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
   if (bounds.IsEmpty()) return empty;
   // A margin for what is painted beyond the bounds (a stroke, antialiased edges), kept in the
   // far end of the bitmap, which the canvas repeats before its corner.
-  const double margin = std::ceil(std::clamp(double(Reach), 1.0, 4096.0));
+  const double margin = std::ceil(std::isfinite(Reach) ? std::clamp(double(Reach), 1.0, 4096.0) : 1.0);
   double bw = std::ceil(bounds.Width()) + 1 + 2 * margin, bh = std::ceil(bounds.Height()) + 1 + 2 * margin;
   const double f = BitmapScale(bw, bh);
   const TMatrix toBitmap =
@@ -368,10 +368,12 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
   // Upright tiles (that would drift), a tile that would be capped, or one far larger than the
   // bitmap, are drawn in place tile by tile: sharp, clipped on straight edges.
   const TMatrix toOut = toCanvas * toBitmap;
-  const double sx = std::hypot(double(toOut.m11), double(toOut.m12)), sy = std::hypot(double(toOut.m21), double(toOut.m22));
+  const double sx = std::hypot(double(toOut.m11), double(toOut.m12));
+  const double sy = std::hypot(double(toOut.m21), double(toOut.m22));
   const double W = std::max(1.0, std::ceil(tw * sx - 1e-3)), H = std::max(1.0, std::ceil(th * sy - 1e-3));
-  if (!IsAxisAligned(toCanvas) && std::isfinite(W) && std::isfinite(H) && W <= SVGMaxPatternTileSize && H <= SVGMaxPatternTileSize &&
-      W * H <= std::max(4.0 * iw * ih, 1024.0 * 1024) && std::fabs(toOut.Determinant()) > 1e-12f) {
+  if (!IsAxisAligned(toCanvas) && std::isfinite(W) && std::isfinite(H) && W <= SVGMaxPatternTileSize &&
+      H <= SVGMaxPatternTileSize && W * H <= std::min(std::max(4.0 * iw * ih, 1024.0 * 1024), SVGMaxPatternPixels) &&
+      std::fabs(toOut.Determinant()) > 1e-12f) {
     const TMatrix toTilePixels = TMatrix::CreateScaling(float(W / tw), float(H / th));
     TBitmap one{int(W), int(H)};
     {
