@@ -598,10 +598,12 @@ bool IsPaintServer(TSVGElement* Element) {
 // Whether a paint server paints nothing for an element with bounds Box, so that the paint's
 // fallback is used (with SVG's rules): one in bounding-box units for a box without width or
 // height (SVG 1.1, 7.11), a pattern whose tile has no area (13.3: it disables the paint, and
-// the common renderers then take the fallback, as the W3C suite asks).
+// the common renderers then take the fallback, as the W3C suite asks), and a pattern named by
+// its own content (a circular reference is in error, and renderers take the fallback too).
 static bool IgnoredForEmptyBox(TSVGElement* Server, TSVGGraphicElement* Referrer, const TRectF& Box) {
   float x, y, w, h;
-  if (auto* p = dynamic_cast<TSVGPattern*>(Server); p && !p->GetTile(Referrer, Box, x, y, w, h)) return true;
+  if (auto* p = dynamic_cast<TSVGPattern*>(Server); p && (p->IsDrawingTile() || !p->GetTile(Referrer, Box, x, y, w, h)))
+    return true;
   if (Box.Width() != 0 && Box.Height() != 0) return false;
   if (auto* g = dynamic_cast<TSVGCustomGradient*>(Server)) return g->EffectiveUnits() == csuObjectBoundingBox;
   if (auto* p = dynamic_cast<TSVGPattern*>(Server)) return p->EffectiveUnits() == csuObjectBoundingBox;

@@ -308,6 +308,8 @@ class TSVGPattern : public TSVGCustomViewBox {
   TSVGPattern* GetReferencedPattern() const;
   // The tile's units, own when given, else along the reference chain.
   TSVGCoordinateSystemUnit EffectiveUnits() { return Giver(psaUnits)->FUnits; }
+  // While its tile is drawn: content that paints with it then gets nothing from it.
+  bool IsDrawingTile() const { return FDrawingTile; }
 
   // A new bitmap holding the tile for Element, whose drawing matrix is aMatrix and local bounds
   // aRect. The tile is drawn at the resolution aMatrix gives and shifted so that, repeated from

@@ -387,6 +387,13 @@ TEST(SVGPatternRules, ContentPaintingWithItsOwnPatternGetsNothing) {
     for (auto [x, y] : {std::pair{5, 25}, {55, 25}, {25, 55}}) EXPECT_TRUE(IsColor(b, x, y, 0xFF00FF00u)) << c << x << "," << y;
     for (auto [x, y] : {std::pair{25, 25}, {75, 75}, {2, 2}}) EXPECT_TRUE(IsClear(b, x, y)) << c << x << "," << y;
   }
+  // The circular reference is in error: its fallback paints instead.
+  auto doc = LoadWithRules(R"svg(<defs><pattern id="p" patternUnits="userSpaceOnUse" width="50" height="50">
+      <rect x="5" y="5" width="40" height="40" fill="url(#p) blue"/></pattern></defs>
+      <rect width="100" height="100" fill="url(#p)"/>)svg");
+  const TBitmap b = Render(*doc);
+  for (auto [x, y] : {std::pair{25, 25}, {75, 75}}) EXPECT_TRUE(IsColor(b, x, y, 0xFF0000FFu)) << x << "," << y;
+  EXPECT_TRUE(IsClear(b, 2, 2));
 }
 
 // A turned or skewed tiling, filled and stroked: every probe away from a colour edge has the
