@@ -63,32 +63,46 @@ void Resample(TBitmap& Out, const TBitmap& Src, const TMatrix& M, bool WrapX, bo
     const double r = std::round(v);
     return std::fabs(v - r) < 1e-3 ? r : v;
   };
+  // Positions on a wrapped axis are kept within [0, N) as they advance along a row.
+  const auto reduce = [](double v, int N) { return v >= 0 && v < N ? v : v - std::floor(v / N) * N; };
   const auto fetch = [&](int64_t x, int64_t y) -> uint32_t {
-    if (WrapX) x = ((x % W) + W) % W;
-    if (WrapY) y = ((y % H) + H) % H;
+    if (WrapX && x >= W) x -= W;
+    if (WrapY && y >= H) y -= H;
     if (x < 0 || y < 0 || x >= W || y >= H) return 0;
     return Src.ScanLine(int(y))[x];
   };
+  const int OW = Out.GetWidth();
   for (int y = 0; y < Out.GetHeight(); ++y) {
     uint32_t* row = Out.ScanLine(y);
     const double cy = y + 0.5 - (y >= FoldY ? Out.GetHeight() : 0);
-    for (int x = 0; x < Out.GetWidth(); ++x) {
-      const double cx = x + 0.5 - (x >= FoldX ? Out.GetWidth() : 0);
-      const double u = snap(cx * M.m11 + cy * M.m21 + M.m31 - 0.5), v = snap(cx * M.m12 + cy * M.m22 + M.m32 - 0.5);
-      if (!(std::fabs(u) < 1e12) || !(std::fabs(v) < 1e12)) continue;
-      const double fu = std::floor(u), fv = std::floor(v);
-      const uint32_t wx = uint32_t((u - fu) * 256 + 0.5), wy = uint32_t((v - fv) * 256 + 0.5);
-      const int64_t ix = int64_t(fu), iy = int64_t(fv);
-      const uint32_t p00 = fetch(ix, iy), p10 = wx ? fetch(ix + 1, iy) : 0;
-      const uint32_t p01 = wy ? fetch(ix, iy + 1) : 0, p11 = wx && wy ? fetch(ix + 1, iy + 1) : 0;
-      uint32_t r = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t c00 = (p00 >> shift) & 255, c10 = (p10 >> shift) & 255;
-        const uint32_t c01 = (p01 >> shift) & 255, c11 = (p11 >> shift) & 255;
-        const uint32_t top = c00 * (256 - wx) + c10 * wx, bottom = c01 * (256 - wx) + c11 * wx;
-        r |= std::min<uint32_t>(255, (top * (256 - wy) + bottom * wy + 32768) >> 16) << shift;
+    // The row in two runs: before the fold and from it.
+    for (int run = 0; run < 2; ++run) {
+      const int x0 = run == 0 ? 0 : std::min(FoldX, OW), x1 = run == 0 ? std::min(FoldX, OW) : OW;
+      if (x0 >= x1) continue;
+      const double cx = x0 + 0.5 - (run == 1 ? OW : 0);
+      double u = cx * M.m11 + cy * M.m21 + M.m31 - 0.5, v = cx * M.m12 + cy * M.m22 + M.m32 - 0.5;
+      if (!(std::fabs(u) < 1e12) || !(std::fabs(v) < 1e12) || !std::isfinite(M.m11) || !std::isfinite(M.m12)) continue;
+      for (int x = x0; x < x1; ++x, u += M.m11, v += M.m12) {
+        if (WrapX) u = reduce(u, W);
+        if (WrapY) v = reduce(v, H);
+        const double su = snap(u), sv = snap(v);
+        const double fu = std::floor(su), fv = std::floor(sv);
+        const uint32_t wx = uint32_t((su - fu) * 256 + 0.5), wy = uint32_t((sv - fv) * 256 + 0.5);
+        const int64_t ix = int64_t(fu), iy = int64_t(fv);
+        if ((wx == 0 || wx == 256) && (wy == 0 || wy == 256)) {
+          row[x] = fetch(ix + (wx == 256), iy + (wy == 256));
+          continue;
+        }
+        const uint32_t p00 = fetch(ix, iy), p10 = fetch(ix + 1, iy), p01 = fetch(ix, iy + 1), p11 = fetch(ix + 1, iy + 1);
+        uint32_t r = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+          const uint32_t c00 = (p00 >> shift) & 255, c10 = (p10 >> shift) & 255;
+          const uint32_t c01 = (p01 >> shift) & 255, c11 = (p11 >> shift) & 255;
+          const uint32_t top = c00 * (256 - wx) + c10 * wx, bottom = c01 * (256 - wx) + c11 * wx;
+          r |= std::min<uint32_t>(255, (top * (256 - wy) + bottom * wy + 32768) >> 16) << shift;
+        }
+        row[x] = r;
       }
-      row[x] = r;
     }
   }
 }

@@ -447,6 +447,17 @@ TEST(SVGPatternRules, TurnedTilesLieInPlaceWithoutSeams) {
   }
 }
 
+TEST(SVGPatternRules, ATurnedTilingOfManyTilesCoversTheWholeShape) {
+  // 10 000 tiles of 10 x 10, each filled: not one probe inside the shape is left empty.
+  auto doc = LoadWithRules(R"svg(<defs><pattern id="p" patternUnits="userSpaceOnUse" width="10" height="10"
+      patternTransform="rotate(30)"><rect width="10" height="10" fill="red"/></pattern></defs>
+      <rect width="1000" height="1000" fill="url(#p)"/>)svg",
+                           1000, 1000);
+  const TBitmap b = Render(*doc);
+  for (int y = 3; y < 1000; y += 31)
+    for (int x = 3; x < 1000; x += 29) ASSERT_TRUE(NearColor(b, x, y, 0xFFFF0000u, 8)) << x << "," << y;
+}
+
 TEST(SVGPatternRules, AGridOnAHalfPixelGoesLeftWhateverTheRounding) {
   // x = 7.5% of 200 = 15 units = 22.5 px at 1.5 px a unit (noise in the matrices must not tip
   // it either way): the grid starts at 22, and the cells cover whole pixels, each sharp.
