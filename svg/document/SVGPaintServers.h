@@ -335,6 +335,13 @@ class TSVGPattern : public TSVGCustomViewBox {
   TSVGPattern* Giver(TSVGPaintServerAttribute A);
   // Draws the pattern content with Matrix (content units to canvas) onto Canvas.
   void DrawContent(TSVGGraphicElement* Referrer, const TMatrix& Matrix, TCanvas* Canvas, const TRectF& aRect);
+  // Draws one upright tile (Matrix: content units to Out's pixels; Tile: its rectangle there)
+  // onto a layer of the whole pixels it touches within Region, and adds the layer into Out.
+  // Two tiles meeting inside a pixel each bring their share of it, so the pixel comes out
+  // whole (drawn over one another, or clipped to either, it would show a seam). Content past
+  // the tile is cut at those whole pixels. False when no canvas could be opened.
+  bool AddTile(TSVGGraphicElement* Referrer, TBitmap& Out, const TMatrix& Matrix, const TRectF& Tile,
+               const TRectF& Region, const TRectF& aRect);
   void ReferenceChanged(TSVGElement* Sender) override;
   void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;

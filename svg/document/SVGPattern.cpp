@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/StrUtils.h"
 #include "platform/core/Streaming.h"
@@ -107,7 +108,43 @@ void Resample(TBitmap& Out, const TBitmap& Src, const TMatrix& M, bool WrapX, bo
   }
 }
 
+// Adds Layer's premultiplied pixels into Out at (X, Y), channel by channel, saturating.
+void AddPixels(TBitmap& Out, const TBitmap& Layer, int X, int Y) {
+  for (int y = 0; y < Layer.GetHeight(); ++y) {
+    if (Y + y < 0 || Y + y >= Out.GetHeight()) continue;
+    const uint32_t* src = Layer.ScanLine(y);
+    uint32_t* dst = Out.ScanLine(Y + y);
+    for (int x = 0; x < Layer.GetWidth(); ++x) {
+      if (X + x < 0 || X + x >= Out.GetWidth() || !src[x]) continue;
+      const uint32_t a = src[x], b = dst[X + x];
+      uint32_t r = 0;
+      for (int shift = 0; shift < 32; shift += 8)
+        r |= std::min<uint32_t>(255, ((a >> shift) & 255) + ((b >> shift) & 255)) << shift;
+      dst[X + x] = r;
+    }
+  }
+}
+
 }  // namespace
+
+bool TSVGPattern::AddTile(TSVGGraphicElement* Referrer, TBitmap& Out, const TMatrix& Matrix, const TRectF& Tile,
+                          const TRectF& Region, const TRectF& aRect) {
+  const double x0 = std::max(std::floor(double(Tile.Left)), double(Region.Left));
+  const double y0 = std::max(std::floor(double(Tile.Top)), double(Region.Top));
+  const double x1 = std::min(std::ceil(double(Tile.Right)), double(Region.Right));
+  const double y1 = std::min(std::ceil(double(Tile.Bottom)), double(Region.Bottom));
+  if (!(x1 > x0) || !(y1 > y0)) return true;
+  TBitmap layer{int(x1 - x0), int(y1 - y0)};
+  {
+    TCanvas& canvas = layer.Canvas();
+    TCanvasSceneGuard scene(canvas);
+    if (!scene.Active()) return false;
+    canvas.Clear(0);
+    DrawContent(Referrer, Matrix * TMatrix::CreateTranslation(-float(x0), -float(y0)), &canvas, aRect);
+  }
+  AddPixels(Out, layer, int(x0), int(y0));
+  return true;
+}
 
 void TSVGPattern::PublishProperties(TPropertyBuilder<TSVGPattern>& B) {
   using P = TSVGPattern;
@@ -345,23 +382,16 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
     const TMatrix toTile = toCanvas * TMatrix::CreateTranslation(-left, -top) *
                            TMatrix::CreateScaling(float(cw / wd * f), float(ch / hd * f));
     auto tile = std::make_unique<TBitmap>(iw, ih);
-    {
-      TCanvas& canvas = tile->Canvas();
-      TCanvasSceneGuard scene(canvas);
-      if (!scene.Active()) return empty;
-      canvas.Clear(0);
-      // Every tile that shows inside the bitmap, from the one the phase cuts on the left (top).
-      for (double oy = py - ch; oy < bh; oy += ch)
-        for (double ox = px - cw; ox < bw; ox += cw) {
-          if (ox + cw <= 0 || oy + ch <= 0) continue;
-          const TMatrix m = content * toTile * TMatrix::CreateTranslation(float(ox * f), float(oy * f));
-          // Clip edges on whole pixels, so that neighbouring tiles share each pixel row exactly.
-          TCanvasStateGuard clip(canvas);
-          canvas.IntersectClipRect(TRectF(float(std::round(ox * f)), float(std::round(oy * f)),
-                                                  float(std::round((ox + cw) * f)), float(std::round((oy + ch) * f))));
-          DrawContent(Element, m, &canvas, TRectF(0, 0, tw, th));
-        }
-    }
+    // Every tile that shows inside the bitmap, from the one the phase cuts on the left (top),
+    // each drawn on its own and added in (see AddTile): no seam where tiles meet within a pixel.
+    const TRectF all(0, 0, float(iw), float(ih));
+    for (double oy = py - ch; oy < bh; oy += ch)
+      for (double ox = px - cw; ox < bw; ox += cw) {
+        if (ox + cw <= 0 || oy + ch <= 0) continue;
+        const TMatrix m = content * toTile * TMatrix::CreateTranslation(float(ox * f), float(oy * f));
+        const TRectF place(float(ox * f), float(oy * f), float((ox + cw) * f), float((oy + ch) * f));
+        if (!AddTile(Element, *tile, m, place, all, TRectF(0, 0, tw, th))) return empty;
+      }
     return tile;
   }
 
@@ -407,10 +437,14 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
   const int fold = int(std::floor(margin * f));
   const TMatrix toTileSpace = toCanvas.Inverse();
   auto tile = std::make_unique<TBitmap>(iw, ih);
+  const bool upright = IsAxisAligned(toCanvas);
   TCanvas& canvas = tile->Canvas();
-  TCanvasSceneGuard scene(canvas);
-  if (!scene.Active()) return empty;
-  canvas.Clear(0);
+  std::optional<TCanvasSceneGuard> scene;
+  if (!upright) {
+    scene.emplace(canvas);
+    if (!scene->Active()) return empty;
+    canvas.Clear(0);
+  }
   int drawn = 0;
   for (int strip = 0; strip < 4; ++strip) {
     const bool farX = strip & 1, farY = strip & 2;
@@ -430,11 +464,21 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
       v1 = std::max(v1, p.Y / th);
     }
     if (!std::isfinite(u0) || !std::isfinite(u1) || !std::isfinite(v0) || !std::isfinite(v1)) continue;
-    TCanvasStateGuard stripClip(canvas);
-    canvas.IntersectClipRect(region);
+    std::optional<TCanvasStateGuard> stripClip;
+    if (!upright) {
+      stripClip.emplace(canvas);
+      canvas.IntersectClipRect(region);
+    }
     for (double j = std::floor(v0); j < std::ceil(v1) && drawn < kMaxDrawnTiles; ++j)
       for (double i = std::floor(u0); i < std::ceil(u1) && drawn < kMaxDrawnTiles; ++i, ++drawn) {
         const TMatrix place = TMatrix::CreateTranslation(float(i * tw), float(j * th)) * toCanvas * toStrip;
+        if (upright) {
+          // Upright tiles are added in one by one, as in the repeated bitmap above.
+          const TPointF a = place.Transform(TPointF(0, 0)), b = place.Transform(TPointF(tw, th));
+          const TRectF at(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y));
+          if (!AddTile(Element, *tile, content * place, at, region, TRectF(0, 0, tw, th))) return empty;
+          continue;
+        }
         TCanvasStateGuard clip(canvas);
         canvas.SetMatrix(place);
         canvas.IntersectClipRect(TRectF(0, 0, tw, th));

@@ -447,6 +447,31 @@ TEST(SVGPatternRules, TurnedTilesLieInPlaceWithoutSeams) {
   }
 }
 
+TEST(SVGPatternRules, UprightTilesMeetWithoutSeams) {
+  // Tiles that fill themselves, with sides of a fraction of a pixel: where two meet inside a
+  // pixel, each brings its share, and every pixel of the shape comes out whole. Sizes that
+  // repeat in a few tiles (9.6 x 5 = 48) and ones drawn tile by tile (10.3), on a shape small
+  // and large, scaled by the view box too.
+  struct Case {
+    std::string Tile, ViewBox;
+    int W, H;
+  } cases[] = {
+      {R"svg(width="9.6" height="12.5")svg", "", 300, 60},
+      {R"svg(width="10.3" height="10.7")svg", "", 300, 60},
+      {R"svg(width="10.3" height="10.3")svg", "", 700, 700},
+      {R"svg(width="7" height="7" x="0.25")svg", "0 0 200 40", 300, 60},
+  };
+  for (const Case& c : cases) {
+    auto doc = LoadWithRules(R"svg(<defs><pattern id="p" patternUnits="userSpaceOnUse" )svg" + c.Tile +
+                                 R"svg(><rect width="20" height="20" fill="red"/></pattern></defs>
+        <rect width="100%" height="100%" fill="url(#p)"/>)svg",
+                             c.W, c.H, c.ViewBox);
+    const TBitmap b = Render(*doc);
+    for (int y = 0; y < c.H; ++y)
+      for (int x = 0; x < c.W; ++x) ASSERT_TRUE(IsRed(b, x, y)) << c.Tile << " at " << x << "," << y << std::hex << " " << b.GetPixel(x, y);
+  }
+}
+
 TEST(SVGPatternRules, ATurnedTilingOfManyTilesCoversTheWholeShape) {
   // 10 000 tiles of 10 x 10, each filled: not one probe inside the shape is left empty.
   auto doc = LoadWithRules(R"svg(<defs><pattern id="p" patternUnits="userSpaceOnUse" width="10" height="10"
