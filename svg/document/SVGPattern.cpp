@@ -134,6 +134,26 @@ bool TSVGPattern::AddTile(TSVGGraphicElement* Referrer, TBitmap& Out, const TMat
   const double x1 = std::min(std::ceil(double(Tile.Right)), double(Region.Right));
   const double y1 = std::min(std::ceil(double(Tile.Bottom)), double(Region.Bottom));
   if (!(x1 > x0) || !(y1 > y0)) return true;
+  // Where Out is still clear, the tile is drawn straight onto it (the same pixels, without a
+  // second bitmap as large as the tile).
+  bool clear = true;
+  for (int y = int(y0); y < int(y1) && clear; ++y) {
+    const uint32_t* row = Out.ScanLine(y);
+    for (int x = int(x0); x < int(x1); ++x)
+      if (row[x]) {
+        clear = false;
+        break;
+      }
+  }
+  if (clear) {
+    TCanvas& canvas = Out.Canvas();
+    TCanvasSceneGuard scene(canvas);
+    if (!scene.Active()) return false;
+    TCanvasStateGuard state(canvas);
+    canvas.IntersectClipRect(TRectF(float(x0), float(y0), float(x1), float(y1)));
+    DrawContent(Referrer, Matrix, &canvas, aRect);
+    return true;
+  }
   TBitmap layer{int(x1 - x0), int(y1 - y0)};
   {
     TCanvas& canvas = layer.Canvas();
