@@ -405,8 +405,11 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
     // Every tile that shows inside the bitmap, from the one the phase cuts on the left (top),
     // each drawn on its own and added in (see AddTile): no seam where tiles meet within a pixel.
     const TRectF all(0, 0, float(iw), float(ih));
-    for (double oy = py - ch; oy < bh; oy += ch)
-      for (double ox = px - cw; ox < bw; ox += cw) {
+    // (Snapping may have moved the phase past a whole tile: start early enough to cover 0.)
+    const double firstX = px - cw * std::max(1.0, std::ceil(px / cw - 1e-9));
+    const double firstY = py - ch * std::max(1.0, std::ceil(py / ch - 1e-9));
+    for (double oy = firstY; oy < bh; oy += ch)
+      for (double ox = firstX; ox < bw; ox += cw) {
         if (ox + cw <= 0 || oy + ch <= 0) continue;
         const TMatrix m = content * toTile * TMatrix::CreateTranslation(float(ox * f), float(oy * f));
         const TRectF place(float(ox * f), float(oy * f), float((ox + cw) * f), float((oy + ch) * f));
@@ -419,8 +422,9 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
   // place (the canvas can only repeat a bitmap along its own axes).
   if (bounds.IsEmpty()) return empty;
   // A margin for what is painted beyond the bounds (a stroke, antialiased edges), kept in the
-  // far end of the bitmap, which the canvas repeats before its corner.
-  const double margin = std::ceil(std::isfinite(Reach) ? std::clamp(double(Reach), 1.0, 4096.0) : 1.0);
+  // far end of the bitmap, which the canvas repeats before its corner. Past 512 pixels (a
+  // stroke far wider than any drawing) the rest shows the tiles of the far side.
+  const double margin = std::ceil(std::isfinite(Reach) ? std::clamp(double(Reach), 1.0, 512.0) : 1.0);
   double bw = std::ceil(bounds.Width()) + 1 + 2 * margin, bh = std::ceil(bounds.Height()) + 1 + 2 * margin;
   const double f = BitmapScale(bw, bh);
   const TMatrix toBitmap =

@@ -460,6 +460,8 @@ TEST(SVGPatternRules, UprightTilesMeetWithoutSeams) {
       {R"svg(width="10.3" height="10.7")svg", "", 300, 60},
       {R"svg(width="10.3" height="10.3")svg", "", 700, 700},
       {R"svg(width="7" height="7" x="0.25")svg", "0 0 200 40", 300, 60},
+      // Mirrored: the grid's phase lands next to a whole tile.
+      {R"svg(width="9.6" height="12.5" patternTransform="scale(-1 -1)")svg", "", 300, 60},
   };
   for (const Case& c : cases) {
     auto doc = LoadWithRules(R"svg(<defs><pattern id="p" patternUnits="userSpaceOnUse" )svg" + c.Tile +
