@@ -26,6 +26,16 @@ inline std::string DocumentHead(int Width, int Height) {
          std::to_string(Height) + "\" viewBox=\"0 0 " + std::to_string(Width) + " " + std::to_string(Height) + "\">";
 }
 
+// Forty circles of two colours in a grid over a 512 x 512 page, the content of the filter
+// benchmarks.
+inline std::string CircleGrid() {
+  std::string s;
+  for (int i = 0; i < 40; ++i)
+    s += "<circle cx=\"" + std::to_string(60 + (i % 8) * 52) + "\" cy=\"" + std::to_string(60 + (i / 8) * 90) +
+         "\" r=\"30\" fill=\"#" + (i % 2 ? std::string("d04020") : std::string("2080c0")) + "\"/>";
+  return s;
+}
+
 // Paths small filled and stroked figures in groups of ten (each group translated, stroked and
 // with opacity), spread over a 1000 x 1000 page; path n has the id "p<n>".
 inline std::string ManyPathsDocument(int Paths) {

@@ -1,12 +1,18 @@
 // The pixel kernels of the heavier filter primitives on a 1024 × 1024 image, in ms per call:
 // morphology at a small and a large radius (the cost must not grow with the radius),
 // convolution at 3 × 3 and 5 × 5, turbulence at 1 and 4 octaves (with stitching), displacement,
-// and diffuse and specular lighting under each light kind.
+// and diffuse and specular lighting under each light kind. And whole filters run by the engine
+// over a 512 × 512 drawing (an offset by a fraction of a pixel, a tile of a subregion, a blur
+// and a merge), in ms per render: axis-aligned and under a rotation.
 
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <string>
 
+#include "bench/common/GeneratedDocuments.h"
+#include "platform/graphics/Bitmap.h"
+#include "svg/document/SVGDocument.h"
 #include "svg/document/SVGFilterKernels.h"
 
 using namespace ov;
@@ -100,6 +106,34 @@ void BM_SpecularLighting(benchmark::State& state) {
 }
 BENCHMARK(BM_SpecularLighting)->ArgName("light")->Arg(lkDistant)->Arg(lkPoint)->Arg(lkSpot)
     ->Unit(benchmark::kMillisecond);
+
+void BM_FilterDocument(benchmark::State& State) {
+  const bool rotated = State.range(0) != 0;
+  std::string text = R"~(<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" viewBox="0 0 512 512">)~"
+                     R"~(<filter id="f" x="0" y="0" width="1" height="1">)~"
+                     R"~(<feOffset dx="7.5" dy="-3.5" result="moved"/>)~"
+                     R"~(<feOffset in="SourceGraphic" x="40" y="40" width="37" height="29"/><feTile result="tiles"/>)~"
+                     R"~(<feGaussianBlur in="moved" stdDeviation="3"/>)~"
+                     R"~(<feMerge><feMergeNode in="tiles"/><feMergeNode/></feMerge></filter>)~"
+                     R"~(<g filter="url(#f)")~";
+  text += rotated ? R"~( transform="rotate(30 256 256)">)~" : ">";
+  text += bench::CircleGrid();
+  text += "</g></svg>";
+  TSVGDocument doc;
+  doc.SetOptions(doc.GetOptions() + soFilters);
+  // Every iteration renders: the kept drawing of an unchanged document would be a copy.
+  doc.SetRenderCaching(false);
+  doc.LoadFromText(text);
+  TBitmap bitmap(512, 512);
+  for (auto _ : State) {
+    bitmap.Clear(0);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.BeginScene();
+    doc.Draw(&canvas, bitmap.BoundsF());
+    canvas.EndScene();
+  }
+}
+BENCHMARK(BM_FilterDocument)->ArgName("rotated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -89,9 +89,7 @@ void BM_DropShadow(benchmark::State& State) {
                      R"~(<feFlood flood-color="#203040" flood-opacity="0.6"/><feComposite in2="b" operator="in"/>)~"
                      R"~(<feMerge><feMergeNode/><feMergeNode in="SourceGraphic"/></feMerge></filter>)~"
                      R"~(<g filter="url(#shadow)">)~";
-  for (int i = 0; i < 40; ++i)
-    text += "<circle cx=\"" + std::to_string(60 + (i % 8) * 52) + "\" cy=\"" + std::to_string(60 + (i / 8) * 90) +
-            "\" r=\"30\" fill=\"#" + (i % 2 ? std::string("d04020") : std::string("2080c0")) + "\"/>";
+  text += bench::CircleGrid();
   text += "</g></svg>";
   TSVGDocument doc;
   doc.SetOptions(doc.GetOptions() + soFilters);

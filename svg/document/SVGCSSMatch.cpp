@@ -196,6 +196,9 @@ bool MatchesCompound(TSVGElement& E, const TCompound& C) {
           if (IndexInParent(E) != 0) return false;
         } else if (s.Name == "lang") {
           if (!E.HasLanguage(s.Value)) return false;
+        } else if (SameText(s.Name, "link")) {
+          // Nothing has been visited in a still picture: every link is an unvisited one.
+          if (!E.IsLink()) return false;
         } else {
           // Dynamic and unknown pseudo-classes never hold in a still picture.
           return false;

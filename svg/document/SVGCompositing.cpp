@@ -60,18 +60,25 @@ TMatrix BoxMatrix(const TRectF& B) {
   return TMatrix::CreateScaling(B.Width(), B.Height()) * TMatrix::CreateTranslation(B.Left, B.Top);
 }
 
+bool IsGroupBox(TSVGGraphicElement& Element) {
+  return dynamic_cast<TSVGCustomGroup*>(&Element) && !dynamic_cast<TSVGUse*>(&Element) &&
+         !dynamic_cast<TSVGCustomViewBox*>(&Element);
+}
+
 // The element's bounding box in its own user space: a container's is the union of its
 // children's boxes, each under the child's transform.
 TRectF ObjectBox(TSVGGraphicElement& Element) {
-  if (dynamic_cast<TSVGCustomGroup*>(&Element) && !dynamic_cast<TSVGUse*>(&Element) &&
-      !dynamic_cast<TSVGCustomViewBox*>(&Element)) {
+  if (IsGroupBox(Element)) {
     TRectF r;
     bool any = false;
     for (int i = 0; i < Element.GetCount(); ++i) {
       auto* g = dynamic_cast<TSVGGraphicElement*>(Element.GetItem(i));
       // A hidden child still counts (only display none takes an element out of the box).
       if (!g || !(g->CanRender() || (!g->GetDisplayNone() && !g->IsVisibilityVisible()))) continue;
-      const TRectF b = g->GetBoundsRect(TMatrix::Identity());
+      // A text's box is made of its glyph cells, not of its outlines: it is asked for, also
+      // inside nested groups.
+      const bool own = g->GetSVGType() == etText || (IsGroupBox(*g) && g->GetOptions().Contains(soSVGRules));
+      const TRectF b = own ? TransformRect(ObjectBox(*g), g->GetMatrix()) : g->GetBoundsRect(TMatrix::Identity());
       if (b.Width() <= 0 && b.Height() <= 0) continue;
       r = any ? TRectF::Union(r, b) : b;
       any = true;
@@ -266,9 +273,10 @@ TSVGCompositeScope::TSVGCompositeScope(TSVGGraphicElement& Element, TCanvas* Can
   if (!clipContent && !textPart && options.Contains(soMasks))
     if (const std::string id = MaskReference(Element); !id.empty())
       FMask = dynamic_cast<TSVGMask*>(Find(Element, id));
-  // A filter reference that finds no filter element hides the element; "none" and a value that
-  // does not parse leave it as it is, and so does a reference back to a filter being run
-  // (feImage showing its own element).
+  // A filter reference that finds no filter element hides the element; in a list of several
+  // items it makes the whole list be ignored instead (the element is drawn unfiltered). "none"
+  // and a value that does not parse leave it as it is, and so does a reference back to a filter
+  // being run (feImage showing its own element).
   if (!clipContent && !textPart && options.Contains(soFilters))
     if (const std::optional<std::string> filter = Element.GetFilterText())
       if (auto items = SVGParseFilterList(Trim(*filter))) {
@@ -279,7 +287,7 @@ TSVGCompositeScope::TSVGCompositeScope(TSVGGraphicElement& Element, TCanvas* Can
           missing = missing || !item.Filter;
           loop = loop || (item.Filter && IsActive(item.Filter));
         }
-        if (!loop) {
+        if (!loop && !(missing && items->size() > 1)) {
           FReplaced = true;
           if (!missing) FFilters = std::move(*items);
         }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <utility>
 
 #include "platform/core/Format.h"
@@ -457,13 +458,18 @@ void TSVGDocument::ImportStyleSheet(std::string_view Prelude) {
   }
   if (ref.size() >= 2 && (ref.front() == '"' || ref.front() == '\'') && ref.back() == ref.front())
     ref = ref.substr(1, ref.size() - 2);
+  LinkStyleSheet(std::string(ref), media);
+}
+
+void TSVGDocument::LinkStyleSheet(const std::string& Reference, std::string_view Media) {
   // A sheet for other media than a screen is not for drawing.
-  if (!ForScreen(media)) return;
+  if (!ForScreen(Media)) return;
   constexpr size_t kMaxImportDepth = 16;
   constexpr std::streamsize kMaxSheetSize = 16 << 20;
   // A relative reference of an imported sheet is relative to that sheet's folder; whether it
   // may be read is judged from the document's folder, as for all linked files.
-  std::string reference(ref);
+  std::string reference(Reference);
+  if (reference.empty()) return;
   if (!FImporting.empty() && reference.find(':') == std::string::npos &&
       !std::filesystem::path(reference).is_absolute()) {
     std::error_code ec;
@@ -490,6 +496,82 @@ void TSVGDocument::ImportStyleSheet(std::string_view Prelude) {
     throw;
   }
   FImporting.pop_back();
+}
+
+namespace {
+
+// The pseudo-attributes of an xml-stylesheet instruction: name="value" or name='value' pairs;
+// the predefined entities and character references in a value are replaced. Data that breaks
+// that grammar links nothing (empty result).
+std::map<std::string, std::string> StyleSheetPseudoAttributes(std::string_view Data) {
+  std::map<std::string, std::string> out;
+  size_t i = 0;
+  auto space = [&] {
+    while (i < Data.size() && std::isspace(static_cast<unsigned char>(Data[i]))) ++i;
+  };
+  for (space(); i < Data.size(); space()) {
+    const size_t nameStart = i;
+    while (i < Data.size() && Data[i] != '=' && !std::isspace(static_cast<unsigned char>(Data[i]))) ++i;
+    const std::string name(Data.substr(nameStart, i - nameStart));
+    space();
+    if (name.empty() || i >= Data.size() || Data[i] != '=') return {};
+    ++i;
+    space();
+    if (i >= Data.size() || (Data[i] != '"' && Data[i] != '\'')) return {};
+    const char quote = Data[i++];
+    const size_t close = Data.find(quote, i);
+    if (close == std::string_view::npos) return {};
+    std::string value;
+    for (size_t k = i; k < close; ++k) {
+      if (Data[k] != '&') {
+        value += Data[k];
+        continue;
+      }
+      const size_t semi = Data.find(';', k);
+      if (semi == std::string_view::npos || semi > close) return {};
+      const std::string_view entity = Data.substr(k + 1, semi - k - 1);
+      static const std::pair<std::string_view, char> named[] = {
+          {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+      bool known = false;
+      for (const auto& [n, c] : named)
+        if (entity == n) value += c, known = true;
+      if (!known && entity.size() > 1 && entity[0] == '#') {
+        const bool hex = entity[1] == 'x';
+        const std::string digits(entity.substr(hex ? 2 : 1));
+        char* end = nullptr;
+        const unsigned long code = std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
+        // Only the ASCII ones matter for a file name or a media list.
+        if (!digits.empty() && end && *end == '\0' && code > 0 && code < 0x80) value += char(code), known = true;
+      }
+      if (!known) return {};
+      k = semi;
+    }
+    out[name] = value;
+    i = close + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+void TSVGDocument::ReadStyleSheetInstructions(const IXMLNode& Root) {
+  if (!GetOptions().Contains(soSVGRules)) return;
+  // The prolog in document order: the sheets come before any style element of the document.
+  std::vector<IXMLNode> prolog;
+  for (IXMLNode n = Root.GetPreviousSibling(); n; n = n.GetPreviousSibling()) prolog.push_back(n);
+  for (auto it = prolog.rbegin(); it != prolog.rend(); ++it) {
+    if (it->GetNodeType() != ntProcessingInstr || it->GetLocalName() != "xml-stylesheet") continue;
+    const auto pseudo = StyleSheetPseudoAttributes(it->GetText());
+    const auto href = pseudo.find("href");
+    if (href == pseudo.end()) continue;
+    // Only CSS is ours to read; an alternate sheet is one the user would have to choose.
+    if (const auto type = pseudo.find("type"); type != pseudo.end() && !SameText(Trim(type->second), "text/css"))
+      continue;
+    if (const auto alternate = pseudo.find("alternate"); alternate != pseudo.end() && alternate->second == "yes")
+      continue;
+    const auto media = pseudo.find("media");
+    LinkStyleSheet(Trim(href->second), media == pseudo.end() ? std::string_view() : std::string_view(media->second));
+  }
 }
 
 TSVGStyle* TSVGDocument::AddStyleRule(const std::string& aName, const std::string& aStyles) {
@@ -747,6 +829,7 @@ void TSVGDocument::LoadFromXML(const IXMLNode& Node) {
   }
   TUpdateGuard update(this);
   Clear();
+  ReadStyleSheetInstructions(Node);
   {
     TSVGElementCountGuard count;
     try {

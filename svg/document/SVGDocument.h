@@ -87,6 +87,12 @@ class TSVGDocument : public TSVGCustomViewBox {
   virtual void ParseStyleSheet(const std::string& Text);
   // With soSVGRules: reads the sheet an @import rule (the text after the keyword) names.
   void ImportStyleSheet(std::string_view Prelude);
+  // With soSVGRules: reads the sheet file Reference names when Media (a comma-separated list of
+  // media types, empty for all) includes the screen.
+  void LinkStyleSheet(const std::string& Reference, std::string_view Media);
+  // With soSVGRules: reads the CSS sheets the xml-stylesheet processing instructions before the
+  // root element Root link (the data of each, href="..." type="text/css" ...).
+  void ReadStyleSheetInstructions(const IXMLNode& Root);
   virtual void ReadStyleElement(const IXMLNode& Node);
   const std::vector<TSVGCustomGradient*>& GetGradients();
   const std::vector<TSVGMarker*>& GetMarkers();

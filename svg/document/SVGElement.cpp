@@ -58,8 +58,16 @@ void RegisterSVGElementTag(std::string_view Tag, TClass Class, TSVGElementFactor
   TagRegistry().emplace_back(std::string(Tag), TSVGElementClassEntry{Class, Create});
 }
 
+void RegisterSVGElementClassName(TClass Class, TSVGElementFactory Create) {
+  for (auto& [tag, entry] : TagRegistry())
+    if (tag.empty() && entry.Class == Class) return;
+  // No element has an empty name: the loader never finds these by tag.
+  TagRegistry().emplace_back(std::string(), TSVGElementClassEntry{Class, Create});
+}
+
 const TSVGElementClassEntry* SVGElementClassByTag(std::string_view Tag) {
   FilledRegistry();
+  if (Tag.empty()) return nullptr;
   for (const auto& [tag, entry] : TagRegistry())
     if (tag == Tag) return &entry;
   return nullptr;

@@ -155,6 +155,12 @@ template <class T>
 void RegisterSVGElementTag(std::string_view Tag) {
   RegisterSVGElementTag(Tag, &T::StaticClass(), [](TSVGDocument* aOwner) -> TSVGElement* { return new T(aOwner); });
 }
+// Classes their parent creates itself (a link inside text), known to the binary form by name only.
+void RegisterSVGElementClassName(TClass Class, TSVGElementFactory Create);
+template <class T>
+void RegisterSVGElementClassName() {
+  RegisterSVGElementClassName(&T::StaticClass(), [](TSVGDocument* aOwner) -> TSVGElement* { return new T(aOwner); });
+}
 // The entry registered for Tag, or nil.
 const TSVGElementClassEntry* SVGElementClassByTag(std::string_view Tag);
 // The first registry entry (from etNone to etPattern, then the classes registered by tag) whose
@@ -203,6 +209,8 @@ class TSVGElement : public TPersistent, public TUpdateBracket {
   // The tag of the type, or the class name for etNone; classes registered by tag answer their
   // tag.
   virtual std::string SVGTypeName() const;
+  // Whether this is a link with a target (an a element with an href), for the :link selector.
+  virtual bool IsLink() const { return false; }
 
   // --- identity and core attributes
   const std::string& GetID() const { return FID; }

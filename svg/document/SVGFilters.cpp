@@ -647,31 +647,17 @@ TImagePtr TFilterRun::Flood(TSVGFilterPrimitive& P, bool Linear, const TRectF& S
 }
 
 TImagePtr TFilterRun::Offset(TSVGFilterPrimitive& P, const TFilterImage& In) {
-  const float dx = LenX(Number(P, "dx", 0)), dy = LenY(Number(P, "dy", 0));
+  // The shift is whole pixels of the filter image (halves go back), so the input's edges stay
+  // as sharp as they were instead of being spread over two pixels.
+  const int ix = ToPixel(std::ceil(double(LenX(Number(P, "dx", 0))) - 0.5));
+  const int iy = ToPixel(std::ceil(double(LenY(Number(P, "dy", 0))) - 0.5));
   auto out = Blank();
-  // Bilinear sampling at (x - dx, y - dy); whole-pixel shifts copy exactly.
-  const int ix = ToPixel(std::floor(dx)), iy = ToPixel(std::floor(dy));
-  const float fx = dx - float(ix), fy = dy - float(iy);
-  if (fx < 1e-3f && fy < 1e-3f) {
-    for (int y = 0; y < FH; ++y) {
-      const int sy = y - iy;
-      if (sy < 0 || sy >= In.Height) continue;
-      const int x0 = std::max(0, ix), x1 = std::min(FW, In.Width + ix);
-      if (x0 < x1) std::copy_n(In.At(x0 - ix, sy), size_t(x1 - x0) * 4, out->At(x0, y));
-    }
-    return out;
+  for (int y = 0; y < FH; ++y) {
+    const int sy = y - iy;
+    if (sy < 0 || sy >= In.Height) continue;
+    const int x0 = std::max(0, ix), x1 = std::min(FW, In.Width + ix);
+    if (x0 < x1) std::copy_n(In.At(x0 - ix, sy), size_t(x1 - x0) * 4, out->At(x0, y));
   }
-  auto at = [&](int x, int y, int c) -> float {
-    return x < 0 || y < 0 || x >= In.Width || y >= In.Height ? 0.0f : In.At(x, y)[c];
-  };
-  for (int y = 0; y < FH; ++y)
-    for (int x = 0; x < FW; ++x) {
-      float* d = out->At(x, y);
-      const int sx = x - ix, sy = y - iy;
-      for (int c = 0; c < 4; ++c)
-        d[c] = (1 - fx) * (1 - fy) * at(sx, sy, c) + fx * (1 - fy) * at(sx - 1, sy, c) +
-               (1 - fx) * fy * at(sx, sy - 1, c) + fx * fy * at(sx - 1, sy - 1, c);
-    }
   return out;
 }
 
@@ -1026,18 +1012,30 @@ TImagePtr TFilterRun::Image(TSVGFilterPrimitive& P, const TRectF& Sub, bool Line
 TImagePtr TFilterRun::Tile(const TResult& In, const TFilterImage& Img, const TRectF& Sub) {
   (void)Sub;
   auto out = Blank();
-  // The tile's origin is the input subregion's corner, unclipped.
-  const int ox = ToPixel(std::floor(In.Sub.Left * FSx + FOx + 1e-3f));
-  const int oy = ToPixel(std::floor(In.Sub.Top * FSy + FOy + 1e-3f));
-  const int tw = ToPixel(std::ceil(In.Sub.Right * FSx + FOx - 1e-3f)) - ox;
-  const int th = ToPixel(std::ceil(In.Sub.Bottom * FSy + FOy - 1e-3f)) - oy;
-  if (tw <= 0 || th <= 0) return out;
-  for (int y = 0; y < FH; ++y)
-    for (int x = 0; x < FW; ++x) {
-      int sx = ox + ((x - ox) % tw + tw) % tw, sy = oy + ((y - oy) % th + th) % th;
-      if (sx < 0 || sy < 0 || sx >= FW || sy >= FH) continue;
-      std::copy_n(Img.At(sx, sy), 4, out->At(x, y));
-    }
+  // The tile is the input subregion, unclipped; each output pixel takes the input pixel at the
+  // same place within its tile. Places are kept in fractional pixels, so the period stays exact
+  // when a side is not a whole number of pixels (tiles far from the origin do not drift).
+  const double ox = double(In.Sub.Left) * FSx + FOx, oy = double(In.Sub.Top) * FSy + FOy;
+  const double tw = double(In.Sub.Width()) * FSx, th = double(In.Sub.Height()) * FSy;
+  if (!(tw > 1e-6) || !(th > 1e-6) || !std::isfinite(ox) || !std::isfinite(oy) || !std::isfinite(tw) ||
+      !std::isfinite(th))
+    return out;
+  auto source = [](int I, double O, double T, int Size) {
+    const double u = double(I) + 0.5 - O;
+    const double m = u - std::floor(u / T) * T;
+    const int lo = ToPixel(std::floor(O + 1e-3)), hi = ToPixel(std::ceil(O + T - 1e-3)) - 1;
+    const int v = std::clamp(ToPixel(std::floor(O + m)), lo, std::max(lo, hi));
+    return v >= 0 && v < Size ? v : -1;
+  };
+  std::vector<int> cols(static_cast<size_t>(FW));
+  for (int x = 0; x < FW; ++x) cols[size_t(x)] = source(x, ox, tw, Img.Width);
+  for (int y = 0; y < FH; ++y) {
+    const int sy = source(y, oy, th, Img.Height);
+    if (sy < 0) continue;
+    float* d = out->At(0, y);
+    for (int x = 0; x < FW; ++x)
+      if (const int sx = cols[size_t(x)]; sx >= 0) std::copy_n(Img.At(sx, sy), 4, d + size_t(x) * 4);
+  }
   return out;
 }
 
@@ -1210,7 +1208,10 @@ TImagePtr TFilterRun::Lighting(TSVGFilterPrimitive& P, const TFilterImage& In, b
       s.PointsAtX = px(Number(*light, "pointsAtX", 0));
       s.PointsAtY = py(Number(*light, "pointsAtY", 0));
       s.PointsAtZ = pz(Number(*light, "pointsAtZ", 0));
+      // A negative exponent would make the spot brightest away from its axis and without
+      // bound at its side: out of range, it is the default.
       s.SpotExponent = Number(*light, "specularExponent", 1);
+      if (!(s.SpotExponent >= 0)) s.SpotExponent = 1;
       s.HasConeAngle = light->HasAttr("limitingConeAngle");
       s.LimitingConeAngle = Number(*light, "limitingConeAngle", 90);
     }

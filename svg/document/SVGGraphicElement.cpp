@@ -693,7 +693,8 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
           FBrush->SetURI(id);
         }
       } else if (auto* pattern = dynamic_cast<TSVGPattern*>(server)) {
-        if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(this, aMatrix, aRect)) {
+        const TRectF anchor = TransformRect(GetTileAnchor(aRect), aMatrix);
+        if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(this, aMatrix, aRect, &anchor)) {
           FBrush->GetBitmap().SetBitmap(std::move(*tile));
           FBrush->SetKind(bkBitmap);
           FBrush->SetURI(id);
@@ -764,8 +765,9 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
           FPen->SetURI(id);
         }
       } else if (auto* pattern = dynamic_cast<TSVGPattern*>(server)) {
+        const TRectF anchor = TransformRect(GetTileAnchor(aRect), aMatrix);
         const float reach = StrokeReach(*FPen, aMatrix);
-        if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(this, aMatrix, aRect, nullptr, reach)) {
+        if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(this, aMatrix, aRect, &anchor, reach)) {
           FPen->GetBitmap().SetBitmap(std::move(*tile));
           FPen->SetKind(bkBitmap);
           FPen->SetURI(id);

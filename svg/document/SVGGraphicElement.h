@@ -227,6 +227,10 @@ class TSVGGraphicElement : public TSVGElement {
   // The box paint servers in bounding-box units refer to: the geometry's own, which may lack
   // width or height (a straight line), where GetBoundsRect keeps an area.
   virtual TRectF GetPaintBox() { return GetBoundsRect(); }
+  // Where the canvas starts repeating a pattern tile painted over this element's geometry
+  // (user space): the bounds of what is drawn, which is the paint box unless the element's box
+  // is not its geometry's (text, whose box is made of glyph cells).
+  virtual TRectF GetTileAnchor(const TRectF& PaintBox) { return PaintBox; }
 
   // --- caches (read by the drawing code and by tests)
   bool IsBrushChanged() const { return FBrushChanged; }

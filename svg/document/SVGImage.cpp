@@ -243,7 +243,7 @@ void TSVGImage::LoadImage() {
       const int limit = MaxSide();
       TLinkScope link(file);
       TSVGDocument doc;
-      if (LinkOptions().Contains(soAllowLocalFiles)) doc.SetOptions(doc.GetOptions() + soAllowLocalFiles);
+      doc.SetOptions(doc.GetOptions() + (LinkOptions() * (SVGRecommendationOptions + soAllowLocalFiles)));
       LoadSVGBytes(doc, ReadWholeFile(file), fs::path(file).parent_path().string());
       Rasterise(doc, limit);
     } else {
@@ -289,6 +289,8 @@ void TSVGImage::LoadDataURI() {
     const int limit = MaxSide();
     TLinkScope link{std::string()};
     TSVGDocument doc;
+    // A picture in SVG is drawn by the rules its host is drawn by (filters, masks, ...).
+    doc.SetOptions(doc.GetOptions() + (LinkOptions() * SVGRecommendationOptions));
     LoadSVGBytes(doc, bytes, std::string());
     Rasterise(doc, limit);
     return;

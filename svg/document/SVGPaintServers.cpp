@@ -9,6 +9,7 @@
 #include "platform/core/StrUtils.h"
 #include "platform/core/Streaming.h"
 #include "svg/document/SVGDocument.h"
+#include "svg/document/SVGFilters.h"
 #include "svg/values/SVGColors.h"
 #include "svg/values/SVGNumbers.h"
 #include "svg/values/SVGProperties.h"
@@ -229,6 +230,33 @@ std::vector<TGradientPoint> TSVGCustomGradient::GetStops() {
       stops.push_back({brush->GetKind() == bkNone ? TAlphaColor(0) : brush->GetColor(), o});
     }
     if (any) break;
+  }
+  // With linearRGB the colours blend in linear light (SVG 1.1, 12.3, color-interpolation): the
+  // canvas blends sRGB values, so points between the stops follow the linear blend closely.
+  if (GetOptions().Contains(soSVGRules) && GetColorInterpolation() == sciLinearRGB && stops.size() > 1 &&
+      stops.size() < 1024) {
+    constexpr int kSteps = 64;
+    std::vector<TGradientPoint> blended;
+    blended.push_back(stops.front());
+    for (size_t i = 1; i < stops.size(); ++i) {
+      const TGradientPoint& a = stops[i - 1];
+      const TGradientPoint& b = stops[i];
+      if (b.Offset > a.Offset && a.Color != b.Color)
+        for (int k = 1; k < kSteps; ++k) {
+          const float f = float(k) / kSteps;
+          auto channel = [&](uint8_t A, uint8_t B) {
+            const float l = SRGBToLinear(A / 255.0f) * (1 - f) + SRGBToLinear(B / 255.0f) * f;
+            return uint8_t(std::lround(std::clamp(LinearToSRGB(l), 0.0f, 1.0f) * 255));
+          };
+          const uint8_t alpha = uint8_t(std::lround(GetAlpha(a.Color) * (1 - f) + GetAlpha(b.Color) * f));
+          blended.push_back({MakeColor(channel(GetRed(a.Color), GetRed(b.Color)),
+                                       channel(GetGreen(a.Color), GetGreen(b.Color)),
+                                       channel(GetBlue(a.Color), GetBlue(b.Color)), alpha),
+                             a.Offset + (b.Offset - a.Offset) * f});
+        }
+      blended.push_back(b);
+    }
+    stops = std::move(blended);
   }
   return stops;
 }

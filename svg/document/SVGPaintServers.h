@@ -311,16 +311,17 @@ class TSVGPattern : public TSVGCustomViewBox {
   // While its tile is drawn: content that paints with it then gets nothing from it.
   bool IsDrawingTile() const { return FDrawingTile; }
 
+  // The tile's place and size in the user space of Referrer, whose bounds are aRect; false
+  // when the tile has no area (or is in error), which disables the paint.
+  bool GetTile(TSVGGraphicElement* Referrer, const TRectF& aRect, float& X, float& Y, float& Width, float& Height);
   // A new bitmap holding the tile for Element, whose drawing matrix is aMatrix and local bounds
   // aRect. The tile is drawn at the resolution aMatrix gives and shifted so that, repeated from
   // the top-left corner of the filled shape's bounds, it lands where the pattern's tiles lie.
   // An empty bitmap when the tile has no area (the shape is then not painted).
   // Anchor, when given, is the device rectangle the bitmap is repeated from instead (another
-  // shape painting with this element's tiles: context-fill and context-stroke). Reach is how
+  // shape painting with this element's tiles: context-fill and context-stroke; the drawn glyphs
+  // of a text). Reach is how
   // far (device pixels) the painted area goes beyond that rectangle: half a stroke, its joins.
-  // The tile's place and size in the user space of Referrer, whose bounds are aRect; false
-  // when the tile has no area (or is in error), which disables the paint.
-  bool GetTile(TSVGGraphicElement* Referrer, const TRectF& aRect, float& X, float& Y, float& Width, float& Height);
   virtual std::unique_ptr<TBitmap> GetPattern(TSVGGraphicElement* Element, const TMatrix& aMatrix,
                                               const TRectF& aRect, const TRectF* Anchor = nullptr,
                                               float Reach = 0);

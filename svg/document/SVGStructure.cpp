@@ -111,6 +111,8 @@ void TSVGAnchor::PublishProperties(TPropertyBuilder<TSVGAnchor>& B) {
   B.String("HRef", &TSVGAnchor::GetHRef, &TSVGAnchor::SetHRef, std::string());
 }
 
+bool TSVGAnchor::IsLink() const { return !Trim(FHRef).empty(); }
+
 void TSVGAnchor::SetHRef(const std::string& Value) {
   if (Value == FHRef) return;
   FHRef = Value;
@@ -128,25 +130,30 @@ void TSVGAnchor::AssignProperties(const TPersistent* Source) {
   TSVGGroup::AssignProperties(Source);
 }
 
-void TSVGAnchor::ReadAttributes(const IXMLNode& Node) {
-  TSVGGroup::ReadAttributes(Node);
+std::string ReadLinkTarget(const IXMLNode& Node) {
   // SVG 2's plain href wins over xlink:href. The target is any IRI, so it is kept as written.
   const std::string xlink = Node.FindNamespaceURI("xlink");
   const std::string ns = xlink.empty() ? std::string(XLinkNamespaceURI) : xlink;
-  if (Node.HasAttribute("href"))
-    FHRef = Node.GetAttribute("href");
-  else if (Node.HasAttribute("href", ns))
-    FHRef = Node.GetAttribute("href", ns);
+  if (Node.HasAttribute("href")) return Node.GetAttribute("href");
+  if (Node.HasAttribute("href", ns)) return Node.GetAttribute("href", ns);
+  return {};
+}
+
+void WriteLinkTarget(IXMLNode& Node, const std::string& HRef) {
+  if (HRef.empty())
+    Node.RemoveAttribute("href", XLinkNamespaceURI);
   else
-    FHRef.clear();
+    Node.SetAttribute("xlink:href", XLinkNamespaceURI, HRef);
+}
+
+void TSVGAnchor::ReadAttributes(const IXMLNode& Node) {
+  TSVGGroup::ReadAttributes(Node);
+  FHRef = ReadLinkTarget(Node);
 }
 
 void TSVGAnchor::WriteAttributes(IXMLNode& Node) {
   TSVGGroup::WriteAttributes(Node);
-  if (FHRef.empty())
-    Node.RemoveAttribute("href", XLinkNamespaceURI);
-  else
-    Node.SetAttribute("xlink:href", XLinkNamespaceURI, FHRef);
+  WriteLinkTarget(Node, FHRef);
 }
 
 bool TSVGSwitch::CanRender() { return TSVGElement::CanRender(); }

@@ -48,6 +48,10 @@ class TSVGGroup : public TSVGCustomGroup {
   bool IsOwnAttribute(std::string_view Name) const override { return IsXYWH(Name); }
 };
 
+// The target of a link element as written (href, else xlink:href), and writing it back.
+std::string ReadLinkTarget(const IXMLNode& Node);
+void WriteLinkTarget(IXMLNode& Node, const std::string& HRef);
+
 // The link `a`: drawn as a group; its target is kept and written back, never followed.
 class TSVGAnchor : public TSVGGroup {
   OV_CLASS(TSVGAnchor, TSVGGroup)
@@ -56,6 +60,7 @@ class TSVGAnchor : public TSVGGroup {
   static void PublishProperties(TPropertyBuilder<TSVGAnchor>& B);
   explicit TSVGAnchor(TSVGDocument* aOwner) : TSVGGroup(aOwner) {}
   std::string SVGTypeName() const override { return "a"; }
+  bool IsLink() const override;
 
   // The link target as written (an IRI, not only a local reference).
   const std::string& GetHRef() const { return FHRef; }

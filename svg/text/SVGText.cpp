@@ -1,5 +1,6 @@
 #include "svg/text/SVGText.h"
 
+#include "platform/core/StrUtils.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/document/SVGStructure.h"
 #include "svg/values/SVGNumbers.h"
@@ -15,6 +16,7 @@ void RegisterTextElements() {
     RegisterSVGElementClass<TSVGTextSpan>(etTSpan);
     RegisterSVGElementClass<TSVGTextPath>(etTextPath);
     RegisterSVGElementClass<TSVGTextRef>(etTRef);
+    RegisterSVGElementClassName<TSVGTextLink>();
     return true;
   }();
   (void)FDone;
@@ -410,7 +412,7 @@ int TSVGCustomText::CreateChild(const IXMLNode& Node) {
     const TSVGElementType t = Node.GetLocalName() == "altGlyph" ? etTSpan : ElementTypeFromName(Node.GetLocalName());
     // By SVG's rules a link inside text holds text content, laid out as a span is.
     if (Node.GetLocalName() == "a" && GetOptions().Contains(soSVGRules) && AcceptsChild(etTSpan)) {
-      std::unique_ptr<TSVGElement> span(new TSVGTextSpan(ChildOwner()));
+      std::unique_ptr<TSVGElement> span(new TSVGTextLink(ChildOwner()));
       const int index = AddChild(span.get());
       span.release();
       return index;
@@ -478,6 +480,44 @@ void TSVGCustomTextContentChild::WriteAttributes(IXMLNode& Node) {
 
 // ---------------------------------------------------------------------------------------------
 // TSVGTextPath
+
+// ---------------------------------------------------------------------------------------------
+// Links inside text
+
+void TSVGTextLink::PublishProperties(TPropertyBuilder<TSVGTextLink>& B) {
+  B.String("HRef", &TSVGTextLink::GetHRef, &TSVGTextLink::SetHRef, std::string());
+}
+
+bool TSVGTextLink::IsLink() const { return !Trim(FHRef).empty(); }
+
+void TSVGTextLink::SetHRef(const std::string& Value) {
+  if (Value == FHRef) return;
+  FHRef = Value;
+  Changed(this);
+}
+
+void TSVGTextLink::Clear() {
+  TUpdateGuard update(this);
+  TSVGTextSpan::Clear();
+  SetHRef(std::string());
+}
+
+void TSVGTextLink::AssignProperties(const TPersistent* Source) {
+  if (auto* src = dynamic_cast<const TSVGTextLink*>(Source)) SetHRef(src->FHRef);
+  TSVGTextSpan::AssignProperties(Source);
+}
+
+void TSVGTextLink::ReadAttributes(const IXMLNode& Node) {
+  TSVGTextSpan::ReadAttributes(Node);
+  FHRef = ReadLinkTarget(Node);
+}
+
+void TSVGTextLink::WriteAttributes(IXMLNode& Node) {
+  TSVGTextSpan::WriteAttributes(Node);
+  WriteLinkTarget(Node, FHRef);
+}
+
+// ---------------------------------------------------------------------------------------------
 
 void TSVGTextPath::PublishProperties(TPropertyBuilder<TSVGTextPath>& B) {
   using T = TSVGTextPath;

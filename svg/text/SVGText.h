@@ -145,6 +145,13 @@ class TSVGCustomText : public TSVGGraphicElement {
   // a content child.
   using TSVGGraphicElement::GetBoundsRect;
   TRectF GetBoundsRect() override;
+  // The object bounding box (bounding-box units of filters, paint servers, clip paths and
+  // masks): with soSVGRules the union of the glyph cells of the whole text, each glyph's
+  // advance by its font's ascent and descent where the glyph was placed, for a content child
+  // too (a span has no box of its own); else the drawn glyphs' bounds.
+  TRectF GetPaintBox() override;
+  // The bounds of the element's own glyphs, which the canvas fills.
+  TRectF GetTileAnchor(const TRectF& PaintBox) override;
   // Size of the text: advance of the element's characters and of its children's, line height.
   virtual TSizeF MeasureText(TCanvas* Canvas);
   // The pen after aChar: aKerning is its glyph advance (width, height).
@@ -233,6 +240,8 @@ class TSVGCustomText : public TSVGGraphicElement {
   // The root's: bumped by every change of the text or of any of its content children.
   unsigned FRootGeneration = 1;
   TRectF FTextBounds;
+  // The root's: the union of the glyph cells of the whole text (empty without any).
+  TRectF FCellBounds;
   bool FInLayout = false;
   TSVGElement* FListenedTo = nullptr;
   // The parent when it is a text element, kept by SetParent: layout asks for it per character.
@@ -296,6 +305,34 @@ class TSVGTextSpan : public TSVGCustomTextContentChild {
   explicit TSVGTextSpan(TSVGDocument* aOwner) : TSVGCustomTextContentChild(aOwner) {}
   static TSVGElementType SVGType() { return etTSpan; }
   TSVGElementType GetSVGType() const override { return SVGType(); }
+};
+
+// A link inside text (SVG's rules): its characters are laid out as a span's are; it keeps its
+// target and is written back as the a element it was read from.
+class TSVGTextLink : public TSVGTextSpan {
+  OV_CLASS(TSVGTextLink, TSVGTextSpan)
+
+ public:
+  static void PublishProperties(TPropertyBuilder<TSVGTextLink>& B);
+  explicit TSVGTextLink(TSVGDocument* aOwner) : TSVGTextSpan(aOwner) {}
+  std::string SVGTypeName() const override { return "a"; }
+  bool IsLink() const override;
+
+  // The link target as written (an IRI, not only a local reference).
+  const std::string& GetHRef() const { return FHRef; }
+  void SetHRef(const std::string& Value);
+  void Clear() override;
+  void AssignProperties(const TPersistent* Source) override;
+
+ protected:
+  void ReadAttributes(const IXMLNode& Node) override;
+  void WriteAttributes(IXMLNode& Node) override;
+  bool IsOwnAttribute(std::string_view Name) const override {
+    return Name == "href" || TSVGTextSpan::IsOwnAttribute(Name);
+  }
+
+ private:
+  std::string FHRef;
 };
 
 // Characters set along the outline of a referenced path element.

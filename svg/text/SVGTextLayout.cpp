@@ -144,6 +144,29 @@ int ResolveFontWeight(TSVGGraphicElement* Element) {
   return weight;
 }
 
+// The families drawings name most, with the installed faces made to their metrics. The font
+// configuration usually says the same; a configuration without those rules (a bare container, a
+// test set-up) would otherwise send Arial text to the serif default.
+std::string MetricCompatibleFamily(const std::string& Name) {
+  std::string found = FindFamilyAlias(Name);
+  if (!found.empty()) return found;
+  struct TCompatible {
+    const char* Family;
+    const char* Faces[2];
+  };
+  static const TCompatible known[] = {
+      {"Arial", {"Liberation Sans", "Arimo"}},           {"Helvetica", {"Liberation Sans", "Arimo"}},
+      {"Times New Roman", {"Liberation Serif", "Tinos"}}, {"Times", {"Liberation Serif", "Tinos"}},
+      {"Courier New", {"Liberation Mono", "Cousine"}},    {"Courier", {"Liberation Mono", "Cousine"}},
+  };
+  const TFontFamilies& installed = TFontFamilies::Instance();
+  for (const TCompatible& c : known)
+    if (SameText(Name, c.Family))
+      for (const char* face : c.Faces)
+        if (installed.Contains(face)) return installed[installed.IndexOf(face)];
+  return {};
+}
+
 TFont ResolveTextFont(TSVGCustomText* Element, float Scale) {
   TSVGFont& Font = *Element->GetFont();
   TFont f;
@@ -164,7 +187,7 @@ TFont ResolveTextFont(TSVGCustomText* Element, float Scale) {
     // The platform's font configuration knows what the generic names stand for.
     else if (IsGenericFamily(name)) family = Lower(name);
     // and which installed family stands in for a well-known one it lacks (metric-compatible).
-    else family = FindFamilyAlias(name);
+    else family = MetricCompatibleFamily(name);
   }
   if (family.empty() && families->GetCount() == 0 && installed.Contains(Font.GetFamily())) family = Font.GetFamily();
   // A list naming only families that are not installed falls back as in browsers, to their
@@ -292,7 +315,7 @@ TSVGTextLayout::TFontInfo& TSVGTextLayout::FontFor(TSVGCustomText* Element, bool
             const TSVGFontFace* face = fonts->Find(name, base, any, italic, smallCaps, weight, &web);
             if (face && (pass == 1 || face->Descriptors.SmallCaps)) slot->SVGFace = face;
             else if (!web.empty() && pass == 1) webFamily = web;
-          } else if (installed.Contains(name) || IsGenericFamily(name) || !FindFamilyAlias(name).empty()) {
+          } else if (installed.Contains(name) || IsGenericFamily(name) || !MetricCompatibleFamily(name).empty()) {
             break;
           }
         }
@@ -1444,8 +1467,8 @@ void TSVGCustomText::UpdateLayout() {
   layout.Run();
   // Every element of the text gets its results, also those that drew nothing this time.
   std::vector<TSVGCustomText*> stack{this};
-  TRectF bounds;
-  bool any = false;
+  TRectF bounds, cells;
+  bool any = false, anyCell = false;
   while (!stack.empty()) {
     TSVGCustomText* e = stack.back();
     stack.pop_back();
@@ -1458,6 +1481,11 @@ void TSVGCustomText::UpdateLayout() {
       shape->SetFillMode(fmNonZero);
     }
     e->FCells = std::move(out.Cells);
+    if (!e->FCells.IsEmpty()) {
+      const TRectF r = e->FCells.GetPointsBounds();
+      cells = anyCell ? TRectF::Union(cells, r) : r;
+      anyCell = true;
+    }
     e->FPlacedChars = std::move(out.Placed);
     e->FLayoutGeneration = FRootGeneration;
     if (!shape->IsEmpty()) {
@@ -1469,6 +1497,7 @@ void TSVGCustomText::UpdateLayout() {
       if (auto* t = dynamic_cast<TSVGCustomText*>(e->GetItem(i))) stack.push_back(t);
   }
   FTextBounds = any ? bounds : TRectF(GetX(), GetY(), GetX(), GetY());
+  FCellBounds = anyCell ? cells : TRectF();
   FTextWidth = FTextBounds.Width();
   FTextHeight = FTextBounds.Height();
 }
@@ -1495,6 +1524,22 @@ TRectF TSVGCustomText::GetBoundsRect() {
   TOvPathData* shape = GetShapeCache();
   if (shape->IsEmpty()) return TRectF(GetX(), GetY(), GetX(), GetY());
   return shape->GetBounds();
+}
+
+TRectF TSVGCustomText::GetPaintBox() {
+  if (!GetOptions().Contains(soSVGRules)) return GetBoundsRect();
+  TSVGCustomText* root = GetTextRoot();
+  root->UpdateLayout();
+  // A text without any character has no box: its position, without area, as GetBoundsRect.
+  if (root->FCellBounds.IsEmpty()) return root->GetBoundsRect();
+  return root->FCellBounds;
+}
+
+TRectF TSVGCustomText::GetTileAnchor(const TRectF& PaintBox) {
+  if (!GetOptions().Contains(soSVGRules)) return PaintBox;
+  UpdateLayout();
+  TOvPathData* shape = GetShapeCache();
+  return shape->IsEmpty() ? PaintBox : shape->GetBounds();
 }
 
 TSizeF TSVGCustomText::MeasureText(TCanvas* Canvas) {

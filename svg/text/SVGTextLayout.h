@@ -23,6 +23,10 @@ namespace ov {
 // family; the weight as ResolveFontWeight gives it. Decorations are left out: they are drawn
 // as bands. Scale serves small capitals.
 TFont ResolveTextFont(TSVGCustomText* Element, float Scale = 1);
+
+// The installed family standing in for a well-known one that is missing (Arial: Liberation Sans),
+// from the font configuration or else from the metric-compatible faces; empty when none is.
+std::string MetricCompatibleFamily(const std::string& Name);
 // The numeric (CSS) weight of an element's font: keywords and numbers, `bolder` and `lighter`
 // relative to the parent's weight (400 at the root).
 int ResolveFontWeight(TSVGGraphicElement* Element);

@@ -89,7 +89,17 @@ void RenderOne(const std::string& In, const std::string& Out, const TRenderOptio
   try {
     TRectF placed;
     TMatrix m;
-    if (oneSide && wrap == rwFit) {
+    TSVGLength* wl = doc.GetWidthU();
+    TSVGLength* hl = doc.GetHeightU();
+    if (!oneSide && wrap == rwFit && wl->GetIsPercent() && hl->GetIsPercent() && Options.Width > 0 &&
+        Options.Height > 0) {
+      // Percentages of the outermost svg refer to the viewport the picture gives: the view box is
+      // fitted into that by the document's own preserveAspectRatio (none stretches it).
+      const float vw = w * wl->GetRaw(), vh = h * hl->GetRaw();
+      placed = TRectF(0, 0, vw, vh);
+      if (vw > 0 && vh > 0 && std::isfinite(vw) && std::isfinite(vh)) m = doc.GetViewMatrix(placed);
+      else placed = TRectF();
+    } else if (oneSide && wrap == rwFit) {
       m = doc.GetViewMatrix(TRectF(0, 0, own.Width, own.Height)) * TMatrix::CreateScaling(oneSideScale, oneSideScale);
       placed = TRectF(0, 0, own.Width * oneSideScale, own.Height * oneSideScale);
     } else {

@@ -153,5 +153,16 @@ expect_exit 0 render "$work/clip.svg" "$work/clip-library.png" --library-default
 "$ovsvg" compare "$work/clip.png" "$work/half.png" >/dev/null 2>&1 && ok || fail "render did not apply the clip path"
 "$ovsvg" compare "$work/clip-library.png" "$work/full.png" >/dev/null 2>&1 && ok || fail "render --library-defaults applied the clip path"
 
+# --- a root sized in percentages fills the picture given, its view box fitted by its own
+# preserveAspectRatio: none stretches the 10 x 10 box (half of it black) over a 40 x 20 picture,
+# xMinYMid keeps it square at the left.
+printf '%s' "<svg $svgns width=\"100%\" height=\"100%\" viewBox=\"0 0 10 10\" preserveAspectRatio=\"none\"><rect width=\"5\" height=\"10\"/></svg>" >"$work/pct.svg"
+printf '%s' "<svg $svgns width=\"40\" height=\"20\"><rect width=\"20\" height=\"20\"/></svg>" >"$work/pct-none.svg"
+printf '%s' "<svg $svgns width=\"100%\" height=\"100%\" viewBox=\"0 0 10 10\" preserveAspectRatio=\"xMinYMid\"><rect width=\"10\" height=\"10\"/></svg>" >"$work/pctmin.svg"
+printf '%s' "<svg $svgns width=\"40\" height=\"20\"><rect width=\"20\" height=\"20\"/></svg>" >"$work/pct-min.svg"
+for f in pct pct-none pctmin pct-min; do "$ovsvg" render "$work/$f.svg" "$work/$f.png" --width 40 --height 20 >/dev/null 2>&1 || fail "render $f"; done
+"$ovsvg" compare "$work/pct.png" "$work/pct-none.png" >/dev/null 2>&1 && ok || fail "render ignored preserveAspectRatio none of a root in percentages"
+"$ovsvg" compare "$work/pctmin.png" "$work/pct-min.png" >/dev/null 2>&1 && ok || fail "render ignored xMinYMid of a root in percentages"
+
 echo "ovsvg cli: $passed passed, $failed failed"
 ((failed == 0))

@@ -166,6 +166,62 @@ TEST(Filter, PrimitiveSubregions) {
   }
 }
 
+// Under a rotating or skewing transform the region, the subregions and every length and
+// position of the primitives stay in the element's user space: they turn and slant with it.
+TEST(Filter, RegionAndLengthsFollowARotatingOrSkewingTransform) {
+  const char* userRegion = R"~(<filter id="f" filterUnits="userSpaceOnUse" x="0" y="0" width="100" height="100" )~"
+                           R"~(color-interpolation-filters="sRGB">)~";
+  const struct {
+    const char* Name;
+    const char* Filter;  // after the filter's start tag
+    const char* Shape;   // the filtered element's attributes
+    int InX, InY;        // where the result shows (kBlue)
+    int OutX, OutY;      // where it does not
+  } cases[] = {
+      // rotate(90 50 50) maps user (x, y) to (100 - y, x): dx moves the square down the page.
+      {"offset along the user x axis", R"~(<feOffset dx="20"/>)~",
+       R"~(x="20" y="40" width="20" height="20" transform="rotate(90 50 50)")~", 50, 50, 50, 30},
+      // skewX(45) maps (x, y) to (x + y, y): dy moves the square down and to the right.
+      {"offset along the user y axis", R"~(<feOffset dy="10"/>)~",
+       R"~(x="20" y="20" width="20" height="20" transform="skewX(45)")~", 65, 35, 55, 25},
+      // The 40 x 40 subregion turns by 45 degrees: a diamond, not its bounding box.
+      {"subregion is a user-space rectangle",
+       R"~(<feFlood flood-color="#0000FF" x="30" y="30" width="40" height="40"/>)~",
+       R"~(x="30" y="30" width="40" height="40" transform="rotate(45 50 50)")~", 50, 24, 24, 24},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TBitmap b = Render(std::string(userRegion) + c.Filter + "</filter><rect " + c.Shape +
+                             R"~( fill="#0000FF" filter="url(#f)"/>)~");
+    EXPECT_TRUE(Near(b, c.InX, c.InY, kBlue));
+    EXPECT_TRUE(Near(b, c.OutX, c.OutY, kClear));
+  }
+  // The default region (bounding-box units) is the box grown by a tenth, turned with it: the
+  // corner of the turned square's device bounds stays clear.
+  const TBitmap flood = Render(R"~(<filter id="f"><feFlood flood-color="#0000FF"/></filter>)~"
+                               R"~(<rect x="30" y="30" width="40" height="40" transform="rotate(45 50 50)" )~"
+                               R"~(filter="url(#f)"/>)~");
+  EXPECT_TRUE(Near(flood, 50, 22, kBlue));
+  EXPECT_TRUE(Near(flood, 24, 24, kClear));
+  // A blur along the user x axis only spreads down the page under rotate(90): the edges across
+  // user x (device top and bottom) soften, those across user y (device left and right) stay sharp.
+  const TBitmap blur = Render(std::string(userRegion) + R"~(<feGaussianBlur stdDeviation="4 0"/></filter>)~"
+                              R"~(<rect x="30" y="30" width="40" height="40" fill="#0000FF" )~"
+                              R"~(transform="rotate(90 50 50)" filter="url(#f)"/>)~");
+  EXPECT_NEAR(Channel(blur.GetPixel(50, 30), 24), 128, 24);
+  EXPECT_GT(Channel(blur.GetPixel(50, 27), 24), 40);
+  EXPECT_TRUE(Near(blur, 31, 50, kBlue));
+  EXPECT_TRUE(Near(blur, 28, 50, kClear));
+  // A point light's position is a user-space point: at user (30, 50), device (50, 30) under the
+  // rotation, the flat surface right below it is lit fully; 28 units away (z = 10) a third.
+  const TBitmap lit = Render(std::string(userRegion) +
+                             R"~(<feDiffuseLighting lighting-color="#FFFFFF"><fePointLight x="30" y="50" z="10"/>)~"
+                             R"~(</feDiffuseLighting></filter><rect x="10" y="10" width="80" height="80" )~"
+                             R"~(transform="rotate(90 50 50)" filter="url(#f)"/>)~");
+  EXPECT_GT(Channel(lit.GetPixel(50, 30), 16), 240);
+  EXPECT_NEAR(Channel(lit.GetPixel(30, 50), 16), 85, 20);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Inputs, results, colour spaces
 
@@ -191,6 +247,19 @@ TEST(Filter, OffsetMovesByDxUnderAScaledTransform) {
   EXPECT_TRUE(Near(b, 58, 30, kRed));
   EXPECT_TRUE(Near(b, 38, 30, kClear));
   EXPECT_TRUE(Near(b, 62, 30, kClear));
+}
+
+TEST(Filter, OffsetMovesByWholePixels) {
+  // 2.5 pixels: the copy lands 2 pixels on, with edges as sharp as the input's.
+  const TBitmap b = Render(R"~(<filter id="f" filterUnits="userSpaceOnUse" x="0" y="0" width="100" height="100">)~"
+                           R"~(<feOffset dx="2.5" dy="-2.5"/></filter>)~"
+                           R"~(<rect x="20" y="20" width="20" height="20" fill="#FF0000" filter="url(#f)"/>)~");
+  EXPECT_TRUE(Near(b, 22, 30, kRed));
+  EXPECT_TRUE(Near(b, 21, 30, kClear));
+  EXPECT_TRUE(Near(b, 41, 30, kRed));
+  EXPECT_TRUE(Near(b, 42, 30, kClear));
+  EXPECT_TRUE(Near(b, 30, 17, kRed));
+  EXPECT_TRUE(Near(b, 30, 16, kClear));
 }
 
 TEST(Filter, SourceAlphaIsTheShapeInBlack) {
@@ -436,6 +505,19 @@ TEST(Filter, TileRepeatsTheInputSubregion) {
   for (int x : {2, 22, 82}) EXPECT_TRUE(Near(whole, x, 55, kClear)) << x;
 }
 
+TEST(Filter, TilesKeepTheirPeriodWhenItIsNotWholePixels) {
+  // 10 user units are 12.5 pixels under scale(1.25): tile 7 still starts at 70 (87.5 pixels).
+  const TBitmap b = Render(R"~(<filter id="f" filterUnits="userSpaceOnUse" x="0" y="0" width="80" height="80">)~"
+                           R"~(<feFlood flood-color="#0000FF" x="0" y="0" width="5" height="5"/>)~"
+                           R"~(<feOffset x="0" y="0" width="10" height="10"/><feTile/></filter>)~"
+                           R"~(<g transform="scale(1.25)"><rect width="80" height="80" filter="url(#f)"/></g>)~");
+  for (int x : {2, 15, 90, 92}) EXPECT_TRUE(Near(b, x, 2, kBlue)) << x;
+  for (int x : {8, 21, 96, 98}) EXPECT_TRUE(Near(b, x, 2, kClear)) << x;
+  // And down the page alike.
+  EXPECT_TRUE(Near(b, 2, 91, kBlue));
+  EXPECT_TRUE(Near(b, 2, 97, kClear));
+}
+
 TEST(Filter, ImageShowsAnElementAtTheSubregionCorner) {
   const TBitmap b = Render(R"~(<defs><rect id="r" width="10" height="10" fill="#0000FF"/></defs>)~"
                            R"~(<filter id="f" filterUnits="userSpaceOnUse" x="0" y="0" width="100" height="100">)~"
@@ -620,6 +702,29 @@ TEST(Filter, ConvolveMatrixParameters) {
   }
 }
 
+TEST(Filter, StitchedTurbulenceTilesItsUserSpaceSubregion) {
+  // The 20 x 20 subregion at (10, 10), 40 x 40 pixels under scale(2), repeated by feTile. With
+  // stitching the noise runs on across each seam as smoothly as between any two columns (column
+  // X + 1 is close to the line through columns X - 1 and X); without, it jumps.
+  auto kink = [](const char* Stitch, int X) {
+    const TBitmap b = Render(std::string(R"~(<filter id="f" filterUnits="userSpaceOnUse" x="0" y="0" width="50" )~"
+                                         R"~(height="50"><feTurbulence baseFrequency="0.1" type="fractalNoise" )~") +
+                             Stitch + R"~( x="10" y="10" width="20" height="20"/><feTile/></filter>)~"
+                                      R"~(<g transform="scale(2)"><rect width="50" height="50" filter="url(#f)"/></g>)~");
+    int total = 0;
+    for (int y = 20; y < 60; ++y) {
+      auto a = [&](int x) { return Channel(b.GetPixel(x, y), 24); };
+      total += std::abs(a(X + 1) - (2 * a(X) - a(X - 1)));
+    }
+    return total;
+  };
+  const int inside = kink(R"~(stitchTiles="stitch")~", 40);
+  const int stitched = kink(R"~(stitchTiles="stitch")~", 59);
+  const int plain = kink(R"~(stitchTiles="noStitch")~", 59);
+  EXPECT_LT(stitched, 3 * inside + 40) << inside;
+  EXPECT_GT(plain, 3 * stitched) << inside;
+}
+
 TEST(Filter, TurbulenceColoursAreInTheWorkingSpace) {
   // At frequency 0 the noise is 0 everywhere: fractal noise gives 0.5 in every channel, which
   // is 188 when it stands for linearRGB and 128 in sRGB.
@@ -686,6 +791,11 @@ TEST(Filter, LightingOnAFlatSurface) {
        kClear},
       {R"~(<feSpecularLighting specularExponent="129"><feDistantLight elevation="90"/></feSpecularLighting>)~",
        kClear},
+      // A spot light's negative exponent is out of range: the default 1, here cos 45 degrees
+      // of white (the spot at 45 degrees off the point's ray, z = 30 above it).
+      {R"~(<feDiffuseLighting><feSpotLight x="50" y="50" z="30" pointsAtX="80" pointsAtY="50" )~"
+       R"~(specularExponent="-10"/></feDiffuseLighting>)~",
+       0xFFB4B4B4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Primitive);
@@ -788,7 +898,10 @@ TEST(FilterFunctions, EachItemFiltersThePreviousResult) {
       {"url(#f) grayscale(1)", 0xFF121212},  // the flood greyed
       {"grayscale(1) url(#f)", kBlue},       // the flood replaces the greyed source
       {"url(#f) opacity(0.5)", 0x800000FF},
-      {"url(#missing) opacity(0.5)", kClear},  // a reference to nothing hides the element
+      // A reference to nothing in a list makes the whole list be ignored: drawn unfiltered.
+      {"url(#missing) opacity(0.5)", kRed},
+      {"grayscale(1) url(#missing) opacity(0.5)", kRed},
+      {"url(#f) url(#missing)", kRed},
       {"opacity(0.5) blur(-1)", kRed},         // a list that does not parse is no filter
   };
   for (const auto& c : cases) {

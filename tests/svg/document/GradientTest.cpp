@@ -197,6 +197,42 @@ TEST(SVGGradientPixels, StopPropertiesInheritAlongTheAncestors) {
   }
 }
 
+// color-interpolation="linearRGB" on the gradient (its own or inherited from the gradient's
+// ancestors, not from the painted shape) blends the stops in linear light: half-way from red
+// to blue each channel is half its linear intensity, 188 in sRGB, not 128. Without SVG's rules the
+// stops blend as ever.
+TEST(SVGGradientPixels, LinearRGBBlendsTheStopsInLinearLight) {
+  constexpr TAlphaColor kLinearHalf = 0xFFBC00BC, kSRGBHalf = 0xFF800080;
+  struct Case {
+    const char* Ancestor;  // attributes of a group around the gradient
+    const char* Gradient;  // attributes of the gradient
+    const char* Shape;     // attributes of the painted rect
+    bool Rules;
+    TAlphaColor Middle;
+  } cases[] = {
+      {"", R"(color-interpolation="linearRGB")", "", true, kLinearHalf},
+      {R"(color-interpolation="linearRGB")", "", "", true, kLinearHalf},
+      {R"(color-interpolation="linearRGB")", R"(color-interpolation="sRGB")", "", true, kSRGBHalf},
+      {"", R"(spreadMethod="reflect" x2="50%" color-interpolation="linearRGB")", "", true, 0xFF0000FF},
+      {"", "", R"(color-interpolation="linearRGB")", true, kSRGBHalf},
+      {"", "", "", true, kSRGBHalf},
+      {"", R"(color-interpolation="linearRGB")", "", false, kSRGBHalf},
+  };
+  for (const Case& c : cases) {
+    TSVGDocument doc;
+    if (c.Rules) doc.SetOptions(doc.GetOptions() + soSVGRules);
+    doc.LoadFromText(std::string(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="101" height="20"><g )svg") +
+                     c.Ancestor + R"svg(><linearGradient id="g" )svg" + c.Gradient + ">" + kRedBlue +
+                     R"svg(</linearGradient></g><rect width="101" height="20" fill="url(#g)" )svg" + c.Shape +
+                     "/></svg>");
+    const TBitmap b = Render(doc);
+    EXPECT_TRUE(Near(b, 50, 10, c.Middle, 6)) << c.Ancestor << " / " << c.Gradient << " / " << c.Shape;
+    // The ends keep the stops' own colours (the first pixel is a hundredth of the way along,
+    // where linear light climbs fastest in sRGB).
+    EXPECT_TRUE(Near(b, 0, 10, kRed, 28)) << c.Gradient;
+  }
+}
+
 // A radial gradient in bounding-box units is the circle inscribed in the shape's own box, in the
 // shape's own frame: turning the shape turns the gradient with it, at every angle the same size.
 // A linear one runs along the turned box's own x axis.

@@ -157,6 +157,23 @@ TEST(SVGImagePainting, EmbeddedPicturesDrawTheirColours) {
   }
 }
 
+// A picture in SVG is drawn by the drawing options of its host: a clip path in it applies when
+// the host applies clip paths, as a filter does when the host runs filters.
+TEST(SVGImagePainting, EmbeddedDrawingsFollowTheHostsDrawingOptions) {
+  const std::string svgText =
+      "data:image/svg+xml;utf8,%3Csvg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 2 1'%3E"
+      "%3CclipPath id='c'%3E%3Crect width='1' height='1'/%3E%3C/clipPath%3E"
+      "%3Crect width='2' height='1' fill='%23FF0000' clip-path='url(%23c)'/%3E%3C/svg%3E";
+  for (const bool clipping : {false, true}) {
+    auto doc = Load("<image id=\"img\" width=\"40\" height=\"20\" preserveAspectRatio=\"none\" xlink:href=\"" +
+                        svgText + "\"/>",
+                    "width=\"40\" height=\"20\"", clipping ? SVGRecommendationOptions : TSVGOptions{});
+    const TBitmap bmp = Paint(*doc, 40, 20);
+    EXPECT_EQ(bmp.GetPixel(5, 10), 0xFFFF0000u) << clipping;
+    EXPECT_EQ(bmp.GetPixel(35, 10), clipping ? 0u : 0xFFFF0000u) << clipping;
+  }
+}
+
 // By SVG's rules a drawing without a view box keeps its own user units inside the image's
 // viewport (from its top-left corner, cut at its edges); one with a view box is fitted, as the
 // library fits every picture.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -171,6 +173,25 @@ TEST(SVGRoundTrip, KeptMarkupIsWrittenTheSameWithOrWithoutARootNamespace) {
   for (const char* source : {R"(<svg><metadata><x a="1"/></metadata><desc>d</desc></svg>)",
                              R"(<svg xmlns="http://www.w3.org/2000/svg"><metadata><x a="1"/></metadata></svg>)"})
     ExpectRoundTrips(source, R"(<x a="1"/>)");
+}
+
+// The rules of a sheet an xml-stylesheet instruction links are written with the document's own.
+TEST(SVGRoundTrip, RulesOfALinkedSheetAreWrittenWithTheDocument) {
+  const std::filesystem::path sheet =
+      std::filesystem::temp_directory_path() /
+      ("ov-roundtrip-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".css");
+  std::ofstream(sheet) << "rect { fill: lime }";
+  ExpectRoundTrips("<?xml-stylesheet href=\"" + sheet.string() + "\"?><svg><rect width=\"5\" height=\"5\"/></svg>",
+                   "lime", SVGDefaultOptions + soSVGRules + soAllowLocalFiles);
+  std::filesystem::remove(sheet);
+}
+
+// With SVG's rules a link inside text keeps its target and is written as the a element it was.
+TEST(SVGRoundTrip, ALinkInsideTextKeepsItsTarget) {
+  ExpectRoundTrips(R"(<svg xmlns:xlink="http://www.w3.org/1999/xlink"><text>A <a xlink:href="x.svg#y">b</a></text></svg>)",
+                   R"(<a xlink:href="x.svg#y">b</a>)", SVGDefaultOptions + soSVGRules);
+  ExpectRoundTrips(R"(<svg><text>A <a href="x.svg"><tspan fill="red">b</tspan></a></text></svg>)",
+                   R"(xlink:href="x.svg")", SVGDefaultOptions + soSVGRules);
 }
 
 TEST(SVGBinaryReader, RefusesTextThatXMLCannotHold) {

@@ -350,12 +350,49 @@ TEST_F(StyleSheetImport, ImportedRulesComeFirstAndFollowTheLinkRules) {
   }
 }
 
+// xml-stylesheet processing instructions before the root link CSS sheets like @import does, in
+// their order and before the document's own style elements; one of another type, an alternate
+// one, one for another medium or with data out of the pseudo-attribute grammar links nothing.
+TEST_F(StyleSheetImport, StyleSheetInstructionsLinkSheetsBeforeTheDocumentsOwn) {
+  Put("doc/css/blue.css", "rect { fill: blue } circle { fill: blue }");
+  const TSVGOptions rules = TSVGDocument().GetOptions() + soSVGRules;
+  struct Case {
+    std::string Prolog, Sheet;
+    TSVGOptions Options;
+    TAlphaColor Rect, Circle;
+  } cases[] = {
+      {R"(<?xml-stylesheet type="text/css" href="css/lime.css"?>)", "", rules, claLime, claRed},
+      {R"(<?xml-stylesheet href='css/lime.css' media="screen"?>)", "", rules, claLime, claRed},
+      {R"(<?xml-stylesheet href="css/blue.css"?><?xml-stylesheet href="css/lime.css"?>)", "", rules, claLime,
+       claBlue},
+      {R"(<?xml-stylesheet href="css/lime.css"?>)", "rect { fill: blue }", rules, claBlue, claRed},
+      {R"(<?xml-stylesheet href="css/lime.css" type="text/xsl"?>)", "", rules, claRed, claRed},
+      {R"(<?xml-stylesheet href="css/lime.css" alternate="yes"?>)", "", rules, claRed, claRed},
+      {R"(<?xml-stylesheet href="css/lime.css" media="print"?>)", "", rules, claRed, claRed},
+      {R"(<?xml-stylesheet href="css/lime.css?>)", "", rules, claRed, claRed},
+      {R"(<?xml-stylesheet href="css/l&#105;me.css"?>)", "", rules, claLime, claRed},
+      {R"(<?xml-stylesheet href="../outside.css"?>)", "", rules, claRed, claRed},
+      {R"(<?xml-stylesheet href="css/lime.css"?>)", "", TSVGDocument().GetOptions(), claRed, claRed},
+  };
+  for (const Case& c : cases) {
+    Put("doc/d.svg", c.Prolog + R"(<svg xmlns="http://www.w3.org/2000/svg"><style>)" + c.Sheet +
+                         R"(</style><rect id="r" fill="red"/><circle id="c" fill="red"/></svg>)");
+    TSVGDocument doc;
+    doc.SetOptions(c.Options);
+    doc.LoadFromFile((FRoot / "doc" / "d.svg").string());
+    EXPECT_EQ(Graphic(doc, "r")->GetBrush()->GetColor(), c.Rect) << c.Prolog << c.Sheet;
+    EXPECT_EQ(Graphic(doc, "c")->GetBrush()->GetColor(), c.Circle) << c.Prolog << c.Sheet;
+  }
+}
+
 // With soSVGRules selectors match by CSS 2: type, universal, class, id and attribute selectors,
-// descendant, child and adjacent-sibling combinators, :first-child; specificity decides, and a
-// dynamic pseudo-class never holds.
+// descendant, child and adjacent-sibling combinators, :first-child, :link (every link, none being
+// visited); specificity decides, and a dynamic pseudo-class never holds.
 TEST(StyleSheet, CSSSelectorsWithTheSVGRulesOption) {
   const std::string body = R"(<g id="outer" class="box"><g id="inner"><rect id="a" class="x" width="1"/>)"
-                           R"(<circle id="b" lang="en-GB"/><rect id="c" foo="one two"/></g></g><rect id="d"/>)";
+                           R"(<circle id="b" lang="en-GB"/><rect id="c" foo="one two"/></g></g><rect id="d"/>)"
+                           R"(<a xlink:href="x.svg"><rect id="e"/></a><a><rect id="f"/></a>)"
+                           R"(<text><a id="g" xlink:href="x.svg">t</a><tspan id="h">u</tspan></text>)";
   struct Case {
     const char* Sheet;
     const char* Id;
@@ -376,13 +413,22 @@ TEST(StyleSheet, CSSSelectorsWithTheSVGRulesOption) {
       {"[foo~=two] { fill: green }", "c", claGreen},
       {"[lang|=en] { fill: green }", "b", claGreen},
       {"rect:hover { fill: red }", "a", claBlack},
+      {":link rect { fill: green }", "e", claGreen},
+      {"a:LINK > rect { fill: green }", "e", claGreen},
+      {":link rect { fill: green }", "f", claBlack},
+      {":visited rect { fill: green }", "e", claBlack},
+      {":link { fill: green }", "a", claBlack},
+      {":link { fill: green }", "g", claGreen},
+      {"text > a { fill: green }", "g", claGreen},
+      {"a + tspan { fill: green }", "h", claGreen},
+      {"tspan { fill: green }", "g", claBlack},
       {"g#outer * * rect { fill: red } g#outer * rect.x { fill: green }", "a", claGreen},
       {"#inner rect { fill: green } g g rect { fill: red }", "a", claGreen},
   };
   for (const Case& c : cases) {
     TSVGDocument doc;
     doc.SetOptions(doc.GetOptions() + soSVGRules);
-    doc.LoadFromText(std::string("<svg><style>") + c.Sheet + "</style>" + body + "</svg>");
+    doc.LoadFromText(std::string(R"(<svg xmlns:xlink="http://www.w3.org/1999/xlink"><style>)") + c.Sheet + "</style>" + body + "</svg>");
     EXPECT_EQ(Graphic(doc, c.Id)->GetBrush()->GetColor(), c.Fill) << c.Sheet << " on " << c.Id;
   }
 }

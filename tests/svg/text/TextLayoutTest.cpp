@@ -10,6 +10,7 @@
 #include "platform/graphics/RecordingCanvas.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/text/SVGText.h"
+#include "svg/text/SVGTextLayout.h"
 #include "tests/support/SVGTextFixture.h"
 
 namespace ov {
@@ -534,6 +535,12 @@ TEST(SVGTextLayout, UnknownFamiliesFallBackToTheSerifFace) {
   EXPECT_EQ(FindFamilyAlias("No Such Font"), "");
   EXPECT_EQ(advances("Arial, serif"), advances("'Liberation Sans'"));
   EXPECT_NE(advances("Arial"), serif);
+  // The metric-compatible faces stand in even where the configuration has no rule for them.
+  const std::pair<const char*, const char*> compatible[] = {
+      {"Helvetica", "Liberation Sans"}, {"times new roman", "Liberation Serif"}, {"Courier", "Liberation Mono"}};
+  for (const auto& [name, face] : compatible) EXPECT_EQ(MetricCompatibleFamily(name), face) << name;
+  EXPECT_EQ(MetricCompatibleFamily("No Such Font"), "");
+  EXPECT_EQ(advances("Helvetica"), advances("'Liberation Sans'"));
 }
 
 TEST(SVGTextLayout, ExtremeValuesDrawOnlyFiniteGeometry) {
