@@ -320,8 +320,8 @@ class TSVGPattern : public TSVGCustomViewBox {
   // An empty bitmap when the tile has no area (the shape is then not painted).
   // Anchor, when given, is the device rectangle the bitmap is repeated from instead (another
   // shape painting with this element's tiles: context-fill and context-stroke; the drawn glyphs
-  // of a text). Reach is how
-  // far (device pixels) the painted area goes beyond that rectangle: half a stroke, its joins.
+  // of a text). Reach is how far (device pixels) the painted area goes beyond that rectangle:
+  // half a stroke, its joins.
   virtual std::unique_ptr<TBitmap> GetPattern(TSVGGraphicElement* Element, const TMatrix& aMatrix,
                                               const TRectF& aRect, const TRectF* Anchor = nullptr,
                                               float Reach = 0);
