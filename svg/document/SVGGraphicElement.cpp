@@ -563,6 +563,17 @@ TSVGFont* TSVGGraphicElement::GetFont() {
 
 namespace {
 
+// How far (device pixels) a stroke of Pen drawn through M reaches beyond its path: half its
+// width, as far as its miter joins may go. A percentage width (of the viewport) is taken as
+// a generous 64 pixels.
+float StrokeReach(const TSVGPen& Pen, const TMatrix& M) {
+  const float w = Pen.GetThicknessIsPercent()
+                      ? 64.0f
+                      : Pen.GetThickness() * std::max(1.0f, TSVGGraphicElement::StrokeScale(M));
+  const float reach = w / 2 * std::max(1.0f, Pen.GetMiterLimit()) + 1;
+  return std::isfinite(reach) ? reach : 0.0f;
+}
+
 // The fallback of a paint text "url(#a) fallback" (SVG 1.1, 11.2): what follows the reference.
 std::string PaintFallback(std::string_view Text) {
   const std::string t = Trim(Text);
@@ -584,9 +595,15 @@ bool IsPaintServer(TSVGElement* Element) {
 
 }  // namespace
 
-// Whether a paint server in bounding-box units is ignored for an element whose box has no width
-// or no height (SVG 1.1, 7.11): its reference then counts as in error, with SVG's rules.
-static bool IgnoredForEmptyBox(TSVGElement* Server, const TRectF& Box) {
+// Whether a paint server paints nothing for an element with bounds Box, so that the paint's
+// fallback is used (with SVG's rules): one in bounding-box units for a box without width or
+// height (SVG 1.1, 7.11), a pattern whose tile has no area (13.3: it disables the paint, and
+// the common renderers then take the fallback, as the W3C suite asks), and a pattern named by
+// its own content (a circular reference is in error, and renderers take the fallback too).
+static bool IgnoredForEmptyBox(TSVGElement* Server, TSVGGraphicElement* Referrer, const TRectF& Box) {
+  float x, y, w, h;
+  if (auto* p = dynamic_cast<TSVGPattern*>(Server); p && (p->IsDrawingTile() || !p->GetTile(Referrer, Box, x, y, w, h)))
+    return true;
   if (Box.Width() != 0 && Box.Height() != 0) return false;
   if (auto* g = dynamic_cast<TSVGCustomGradient*>(Server)) return g->EffectiveUnits() == csuObjectBoundingBox;
   if (auto* p = dynamic_cast<TSVGPattern*>(Server)) return p->EffectiveUnits() == csuObjectBoundingBox;
@@ -664,7 +681,7 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
     TSVGElement* server = FindServer(id, FInherits->Contains(ipFill) ? FFillServerDocument : nullptr);
     if (FFillIsURL && !IsPaintServer(server) && GetOptions().Contains(soSVGRules))
       ApplyPaintFallback(*FBrush, FFillFallback);
-    if (FFillIsURL && IsPaintServer(server) && GetOptions().Contains(soSVGRules) && IgnoredForEmptyBox(server, aRect)) {
+    if (FFillIsURL && IsPaintServer(server) && GetOptions().Contains(soSVGRules) && IgnoredForEmptyBox(server, this, aRect)) {
       ApplyPaintFallback(*FBrush, FFillFallback);
       server = nullptr;
     }
@@ -736,7 +753,7 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
     TSVGElement* server = FindServer(id, FInherits->Contains(ipStroke) ? FStrokeServerDocument : nullptr);
     if (FStrokeIsURL && !IsPaintServer(server) && GetOptions().Contains(soSVGRules))
       ApplyPaintFallback(*FPen, FStrokeFallback);
-    if (FStrokeIsURL && IsPaintServer(server) && GetOptions().Contains(soSVGRules) && IgnoredForEmptyBox(server, aRect)) {
+    if (FStrokeIsURL && IsPaintServer(server) && GetOptions().Contains(soSVGRules) && IgnoredForEmptyBox(server, this, aRect)) {
       ApplyPaintFallback(*FPen, FStrokeFallback);
       server = nullptr;
     }
@@ -749,7 +766,8 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
         }
       } else if (auto* pattern = dynamic_cast<TSVGPattern*>(server)) {
         const TRectF anchor = TransformRect(GetTileAnchor(aRect), aMatrix);
-        if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(this, aMatrix, aRect, &anchor)) {
+        const float reach = StrokeReach(*FPen, aMatrix);
+        if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(this, aMatrix, aRect, &anchor, reach)) {
           FPen->GetBitmap().SetBitmap(std::move(*tile));
           FPen->SetKind(bkBitmap);
           FPen->SetURI(id);
@@ -1383,7 +1401,8 @@ void TSVGGraphicElement::ApplyContextPaint(TRecord& Record, TSVGContextPaint Con
       // Placed in canvas coordinates it is already where the context has it.
       Record.SetGradient(g->GetInCanvasSpace() ? *g : RebaseGradient(*g, TransformRect(contextRect, contextMatrix), to));
   } else if (auto* pattern = dynamic_cast<TSVGPattern*>(server)) {
-    if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(context, contextMatrix, contextRect, &to))
+    const float reach = fill ? 0.0f : StrokeReach(*FPen, aMatrix);
+    if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(context, contextMatrix, contextRect, &to, reach))
       Record.GetBitmap().SetBitmap(std::move(*tile));
   }
 }

@@ -308,15 +308,23 @@ class TSVGPattern : public TSVGCustomViewBox {
   TSVGPattern* GetReferencedPattern() const;
   // The tile's units, own when given, else along the reference chain.
   TSVGCoordinateSystemUnit EffectiveUnits() { return Giver(psaUnits)->FUnits; }
+  // While its tile is drawn: content that paints with it then gets nothing from it.
+  bool IsDrawingTile() const { return FDrawingTile; }
 
+  // The tile's place and size in the user space of Referrer, whose bounds are aRect; false
+  // when the tile has no area (or is in error), which disables the paint.
+  bool GetTile(TSVGGraphicElement* Referrer, const TRectF& aRect, float& X, float& Y, float& Width, float& Height);
   // A new bitmap holding the tile for Element, whose drawing matrix is aMatrix and local bounds
   // aRect. The tile is drawn at the resolution aMatrix gives and shifted so that, repeated from
   // the top-left corner of the filled shape's bounds, it lands where the pattern's tiles lie.
   // An empty bitmap when the tile has no area (the shape is then not painted).
   // Anchor, when given, is the device rectangle the bitmap is repeated from instead (another
-  // shape painting with this element's tiles: context-fill and context-stroke).
+  // shape painting with this element's tiles: context-fill and context-stroke; the drawn glyphs
+  // of a text). Reach is how far (device pixels) the painted area goes beyond that rectangle:
+  // half a stroke, its joins.
   virtual std::unique_ptr<TBitmap> GetPattern(TSVGGraphicElement* Element, const TMatrix& aMatrix,
-                                              const TRectF& aRect, const TRectF* Anchor = nullptr);
+                                              const TRectF& aRect, const TRectF* Anchor = nullptr,
+                                              float Reach = 0);
 
   void Changed(TObject* Sender) override;
   void Clear() override;
@@ -328,6 +336,13 @@ class TSVGPattern : public TSVGCustomViewBox {
   TSVGPattern* Giver(TSVGPaintServerAttribute A);
   // Draws the pattern content with Matrix (content units to canvas) onto Canvas.
   void DrawContent(TSVGGraphicElement* Referrer, const TMatrix& Matrix, TCanvas* Canvas, const TRectF& aRect);
+  // Draws one upright tile (Matrix: content units to Out's pixels; Tile: its rectangle there)
+  // onto a layer of the whole pixels it touches within Region, and adds the layer into Out.
+  // Two tiles meeting inside a pixel each bring their share of it, so the pixel comes out
+  // whole (drawn over one another, or clipped to either, it would show a seam). Content past
+  // the tile is cut at those whole pixels. False when no canvas could be opened.
+  bool AddTile(TSVGGraphicElement* Referrer, TBitmap& Out, const TMatrix& Matrix, const TRectF& Tile,
+               const TRectF& Region, const TRectF& aRect);
   void ReferenceChanged(TSVGElement* Sender) override;
   void ReadAttributes(const IXMLNode& Node) override;
   void WriteAttributes(IXMLNode& Node) override;

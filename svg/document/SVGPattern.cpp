@@ -1,6 +1,8 @@
 // Patterns: a tile drawn into a bitmap for each element that paints with it.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/StrUtils.h"
 #include "platform/core/Streaming.h"
@@ -48,7 +50,121 @@ int TilesPerPeriod(double Size) {
   return best;
 }
 
+// Out filled from Src through M (a point of Out, in pixels, to one of Src), bilinear on the
+// premultiplied pixels. A wrapped axis repeats Src, so the sampling has no seam where one copy
+// meets the next; elsewhere Src is transparent outside. Positions within a thousandth of a whole
+// pixel are taken as whole: a whole-pixel shift copies pixels unchanged.
+// Columns from FoldX on (rows from FoldY on) stand for the places one bitmap width (height)
+// before them: the canvas repeats the bitmap, and shows them left of (above) its corner.
+void Resample(TBitmap& Out, const TBitmap& Src, const TMatrix& M, bool WrapX, bool WrapY,
+              int FoldX = INT_MAX, int FoldY = INT_MAX) {
+  const int W = Src.GetWidth(), H = Src.GetHeight();
+  if (W <= 0 || H <= 0) return;
+  const auto snap = [](double v) {
+    const double r = std::round(v);
+    return std::fabs(v - r) < 1e-3 ? r : v;
+  };
+  // Positions on a wrapped axis are kept within [0, N) as they advance along a row.
+  const auto reduce = [](double v, int N) { return v >= 0 && v < N ? v : v - std::floor(v / N) * N; };
+  const auto fetch = [&](int64_t x, int64_t y) -> uint32_t {
+    if (WrapX && x >= W) x -= W;
+    if (WrapY && y >= H) y -= H;
+    if (x < 0 || y < 0 || x >= W || y >= H) return 0;
+    return Src.ScanLine(int(y))[x];
+  };
+  const int OW = Out.GetWidth();
+  for (int y = 0; y < Out.GetHeight(); ++y) {
+    uint32_t* row = Out.ScanLine(y);
+    const double cy = y + 0.5 - (y >= FoldY ? Out.GetHeight() : 0);
+    // The row in two runs: before the fold and from it.
+    for (int run = 0; run < 2; ++run) {
+      const int x0 = run == 0 ? 0 : std::min(FoldX, OW), x1 = run == 0 ? std::min(FoldX, OW) : OW;
+      if (x0 >= x1) continue;
+      const double cx = x0 + 0.5 - (run == 1 ? OW : 0);
+      double u = cx * M.m11 + cy * M.m21 + M.m31 - 0.5, v = cx * M.m12 + cy * M.m22 + M.m32 - 0.5;
+      if (!(std::fabs(u) < 1e12) || !(std::fabs(v) < 1e12) || !std::isfinite(M.m11) || !std::isfinite(M.m12)) continue;
+      for (int x = x0; x < x1; ++x, u += M.m11, v += M.m12) {
+        if (WrapX) u = reduce(u, W);
+        if (WrapY) v = reduce(v, H);
+        const double su = snap(u), sv = snap(v);
+        const double fu = std::floor(su), fv = std::floor(sv);
+        const uint32_t wx = uint32_t((su - fu) * 256 + 0.5), wy = uint32_t((sv - fv) * 256 + 0.5);
+        const int64_t ix = int64_t(fu), iy = int64_t(fv);
+        if ((wx == 0 || wx == 256) && (wy == 0 || wy == 256)) {
+          row[x] = fetch(ix + (wx == 256), iy + (wy == 256));
+          continue;
+        }
+        const uint32_t p00 = fetch(ix, iy), p10 = fetch(ix + 1, iy), p01 = fetch(ix, iy + 1), p11 = fetch(ix + 1, iy + 1);
+        uint32_t r = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+          const uint32_t c00 = (p00 >> shift) & 255, c10 = (p10 >> shift) & 255;
+          const uint32_t c01 = (p01 >> shift) & 255, c11 = (p11 >> shift) & 255;
+          const uint32_t top = c00 * (256 - wx) + c10 * wx, bottom = c01 * (256 - wx) + c11 * wx;
+          r |= std::min<uint32_t>(255, (top * (256 - wy) + bottom * wy + 32768) >> 16) << shift;
+        }
+        row[x] = r;
+      }
+    }
+  }
+}
+
+// Adds Layer's premultiplied pixels into Out at (X, Y), channel by channel, saturating.
+void AddPixels(TBitmap& Out, const TBitmap& Layer, int X, int Y) {
+  for (int y = 0; y < Layer.GetHeight(); ++y) {
+    if (Y + y < 0 || Y + y >= Out.GetHeight()) continue;
+    const uint32_t* src = Layer.ScanLine(y);
+    uint32_t* dst = Out.ScanLine(Y + y);
+    for (int x = 0; x < Layer.GetWidth(); ++x) {
+      if (X + x < 0 || X + x >= Out.GetWidth() || !src[x]) continue;
+      const uint32_t a = src[x], b = dst[X + x];
+      uint32_t r = 0;
+      for (int shift = 0; shift < 32; shift += 8)
+        r |= std::min<uint32_t>(255, ((a >> shift) & 255) + ((b >> shift) & 255)) << shift;
+      dst[X + x] = r;
+    }
+  }
+}
+
 }  // namespace
+
+bool TSVGPattern::AddTile(TSVGGraphicElement* Referrer, TBitmap& Out, const TMatrix& Matrix, const TRectF& Tile,
+                          const TRectF& Region, const TRectF& aRect) {
+  const double x0 = std::max(std::floor(double(Tile.Left)), double(Region.Left));
+  const double y0 = std::max(std::floor(double(Tile.Top)), double(Region.Top));
+  const double x1 = std::min(std::ceil(double(Tile.Right)), double(Region.Right));
+  const double y1 = std::min(std::ceil(double(Tile.Bottom)), double(Region.Bottom));
+  if (!(x1 > x0) || !(y1 > y0)) return true;
+  // Where Out is still clear, the tile is drawn straight onto it (the same pixels, without a
+  // second bitmap as large as the tile).
+  bool clear = true;
+  for (int y = int(y0); y < int(y1) && clear; ++y) {
+    const uint32_t* row = Out.ScanLine(y);
+    for (int x = int(x0); x < int(x1); ++x)
+      if (row[x]) {
+        clear = false;
+        break;
+      }
+  }
+  if (clear) {
+    TCanvas& canvas = Out.Canvas();
+    TCanvasSceneGuard scene(canvas);
+    if (!scene.Active()) return false;
+    TCanvasStateGuard state(canvas);
+    canvas.IntersectClipRect(TRectF(float(x0), float(y0), float(x1), float(y1)));
+    DrawContent(Referrer, Matrix, &canvas, aRect);
+    return true;
+  }
+  TBitmap layer{int(x1 - x0), int(y1 - y0)};
+  {
+    TCanvas& canvas = layer.Canvas();
+    TCanvasSceneGuard scene(canvas);
+    if (!scene.Active()) return false;
+    canvas.Clear(0);
+    DrawContent(Referrer, Matrix * TMatrix::CreateTranslation(-float(x0), -float(y0)), &canvas, aRect);
+  }
+  AddPixels(Out, layer, int(x0), int(y0));
+  return true;
+}
 
 void TSVGPattern::PublishProperties(TPropertyBuilder<TSVGPattern>& B) {
   using P = TSVGPattern;
@@ -175,32 +291,52 @@ void TSVGPattern::DrawContent(TSVGGraphicElement* Referrer, const TMatrix& Matri
   source->DrawChildren(Matrix, Canvas, aRect);
 }
 
-std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, const TMatrix& aMatrix,
-                                                 const TRectF& aRect, const TRectF* Anchor) {
-  auto empty = std::make_unique<TBitmap>();
-  const std::vector<TSVGPattern*> chain = Chain();
-  for (TSVGPattern* p : chain) p->FUsersStale = false;
-  // Content that paints with the pattern it is drawn into gets nothing.
-  if (FDrawingTile) return empty;
-
-  // The tile rectangle in the user space of the element.
+bool TSVGPattern::GetTile(TSVGGraphicElement* Referrer, const TRectF& aRect, float& tx, float& ty, float& tw,
+                          float& th) {
   const TSVGCoordinateSystemUnit units = Giver(psaUnits)->FUnits;
-  auto number = [&](TSVGPaintServerAttribute A, std::unique_ptr<TSVGLength> TSVGGraphicElement::*Field) {
+  // Percentages in user space are of the viewport the referring element stands in (SVG 1.1,
+  // 13.3: its user coordinate system), wherever the pattern itself is defined.
+  TSVGCustomViewBox* viewport = nullptr;
+  if (units == csuUserSpaceOnUse && Referrer && Referrer->GetParent())
+    viewport = Referrer->GetParent()->GetNearestViewBox();
+  auto number = [&](TSVGPaintServerAttribute A, std::unique_ptr<TSVGLength> TSVGGraphicElement::*Field,
+                    bool Horizontal) {
     TSVGLength& l = *(Giver(A)->*Field);
-    return units == csuObjectBoundingBox && l.GetIsPercent() ? l.GetRaw() : l.GetValue();
+    if (!l.GetIsPercent()) return l.GetValue();
+    if (units == csuObjectBoundingBox) return l.GetRaw();
+    if (viewport) {
+      const float size = Horizontal ? viewport->GetViewBox()->GetWidth()->GetValue()
+                                    : viewport->GetViewBox()->GetHeight()->GetValue();
+      if (size > 0) return l.GetRaw() * size;
+    }
+    return l.GetValue();
   };
-  float tx = number(psaX, &TSVGPattern::FX), ty = number(psaY, &TSVGPattern::FY);
-  float tw = number(psaWidth, &TSVGPattern::FWidth), th = number(psaHeight, &TSVGPattern::FHeight);
+  tx = number(psaX, &TSVGPattern::FX, true);
+  ty = number(psaY, &TSVGPattern::FY, false);
+  tw = number(psaWidth, &TSVGPattern::FWidth, true);
+  th = number(psaHeight, &TSVGPattern::FHeight, false);
   if (units == csuObjectBoundingBox) {
     tx = aRect.Left + tx * aRect.Width();
     ty = aRect.Top + ty * aRect.Height();
     tw *= aRect.Width();
     th *= aRect.Height();
   } else if (units != csuUserSpaceOnUse) {
-    return empty;
+    return false;
   }
   // A tile without area disables the paint (W3C SVG 1.1, 13.3).
-  if (!(tw > 0) || !(th > 0) || !std::isfinite(tw) || !std::isfinite(th)) return empty;
+  return tw > 0 && th > 0 && std::isfinite(tw) && std::isfinite(th) && std::isfinite(tx) && std::isfinite(ty);
+}
+
+std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, const TMatrix& aMatrix,
+                                                 const TRectF& aRect, const TRectF* Anchor, float Reach) {
+  auto empty = std::make_unique<TBitmap>();
+  const std::vector<TSVGPattern*> chain = Chain();
+  for (TSVGPattern* p : chain) p->FUsersStale = false;
+  // Content that paints with the pattern it is drawn into gets nothing.
+  if (FDrawingTile) return empty;
+
+  float tx, ty, tw, th;
+  if (!GetTile(Element, aRect, tx, ty, tw, th)) return empty;
 
   // Content units to tile space: the view box fitted into the tile, or the bounding box.
   TMatrix content;
@@ -252,9 +388,10 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
     double px = std::fmod(double(left) - anchorX, cw), py = std::fmod(double(top) - anchorY, ch);
     if (px < 0) px += cw;
     if (py < 0) py += ch;
-    // The grid starts on a whole pixel: tile content lands as sharp as it would at the origin.
-    px = std::ceil(px - 0.5);
-    py = std::ceil(py - 0.5);
+    // The grid starts on the nearest whole pixel (a half goes left or up, whatever rounding
+    // noise the matrices carry): tile content lands as sharp as it would at the origin.
+    px = std::ceil(px - 0.5 - 1e-3);
+    py = std::ceil(py - 0.5 - 1e-3);
     // Size of the bitmap: one period, cut to the shape when it is far larger, and never more
     // than the cap a side (a larger one is drawn smaller).
     double bw = w, bh = h;
@@ -265,57 +402,114 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
     const TMatrix toTile = toCanvas * TMatrix::CreateTranslation(-left, -top) *
                            TMatrix::CreateScaling(float(cw / wd * f), float(ch / hd * f));
     auto tile = std::make_unique<TBitmap>(iw, ih);
-    TCanvas& canvas = tile->Canvas();
-    TCanvasSceneGuard scene(canvas);
-    if (!scene.Active()) return empty;
-    canvas.Clear(0);
-    // Every tile that shows inside the bitmap, from the one the phase cuts on the left (top).
-    for (double oy = py - ch; oy < bh; oy += ch)
-      for (double ox = px - cw; ox < bw; ox += cw) {
+    // Every tile that shows inside the bitmap, from the one the phase cuts on the left (top),
+    // each drawn on its own and added in (see AddTile): no seam where tiles meet within a pixel.
+    const TRectF all(0, 0, float(iw), float(ih));
+    // (Snapping may have moved the phase past a whole tile: start early enough to cover 0.)
+    const double firstX = px - cw * std::max(1.0, std::ceil(px / cw - 1e-9));
+    const double firstY = py - ch * std::max(1.0, std::ceil(py / ch - 1e-9));
+    for (double oy = firstY; oy < bh; oy += ch)
+      for (double ox = firstX; ox < bw; ox += cw) {
         if (ox + cw <= 0 || oy + ch <= 0) continue;
         const TMatrix m = content * toTile * TMatrix::CreateTranslation(float(ox * f), float(oy * f));
-        // Clip edges on whole pixels, so that neighbouring tiles share each pixel row exactly.
-        TCanvasStateGuard clip(canvas);
-        canvas.IntersectClipRect(TRectF(float(std::round(ox * f)), float(std::round(oy * f)),
-                                                float(std::round((ox + cw) * f)), float(std::round((oy + ch) * f))));
-        DrawContent(Element, m, &canvas, TRectF(0, 0, tw, th));
+        const TRectF place(float(ox * f), float(oy * f), float((ox + cw) * f), float((oy + ch) * f));
+        if (!AddTile(Element, *tile, m, place, all, TRectF(0, 0, tw, th))) return empty;
       }
     return tile;
   }
 
-  // Rotated or skewed (or drifting, above): one bitmap over the whole shape, with every tile
-  // that meets it drawn in place (the canvas can only repeat a bitmap along its own axes).
+  // Rotated or skewed (or drifting, above): one bitmap over the whole shape, every tile at its
+  // place (the canvas can only repeat a bitmap along its own axes).
   if (bounds.IsEmpty()) return empty;
-  double bw = std::ceil(bounds.Width()) + 1, bh = std::ceil(bounds.Height()) + 1;
+  // A margin for what is painted beyond the bounds (a stroke, antialiased edges), kept in the
+  // far end of the bitmap, which the canvas repeats before its corner. Past 512 pixels (a
+  // stroke far wider than any drawing) the rest shows the tiles of the far side.
+  const double margin = std::ceil(std::isfinite(Reach) ? std::clamp(double(Reach), 1.0, 512.0) : 1.0);
+  double bw = std::ceil(bounds.Width()) + 1 + 2 * margin, bh = std::ceil(bounds.Height()) + 1 + 2 * margin;
   const double f = BitmapScale(bw, bh);
   const TMatrix toBitmap =
       TMatrix::CreateTranslation(-bounds.Left, -bounds.Top) * TMatrix::CreateScaling(float(f), float(f));
-  const TMatrix toTileSpace = toCanvas.Inverse();
-  float u0 = INFINITY, u1 = -INFINITY, v0 = INFINITY, v1 = -INFINITY;
-  for (const TPointF& c : {bounds.TopLeft(), bounds.TopRight(), bounds.BottomRight(), bounds.BottomLeft()}) {
-    const TPointF p = toTileSpace.Transform(c);
-    u0 = std::min(u0, p.X / tw);
-    u1 = std::max(u1, p.X / tw);
-    v0 = std::min(v0, p.Y / th);
-    v1 = std::max(v1, p.Y / th);
-  }
-  if (!std::isfinite(u0) || !std::isfinite(u1) || !std::isfinite(v0) || !std::isfinite(v1)) return empty;
-  const double i0 = std::floor(u0), i1 = std::ceil(u1), j0 = std::floor(v0), j1 = std::ceil(v1);
-  auto tile = std::make_unique<TBitmap>(std::max(1, int(bw * f)), std::max(1, int(bh * f)));
-  TCanvas& canvas = tile->Canvas();
-  TCanvasSceneGuard scene(canvas);
-  if (!scene.Active()) return empty;
-  canvas.Clear(0);
-  int drawn = 0;
-  for (double j = j0; j < j1 && drawn < kMaxDrawnTiles; ++j)
-    for (double i = i0; i < i1 && drawn < kMaxDrawnTiles; ++i, ++drawn) {
-      const TMatrix place = TMatrix::CreateTranslation(float(i * tw), float(j * th)) * toCanvas * toBitmap;
-      TCanvasStateGuard clip(canvas);
-      canvas.SetMatrix(place);
-      canvas.IntersectClipRect(TRectF(0, 0, tw, th));
-      canvas.SetMatrix(TMatrix::Identity());
-      DrawContent(Element, content * place, &canvas, TRectF(0, 0, tw, th));
+  const int iw = std::max(1, int(bw * f)), ih = std::max(1, int(bh * f));
+
+  // Rotated or skewed: one tile drawn upright at the resolution it shows with, then repeated
+  // over the bitmap by resampling: no seam between tiles and no jagged clip along their edges.
+  // Upright tiles (that would drift), a tile that would be capped, or one far larger than the
+  // bitmap, are drawn in place tile by tile: sharp, clipped on straight edges.
+  const TMatrix toOut = toCanvas * toBitmap;
+  const double sx = std::hypot(double(toOut.m11), double(toOut.m12));
+  const double sy = std::hypot(double(toOut.m21), double(toOut.m22));
+  const double W = std::max(1.0, std::ceil(tw * sx - 1e-3)), H = std::max(1.0, std::ceil(th * sy - 1e-3));
+  if (!IsAxisAligned(toCanvas) && std::isfinite(W) && std::isfinite(H) && W <= SVGMaxPatternTileSize &&
+      H <= SVGMaxPatternTileSize && W * H <= std::min(std::max(4.0 * iw * ih, 1024.0 * 1024), SVGMaxPatternPixels) &&
+      std::fabs(toOut.Determinant()) > 1e-12f) {
+    const TMatrix toTilePixels = TMatrix::CreateScaling(float(W / tw), float(H / th));
+    TBitmap one{int(W), int(H)};
+    {
+      TCanvas& canvas = one.Canvas();
+      TCanvasSceneGuard scene(canvas);
+      if (!scene.Active()) return empty;
+      canvas.Clear(0);
+      DrawContent(Element, content * toTilePixels, &canvas, TRectF(0, 0, tw, th));
     }
+    auto out = std::make_unique<TBitmap>(iw, ih);
+    const int fold = int(std::floor(margin * f));
+    Resample(*out, one, toOut.Inverse() * toTilePixels, true, true, iw - fold, ih - fold);
+    return out;
+  }
+
+  // The far strips stand for the places before the corner (see the margin above).
+  const int fold = int(std::floor(margin * f));
+  const TMatrix toTileSpace = toCanvas.Inverse();
+  auto tile = std::make_unique<TBitmap>(iw, ih);
+  const bool upright = IsAxisAligned(toCanvas);
+  TCanvas& canvas = tile->Canvas();
+  std::optional<TCanvasSceneGuard> scene;
+  if (!upright) {
+    scene.emplace(canvas);
+    if (!scene->Active()) return empty;
+    canvas.Clear(0);
+  }
+  int drawn = 0;
+  for (int strip = 0; strip < 4; ++strip) {
+    const bool farX = strip & 1, farY = strip & 2;
+    if ((farX || farY) && fold <= 0) break;
+    const TRectF region(farX ? float(iw - fold) : 0, farY ? float(ih - fold) : 0, farX ? float(iw) : float(iw - fold),
+                        farY ? float(ih) : float(ih - fold));
+    if (region.IsEmpty()) continue;
+    const TMatrix toStrip = toBitmap * TMatrix::CreateTranslation(farX ? float(iw) : 0, farY ? float(ih) : 0);
+    const TMatrix fromStrip = toStrip.Inverse();
+    // The tiles that meet the strip's part of the device.
+    float u0 = INFINITY, u1 = -INFINITY, v0 = INFINITY, v1 = -INFINITY;
+    for (const TPointF& c : {region.TopLeft(), region.TopRight(), region.BottomRight(), region.BottomLeft()}) {
+      const TPointF p = toTileSpace.Transform(fromStrip.Transform(c));
+      u0 = std::min(u0, p.X / tw);
+      u1 = std::max(u1, p.X / tw);
+      v0 = std::min(v0, p.Y / th);
+      v1 = std::max(v1, p.Y / th);
+    }
+    if (!std::isfinite(u0) || !std::isfinite(u1) || !std::isfinite(v0) || !std::isfinite(v1)) continue;
+    std::optional<TCanvasStateGuard> stripClip;
+    if (!upright) {
+      stripClip.emplace(canvas);
+      canvas.IntersectClipRect(region);
+    }
+    for (double j = std::floor(v0); j < std::ceil(v1) && drawn < kMaxDrawnTiles; ++j)
+      for (double i = std::floor(u0); i < std::ceil(u1) && drawn < kMaxDrawnTiles; ++i, ++drawn) {
+        const TMatrix place = TMatrix::CreateTranslation(float(i * tw), float(j * th)) * toCanvas * toStrip;
+        if (upright) {
+          // Upright tiles are added in one by one, as in the repeated bitmap above.
+          const TPointF a = place.Transform(TPointF(0, 0)), b = place.Transform(TPointF(tw, th));
+          const TRectF at(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y));
+          if (!AddTile(Element, *tile, content * place, at, region, TRectF(0, 0, tw, th))) return empty;
+          continue;
+        }
+        TCanvasStateGuard clip(canvas);
+        canvas.SetMatrix(place);
+        canvas.IntersectClipRect(TRectF(0, 0, tw, th));
+        canvas.SetMatrix(TMatrix::Identity());
+        DrawContent(Element, content * place, &canvas, TRectF(0, 0, tw, th));
+      }
+  }
   return tile;
 }
 
