@@ -678,6 +678,7 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
     FBrush->SetColor(GetEffectiveCurrentColor());
   if (!id.empty()) {
     FBrushServerMatrix = aMatrix;
+    FBrushCropped = false;
     TSVGElement* server = FindServer(id, FInherits->Contains(ipFill) ? FFillServerDocument : nullptr);
     if (FFillIsURL && !IsPaintServer(server) && GetOptions().Contains(soSVGRules))
       ApplyPaintFallback(*FBrush, FFillFallback);
@@ -694,7 +695,9 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
         }
       } else if (auto* pattern = dynamic_cast<TSVGPattern*>(server)) {
         const TRectF anchor = TransformRect(GetTileAnchor(aRect), aMatrix);
-        if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(this, aMatrix, aRect, &anchor)) {
+        FBrushServerVisible = FPaintVisible;
+        const TRectF* visible = FPaintVisible.IsEmpty() ? nullptr : &FPaintVisible;
+        if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(this, aMatrix, aRect, &anchor, 0, visible, &FBrushCropped)) {
           FBrush->GetBitmap().SetBitmap(std::move(*tile));
           FBrush->SetKind(bkBitmap);
           FBrush->SetURI(id);
@@ -750,6 +753,7 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
   const std::string id = FPen->GetURI();
   if (!id.empty()) {
     FPenServerMatrix = aMatrix;
+    FPenCropped = false;
     TSVGElement* server = FindServer(id, FInherits->Contains(ipStroke) ? FStrokeServerDocument : nullptr);
     if (FStrokeIsURL && !IsPaintServer(server) && GetOptions().Contains(soSVGRules))
       ApplyPaintFallback(*FPen, FStrokeFallback);
@@ -767,7 +771,9 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
       } else if (auto* pattern = dynamic_cast<TSVGPattern*>(server)) {
         const TRectF anchor = TransformRect(GetTileAnchor(aRect), aMatrix);
         const float reach = StrokeReach(*FPen, aMatrix);
-        if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(this, aMatrix, aRect, &anchor, reach)) {
+        FPenServerVisible = FPaintVisible;
+        const TRectF* visible = FPaintVisible.IsEmpty() ? nullptr : &FPaintVisible;
+        if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(this, aMatrix, aRect, &anchor, reach, visible, &FPenCropped)) {
           FPen->GetBitmap().SetBitmap(std::move(*tile));
           FPen->SetKind(bkBitmap);
           FPen->SetURI(id);
@@ -1402,7 +1408,9 @@ void TSVGGraphicElement::ApplyContextPaint(TRecord& Record, TSVGContextPaint Con
       Record.SetGradient(g->GetInCanvasSpace() ? *g : RebaseGradient(*g, TransformRect(contextRect, contextMatrix), to));
   } else if (auto* pattern = dynamic_cast<TSVGPattern*>(server)) {
     const float reach = fill ? 0.0f : StrokeReach(*FPen, aMatrix);
-    if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(context, contextMatrix, contextRect, &to, reach))
+    // (Asked again at every drawing, so a bitmap worked out where the canvas shows serves.)
+    const TRectF* visible = FPaintVisible.IsEmpty() ? nullptr : &FPaintVisible;
+    if (std::unique_ptr<TBitmap> tile = pattern->GetPattern(context, contextMatrix, contextRect, &to, reach, visible))
       Record.GetBitmap().SetBitmap(std::move(*tile));
   }
 }

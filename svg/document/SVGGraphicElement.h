@@ -410,6 +410,12 @@ class TSVGGraphicElement : public TSVGElement {
   bool FPenChanged = true, FFontChanged = true, FBrushChanged = true;
   // The drawing matrices the brush and the pen last asked their paint servers with.
   TMatrix FBrushServerMatrix, FPenServerMatrix;
+  // The part of canvas space the canvas being drawn on shows (empty: not known), what it was
+  // when the brush and the pen last asked their servers, and whether their pattern bitmaps
+  // were worked out only there (a bitmap over a whole turned shape): such a bitmap serves that
+  // part and that drawing matrix only.
+  TRectF FPaintVisible, FBrushServerVisible, FPenServerVisible;
+  bool FBrushCropped = false, FPenCropped = false;
   TSVGFillRule FClipRule = frNonZero, FFillRule = frNonZero;
   std::string FClipURI;
   // Set only while a style-sheet rule outweighs the element's own filter / mask entry.

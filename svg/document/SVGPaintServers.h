@@ -321,10 +321,14 @@ class TSVGPattern : public TSVGCustomViewBox {
   // Anchor, when given, is the device rectangle the bitmap is repeated from instead (another
   // shape painting with this element's tiles: context-fill and context-stroke; the drawn glyphs
   // of a text). Reach is how far (device pixels) the painted area goes beyond that rectangle:
-  // half a stroke, its joins.
+  // half a stroke, its joins. Visible, when given, is the device rectangle the canvas shows: a
+  // bitmap over a whole turned shape is worked out only there (the rest stays clear), and
+  // Cropped, when given, tells whether that happened (the bitmap then serves that rectangle and
+  // that matrix only).
   virtual std::unique_ptr<TBitmap> GetPattern(TSVGGraphicElement* Element, const TMatrix& aMatrix,
                                               const TRectF& aRect, const TRectF* Anchor = nullptr,
-                                              float Reach = 0);
+                                              float Reach = 0, const TRectF* Visible = nullptr,
+                                              bool* Cropped = nullptr);
 
   void Changed(TObject* Sender) override;
   void Clear() override;

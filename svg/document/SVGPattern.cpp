@@ -22,12 +22,17 @@ namespace {
 constexpr int kMaxDrawnTiles = 4096;
 
 // The scale at which a bitmap of W x H pixels stays within the side and pixel caps.
-double BitmapScale(double W, double H) {
+double BitmapScale(double W, double H, double Pixels = SVGMaxPatternPixels) {
   double f = 1;
   if (W > SVGMaxPatternTileSize || H > SVGMaxPatternTileSize) f = double(SVGMaxPatternTileSize) / std::max(W, H);
-  if (W * H * f * f > SVGMaxPatternPixels) f = std::sqrt(SVGMaxPatternPixels / (W * H));
+  if (W * H * f * f > Pixels) f = std::sqrt(Pixels / (W * H));
   return f;
 }
+
+// Pixels of a bitmap over a whole turned shape that is too large to be drawn at the device's
+// resolution anyway (a shape far larger than any drawing): past the cap every pixel already
+// stands for several, and each one costs a resampling step, so such a bitmap gets far fewer.
+constexpr double kOversizedShapePixels = SVGMaxPatternPixels / 16;
 
 // A tile wider (or taller) than this and than the shape is cut to the shape's size: the part
 // beyond the shape never shows.
@@ -56,8 +61,10 @@ int TilesPerPeriod(double Size) {
 // pixel are taken as whole: a whole-pixel shift copies pixels unchanged.
 // Columns from FoldX on (rows from FoldY on) stand for the places one bitmap width (height)
 // before them: the canvas repeats the bitmap, and shows them left of (above) its corner.
+// Only the output pixels whose place before folding lies in [Limit.Left, Limit.Right) x
+// [Limit.Top, Limit.Bottom) are worked out; the others stay as they are.
 void Resample(TBitmap& Out, const TBitmap& Src, const TMatrix& M, bool WrapX, bool WrapY,
-              int FoldX = INT_MAX, int FoldY = INT_MAX) {
+              int FoldX = INT_MAX, int FoldY = INT_MAX, TRect Limit = TRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX)) {
   const int W = Src.GetWidth(), H = Src.GetHeight();
   if (W <= 0 || H <= 0) return;
   const auto snap = [](double v) {
@@ -74,11 +81,16 @@ void Resample(TBitmap& Out, const TBitmap& Src, const TMatrix& M, bool WrapX, bo
   };
   const int OW = Out.GetWidth();
   for (int y = 0; y < Out.GetHeight(); ++y) {
+    const int64_t placeY = y - int64_t(y >= FoldY ? Out.GetHeight() : 0);
+    if (placeY < Limit.Top || placeY >= Limit.Bottom) continue;
     uint32_t* row = Out.ScanLine(y);
     const double cy = y + 0.5 - (y >= FoldY ? Out.GetHeight() : 0);
     // The row in two runs: before the fold and from it.
     for (int run = 0; run < 2; ++run) {
-      const int x0 = run == 0 ? 0 : std::min(FoldX, OW), x1 = run == 0 ? std::min(FoldX, OW) : OW;
+      int x0 = run == 0 ? 0 : std::min(FoldX, OW), x1 = run == 0 ? std::min(FoldX, OW) : OW;
+      const int64_t shift = run == 1 ? OW : 0;  // place = x - shift
+      x0 = int(std::clamp<int64_t>(int64_t(Limit.Left) + shift, x0, x1));
+      x1 = int(std::clamp<int64_t>(int64_t(Limit.Right) + shift, x0, x1));
       if (x0 >= x1) continue;
       const double cx = x0 + 0.5 - (run == 1 ? OW : 0);
       double u = cx * M.m11 + cy * M.m21 + M.m31 - 0.5, v = cx * M.m12 + cy * M.m22 + M.m32 - 0.5;
@@ -328,7 +340,9 @@ bool TSVGPattern::GetTile(TSVGGraphicElement* Referrer, const TRectF& aRect, flo
 }
 
 std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, const TMatrix& aMatrix,
-                                                 const TRectF& aRect, const TRectF* Anchor, float Reach) {
+                                                 const TRectF& aRect, const TRectF* Anchor, float Reach,
+                                                 const TRectF* Visible, bool* Cropped) {
+  if (Cropped) *Cropped = false;
   auto empty = std::make_unique<TBitmap>();
   const std::vector<TSVGPattern*> chain = Chain();
   for (TSVGPattern* p : chain) p->FUsersStale = false;
@@ -426,7 +440,7 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
   // stroke far wider than any drawing) the rest shows the tiles of the far side.
   const double margin = std::ceil(std::isfinite(Reach) ? std::clamp(double(Reach), 1.0, 512.0) : 1.0);
   double bw = std::ceil(bounds.Width()) + 1 + 2 * margin, bh = std::ceil(bounds.Height()) + 1 + 2 * margin;
-  const double f = BitmapScale(bw, bh);
+  const double f = BitmapScale(bw, bh, BitmapScale(bw, bh) < 1 ? kOversizedShapePixels : SVGMaxPatternPixels);
   const TMatrix toBitmap =
       TMatrix::CreateTranslation(-bounds.Left, -bounds.Top) * TMatrix::CreateScaling(float(f), float(f));
   const int iw = std::max(1, int(bw * f)), ih = std::max(1, int(bh * f));
@@ -453,7 +467,19 @@ std::unique_ptr<TBitmap> TSVGPattern::GetPattern(TSVGGraphicElement* Element, co
     }
     auto out = std::make_unique<TBitmap>(iw, ih);
     const int fold = int(std::floor(margin * f));
-    Resample(*out, one, toOut.Inverse() * toTilePixels, true, true, iw - fold, ih - fold);
+    // Bitmap pixels (before folding) of what the canvas shows, two more for smoothing. (A bitmap
+    // drawn smaller than the device repeats at its own size: every pixel may show.)
+    TRect limit(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    if (Visible && !Visible->IsEmpty() && f == 1) {
+      const auto place = [&](double Device, double Origin, bool Up) {
+        const double p = Device - Origin;
+        return int(std::clamp(Up ? std::ceil(p) + 2 : std::floor(p) - 2, double(INT_MIN / 2), double(INT_MAX / 2)));
+      };
+      limit = TRect(place(Visible->Left, bounds.Left, false), place(Visible->Top, bounds.Top, false),
+                    place(Visible->Right, bounds.Left, true), place(Visible->Bottom, bounds.Top, true));
+      if (Cropped) *Cropped = limit.Left > -int(fold) || limit.Top > -int(fold) || limit.Right < iw - fold || limit.Bottom < ih - fold;
+    }
+    Resample(*out, one, toOut.Inverse() * toTilePixels, true, true, iw - fold, ih - fold, limit);
     return out;
   }
 

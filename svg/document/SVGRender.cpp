@@ -95,7 +95,19 @@ void TSVGGraphicElement::Render(const TMatrix& aMatrix, TCanvas* Canvas, const T
   EndDraw(m, Canvas, aRect);
 }
 
+namespace {
+// The canvas's whole surface in the coordinates drawing hands it (under its own matrix); empty
+// when the canvas does not know its size.
+TRectF VisibleCanvasArea(const TCanvas& Canvas) {
+  const int w = Canvas.GetWidth(), h = Canvas.GetHeight();
+  const TMatrix m = Canvas.GetMatrix();
+  if (w <= 0 || h <= 0 || !(std::fabs(m.Determinant()) > 1e-12f)) return {};
+  return TransformRect(TRectF(0, 0, float(w), float(h)), m.Inverse());
+}
+}  // namespace
+
 bool TSVGGraphicElement::BeginDraw(const TMatrix& M, TCanvas* Canvas, const TRectF& aRect) {
+  FPaintVisible = VisibleCanvasArea(*Canvas);
   // The bounds matter only when the brush must be resolved again (bounding-box gradients).
   RefreshServerPaint(M);
   const TRectF bounds = FBrushChanged || FBrushFromContext ? GetPaintBox() : TRectF();
@@ -139,10 +151,12 @@ bool PaintServesMatrix(const TMatrix& A, const TMatrix& B, bool Tile) {
 
 void TSVGGraphicElement::RefreshServerPaint(const TMatrix& M) {
   if (!FBrushChanged && !FBrush->GetURI().empty() && FBrush->GetKind() != bkSolid &&
-      !PaintServesMatrix(FBrushServerMatrix, M, FBrush->GetKind() == bkBitmap))
+      (!PaintServesMatrix(FBrushServerMatrix, M, FBrush->GetKind() == bkBitmap && !FBrushCropped) ||
+       (FBrushCropped && !(FBrushServerVisible == FPaintVisible))))
     FBrushChanged = true;
   if (!FPenChanged && !FPen->GetURI().empty() && FPen->GetKind() != bkSolid &&
-      !PaintServesMatrix(FPenServerMatrix, M, FPen->GetKind() == bkBitmap))
+      (!PaintServesMatrix(FPenServerMatrix, M, FPen->GetKind() == bkBitmap && !FPenCropped) ||
+       (FPenCropped && !(FPenServerVisible == FPaintVisible))))
     FPenChanged = true;
 }
 

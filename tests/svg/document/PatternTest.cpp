@@ -485,6 +485,26 @@ TEST(SVGPatternRules, ATurnedTilingOfManyTilesCoversTheWholeShape) {
     for (int x = 3; x < 1000; x += 29) ASSERT_TRUE(NearColor(b, x, y, 0xFFFF0000u, 8)) << x << "," << y;
 }
 
+// A turned tiling over a shape larger than the canvas is worked out where the canvas shows it;
+// drawn again moved onto another part of the shape, with the same canvas, that part is painted
+// too (the bitmap kept from the first drawing would serve a move by whole pixels otherwise).
+TEST(SVGPatternRules, ATurnedTilingOnALargeShapeIsPaintedWhereTheCanvasShows) {
+  auto doc = LoadWithRules(R"svg(<defs><pattern id="p" patternUnits="userSpaceOnUse" width="10" height="10"
+      patternTransform="rotate(30)"><rect width="10" height="10" fill="red"/></pattern></defs>
+      <rect x="-1500" y="-1500" width="3000" height="3000" fill="url(#p)"/>)svg",
+                           100, 100);
+  doc->SetRenderCaching(false);
+  for (const TPointF shift : {TPointF(0, 0), TPointF(-1200, 900), TPointF(0, 0)}) {
+    TBitmap b(100, 100);
+    TCanvas& canvas = b.Canvas();
+    ASSERT_TRUE(canvas.BeginScene());
+    doc->Draw(TMatrix::CreateTranslation(shift.X, shift.Y), &canvas, TRectF(0, 0, 100, 100));
+    canvas.EndScene();
+    for (int y = 5; y < 100; y += 30)
+      for (int x = 5; x < 100; x += 30) ASSERT_TRUE(NearColor(b, x, y, 0xFFFF0000u, 24)) << shift.X << ": " << x << "," << y;
+  }
+}
+
 TEST(SVGPatternRules, AGridOnAHalfPixelGoesLeftWhateverTheRounding) {
   // x = 7.5% of 200 = 15 units = 22.5 px at 1.5 px a unit (noise in the matrices must not tip
   // it either way): the grid starts at 22, and the cells cover whole pixels, each sharp.
