@@ -126,6 +126,29 @@ void CollectParseError(void* /*userData*/, TXmlErrorArg error) {
   throw EXMLParseError(message);
 }
 
+// A namespace name as written text reads it back: libxml2 writes a declaration's value without
+// escaping tabs and line breaks, which the next reader's attribute-value normalisation turns into
+// spaces, so they are spaces from the start.
+void SpacesForWhitespace(xmlNsPtr ns) {
+  for (auto* c = const_cast<xmlChar*>(ns->href); c && *c; ++c)
+    if (*c == '\t' || *c == '\n' || *c == '\r') *c = ' ';
+}
+
+void NormaliseNamespaceNames(xmlNodePtr node) {
+  // Iterative: documents may nest deeply.
+  for (xmlNodePtr n = node; n != nullptr;) {
+    if (n->type == XML_ELEMENT_NODE)
+      for (xmlNsPtr d = n->nsDef; d != nullptr; d = d->next) SpacesForWhitespace(d);
+    if (n->type == XML_ELEMENT_NODE && n->children != nullptr) {
+      n = n->children;
+      continue;
+    }
+    while (n != nullptr && n != node && n->next == nullptr) n = n->parent;
+    if (n == nullptr || n == node) break;
+    n = n->next;
+  }
+}
+
 std::shared_ptr<TXMLTree> ParseMemory(std::string_view bytes, const char* encoding) {
   EnsureLibxml();
   if (bytes.size() > static_cast<size_t>(INT_MAX)) throw EXMLParseError("XML input is too large");
@@ -153,6 +176,7 @@ std::shared_ptr<TXMLTree> ParseMemory(std::string_view bytes, const char* encodi
     if (doc != nullptr) xmlFreeDoc(doc);
     RaiseParseError(errors, "XML document is not well-formed");
   }
+  if (xmlNodePtr root = xmlDocGetRootElement(doc)) NormaliseNamespaceNames(root);
   return std::make_shared<TXMLTree>(doc);
 }
 
@@ -679,6 +703,7 @@ void IXMLNode::DeclareNamespace(std::string_view prefix, std::string_view namesp
     ns = xmlNewNs(n, uri.X(), TCStr(prefix).OrNull());
     if (ns == nullptr) throw EInvalidOperation("Cannot declare namespace");
   }
+  SpacesForWhitespace(ns);
   if (prefix.empty() && n->ns == nullptr && std::strchr(C(n->name), ':') == nullptr) n->ns = ns;
 }
 

@@ -394,6 +394,18 @@ TEST(XmlDom, NamespacesAreDeclaredWhereNeeded) {
   EXPECT_EQ(root.GetNamespaceURI(), "");
 }
 
+// A namespace name holding a tab or a line break (as a character reference) reads as the saved
+// text reads back: with spaces there, read or declared alike.
+TEST(XmlDom, WhitespaceInNamespaceNamesReadsAsWrittenTextDoes) {
+  IXMLDocument doc = LoadXMLData("<r xmlns:a=\"u&#9;v&#10;w&#13;\"><a:c/></r>");
+  IXMLNode root = doc.GetDocumentElement();
+  EXPECT_EQ(root.FindChild("c").GetNamespaceURI(), "u v w ");
+  root.DeclareNamespace("b", "x\ny");
+  const std::string saved = doc.GetXML();
+  EXPECT_EQ(LoadXMLData(saved).GetXML(), saved);
+  EXPECT_EQ(LoadXMLData(saved).GetDocumentElement().FindChild("c").GetNamespaceURI(), "u v w ");
+}
+
 TEST(XmlDom, SettingAndRemovingAttributes) {
   IXMLDocument doc = LoadXMLData("<svg xmlns:xlink='http://www.w3.org/1999/xlink' a='1' b='2' xlink:href='#h'/>");
   IXMLNode svg = doc.GetDocumentElement();
