@@ -17,6 +17,7 @@
 #include "platform/graphics/Glyphs.h"
 #include "svg/document/SVGDocument.h"
 #include "svg/text/SVGText.h"
+#include "tests/support/FontFiles.h"
 #include "tests/support/SVGTextFixture.h"
 
 namespace ov {
@@ -24,30 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kSuiteFonts = "/work/shared/conformance/resvg/fonts";
+// The conformance suite's fonts, beside the repository (tests that need them skip without).
+const std::string kSuiteFonts = std::string(OV_TEST_DATA_DIR) + "/../../../shared/conformance/resvg/fonts";
 
-std::string InstalledFontFile(const std::string& Family) {
-  const std::string command = "fc-match --format='%{file}' '" + Family + "' 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {};
-  std::string out;
-  char buffer[512];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
-std::string ReadBytes(const fs::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-uint32_t Be32(const std::string& D, size_t At) {
-  return uint32_t(uint8_t(D[At])) << 24 | uint32_t(uint8_t(D[At + 1])) << 16 | uint32_t(uint8_t(D[At + 2])) << 8 |
-         uint8_t(D[At + 3]);
-}
+using testsupport::Be32;
+using testsupport::InstalledFontFile;
+using testsupport::ReadBytes;
 void Add16(std::string& S, uint32_t V) {
   S.push_back(char(V >> 8));
   S.push_back(char(V));

@@ -16,6 +16,7 @@
 #include "svg/document/SVGDocument.h"
 #include "svg/text/SVGText.h"
 #include "svg/text/SVGWebFonts.h"
+#include "tests/support/FontFiles.h"
 #include "tests/support/SVGPixels.h"
 #include "tests/support/SVGTextFixture.h"
 
@@ -24,29 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The file fontconfig gives for a family; empty when it has none.
-std::string InstalledFontFile(const std::string& Family) {
-  const std::string command = "fc-match --format='%{file}' '" + Family + "' 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {};
-  std::string out;
-  char buffer[512];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
-std::string ReadBytes(const fs::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-uint32_t Be32(const std::string& D, size_t At) {
-  return uint32_t(uint8_t(D[At])) << 24 | uint32_t(uint8_t(D[At + 1])) << 16 | uint32_t(uint8_t(D[At + 2])) << 8 |
-         uint8_t(D[At + 3]);
-}
+using testsupport::Be32;
+using testsupport::InstalledFontFile;
+using testsupport::ReadBytes;
 void Put32(std::string& S, size_t At, uint32_t V) {
   for (int i = 0; i < 4; ++i) S[At + size_t(i)] = char(V >> (24 - 8 * i));
 }
