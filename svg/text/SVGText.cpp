@@ -324,6 +324,8 @@ TSVGCustomText* TSVGCustomText::GetTextRoot() const {
 }
 
 void TSVGCustomText::ListenTo(TSVGElement* Element) {
+  // Hearing itself or the text it stands in, a change would come back to it without end.
+  if (Element && (Element == this || HasAncestor(Element))) Element = nullptr;
   if (Element == FListenedTo) return;
   if (FListenedTo) FListenedTo->RemoveChangeNotification(this);
   FListenedTo = Element;

@@ -302,9 +302,19 @@ TEST(SVGTextPath, BadReferencesDrawNothingOfThatPart) {
       R"(<text id="t" x="10" y="50">ok<tref xlink:href="#missing"/></text>)",
       R"(<text id="t" x="10" y="50">ok<tref xlink:href="#t"/></text>)",
       R"(<text id="t" x="10" y="50">ok<tspan id="s"><tref xlink:href="#s"/></tspan></text>)",
+      R"(<text id="t" x="10" y="50">ok<tref id="self" xlink:href="#self"/></text>)",
   };
   for (const char* c : cases) {
     auto doc = Load(c);
+    EXPECT_EQ(DrawnCount(Text(*doc, "t")), 2u) << c;
+    // A change of the text reaches it once and ends (one naming itself or its ancestors heard
+    // its own changes without end).
+    if (auto* ref = dynamic_cast<TSVGTextRef*>(doc->FindElement("self"))) {
+      ref->SetReference("other");
+      ref->SetReference("self");
+    }
+    Text(*doc, "t")->SetText("ok");
+    doc->SetOptions(doc->GetOptions() + soSVGRules);
     EXPECT_EQ(DrawnCount(Text(*doc, "t")), 2u) << c;
   }
 }
