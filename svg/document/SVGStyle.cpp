@@ -68,8 +68,10 @@ std::vector<std::string_view> SplitCSSDeclarations(std::string_view Text) {
 
 std::string CSSDeclarationValue(std::string_view Value) {
   bool open = false;
-  // A value that ends in "!important" itself would lose it, read as a weight.
-  if (ScanCSS(Value, ';', 0, open) == std::string_view::npos && !open && WithoutImportance(Value) == Value)
+  // A value that ends in "!important" itself would lose it, read as a weight; blanks around it
+  // would be trimmed.
+  if (ScanCSS(Value, ';', 0, open) == std::string_view::npos && !open && WithoutImportance(Value) == Value &&
+      TrimView(Value) == Value)
     return std::string(Value);
   std::string quoted = "\"";
   for (char c : Value) {

@@ -30,8 +30,8 @@ size_t FindCSSDelimiter(std::string_view Text, char Delimiter, size_t From = 0);
 // declarations of a block or a style attribute, untrimmed, empty ones included; views into Text.
 std::vector<std::string_view> SplitCSSDeclarations(std::string_view Text);
 // Value as written after "name:" in a declaration so that it reads back whole: as it stands,
-// unless it holds such a ";", leaves a string or parenthesis open or ends in "!important", then
-// as a quoted string.
+// unless it holds such a ";", leaves a string or parenthesis open, ends in "!important" or has
+// blanks around it, then as a quoted string.
 std::string CSSDeclarationValue(std::string_view Value);
 
 class TSVGStyle : public TPersistent {

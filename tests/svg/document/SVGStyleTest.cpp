@@ -98,6 +98,9 @@ TEST(SVGStyle, WrittenDeclarationValuesReadBackWhole) {
       // Read back, a trailing "!important" would weigh the declaration instead.
       {"x !important", R"("x !important")"},
       {"x ! IMPORTANT", R"("x ! IMPORTANT")"},
+      // ... and blanks around a value would be trimmed.
+      {" ptp:x", R"(" ptp:x")"},
+      {"a\t", "\"a\t\""},
   };
   for (const Case& c : cases) {
     const std::string written = CSSDeclarationValue(c.Value);
