@@ -21,8 +21,8 @@ fi
 cmake --build "$build" -j "${OV_FUZZ_JOBS:-2}" --target $(for t in $targets; do printf 'fuzz_%s ' "$t"; done)
 
 # Inputs a target runs in 30 s on such a machine. A count, not a time, and a fresh corpus make
-# the gate repeatable: the same seed walks the same inputs on any machine, so a red run is
-# reproduced by running the same command, and what passed here passes on the next machine.
+# the gate repeatable: the same seed walks (nearly) the same inputs on any machine, so a red run
+# is reproduced by running the same command, and what passed here passes on the next machine.
 # Long runs with fresh seeds, which find the new bugs, are fuzz/run.sh's.
 inputs_in_30s() {
   case $1 in
