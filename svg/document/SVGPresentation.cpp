@@ -271,6 +271,9 @@ void TSVGGraphicElement::WriteBagAttributes(IXMLNode& Node) {
     if (IsCoreAttribute(name) || IsOwnAttribute(name)) continue;
     const TSVGStyleProperty p = StylePropertyFromName(name);
     if (p != ipNone && !IsBagOnlyProperty(p)) continue;
+    // An empty presentation value ("font:") is no value: it would not survive the binary form,
+    // which streams these properties with an empty default.
+    if (p != ipNone && item.Value.empty()) continue;
     entries.emplace_back(name, item.Value);
   }
   std::sort(entries.begin(), entries.end());

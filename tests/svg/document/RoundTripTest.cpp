@@ -135,6 +135,8 @@ TEST(SVGRoundTrip, DeclarationNamesThatAreNoXMLNamesStayInTheStyle) {
   ExpectRoundTrips(R"(<svg><rect style="xmlns:font-kerning: none" width="5" height="5"/></svg>)",
                    R"(<rect style="xmlns:font-kerning: none" width="5" height="5"/>)");
   ExpectRoundTrips(R"(<svg :xmlns="http://example.org/x"><rect width="5" height="5"/></svg>)", R"(<rect width="5")");
+  // An empty presentation value is no value, in the text as in the binary form.
+  ExpectRoundTrips(R"(<svg><text style="font:; --x:" x="5">A</text></svg>)", R"(<text style="--x:" x="5">)");
 }
 
 // Such a declaration whose value holds a ";" is written so that it reads back whole; a
