@@ -25,15 +25,6 @@ namespace ov {
 
 namespace {
 
-FT_Library ColorLibrary() {
-  static FT_Library library = [] {
-    FT_Library l = nullptr;
-    if (FT_Init_FreeType(&l) != 0) l = nullptr;
-    return l;
-  }();
-  return library;
-}
-
 uint16_t ReadU16(const std::string& d, size_t at) {
   return at + 2 <= d.size() ? uint16_t(uint8_t(d[at]) << 8 | uint8_t(d[at + 1])) : 0;
 }
@@ -102,7 +93,7 @@ FT_Face OpenInstalledFace(const QRawFont& raw) {
     if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
     FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
     FT_Face face = nullptr;
-    if (FT_New_Face(ColorLibrary(), reinterpret_cast<const char*>(file), index & 0xFFFF, &face) != 0) continue;
+    if (FT_New_Face(FreeTypeLibrary(), reinterpret_cast<const char*>(file), index & 0xFFFF, &face) != 0) continue;
     if (SameFace(face, raw)) found = face;
     else FT_Done_Face(face);
   }
@@ -111,7 +102,7 @@ FT_Face OpenInstalledFace(const QRawFont& raw) {
 }
 
 std::unique_ptr<TColorFace> OpenColorFace(const TFont& font, const QRawFont& raw) {
-  if (!ColorLibrary() || !raw.isValid()) return nullptr;
+  if (!FreeTypeLibrary() || !raw.isValid()) return nullptr;
   const bool colr = !raw.fontTable("COLR").isEmpty() && !raw.fontTable("CPAL").isEmpty();
   const bool svg = !raw.fontTable("SVG ").isEmpty();
   const bool bitmaps = !raw.fontTable("CBDT").isEmpty() || !raw.fontTable("sbix").isEmpty();
@@ -120,7 +111,7 @@ std::unique_ptr<TColorFace> OpenColorFace(const TFont& font, const QRawFont& raw
   if (TMemoryFont::IsMemoryFamily(font.GetFamily())) {
     face->Memory = TMemoryFont::Find(font.GetFamily());
     if (!face->Memory ||
-        FT_New_Memory_Face(ColorLibrary(), reinterpret_cast<const FT_Byte*>(face->Memory->data()),
+        FT_New_Memory_Face(FreeTypeLibrary(), reinterpret_cast<const FT_Byte*>(face->Memory->data()),
                            FT_Long(face->Memory->size()), 0, &face->Face) != 0)
       face->Face = nullptr;
   } else {

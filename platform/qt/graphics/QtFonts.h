@@ -12,7 +12,13 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/PathData.h"
 
+struct FT_LibraryRec_;
+
 namespace ov {
+
+// The one FreeType library the backend opens faces with (variable and colour fonts); null when
+// FreeType cannot start. Used under the backend's font lock.
+FT_LibraryRec_* FreeTypeLibrary();
 
 // Serialises every use of Qt's font machinery (font database, raw fonts, text drawing).
 std::recursive_mutex& FontMutex();

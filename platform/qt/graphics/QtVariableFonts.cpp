@@ -22,9 +22,7 @@
 
 namespace ov {
 
-namespace {
-
-FT_Library Library() {
+FT_Library FreeTypeLibrary() {
   static FT_Library library = [] {
     FT_Library l = nullptr;
     if (FT_Init_FreeType(&l) != 0) l = nullptr;
@@ -32,6 +30,8 @@ FT_Library Library() {
   }();
   return library;
 }
+
+namespace {
 
 struct TAxis {
   FT_ULong Tag;
@@ -55,7 +55,7 @@ namespace {
 // The variable face for the face Qt picked, or nullptr when that face has no variation axes
 // or its file cannot be found.
 std::unique_ptr<TVariableFace> OpenVariableFace(const QRawFont& raw) {
-  if (!Library() || raw.fontTable("fvar").isEmpty()) return nullptr;
+  if (!FreeTypeLibrary() || raw.fontTable("fvar").isEmpty()) return nullptr;
   const std::string family = FromQString(raw.familyName());
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -75,7 +75,7 @@ std::unique_ptr<TVariableFace> OpenVariableFace(const QRawFont& raw) {
     face = std::make_unique<TVariableFace>();
     // The low 16 bits are the face in a collection; the high ones a named instance, which we
     // replace by coordinates of our own.
-    if (FT_New_Face(Library(), reinterpret_cast<const char*>(file), index & 0xFFFF, &face->Face) != 0) face->Face = nullptr;
+    if (FT_New_Face(FreeTypeLibrary(), reinterpret_cast<const char*>(file), index & 0xFFFF, &face->Face) != 0) face->Face = nullptr;
   }
   FcPatternDestroy(match);
   if (!face || !face->Face || !FT_HAS_MULTIPLE_MASTERS(face->Face) || !face->Face->family_name ||
@@ -85,7 +85,7 @@ std::unique_ptr<TVariableFace> OpenVariableFace(const QRawFont& raw) {
   if (FT_Get_MM_Var(face->Face, &mm) != 0 || !mm) return nullptr;
   for (FT_UInt i = 0; i < mm->num_axis; ++i)
     face->Axes.push_back({mm->axis[i].tag, mm->axis[i].minimum, mm->axis[i].def, mm->axis[i].maximum});
-  FT_Done_MM_Var(Library(), mm);
+  FT_Done_MM_Var(FreeTypeLibrary(), mm);
   // Sizes in font units: outlines come back in 26.6 design units and are scaled by us, so one
   // face serves every size.
   const FT_UShort upem = face->Face->units_per_EM;
